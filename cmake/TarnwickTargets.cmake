@@ -1,0 +1,46 @@
+# Shared settings for every target of the project.
+
+set(TARNWICK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Woverloaded-virtual -Wno-missing-field-initializers)
+
+# Test data lives beside the project; the environment may point elsewhere.
+if(DEFINED ENV{TARNWICK_FIXTURES})
+    set(TARNWICK_FIXTURES_DIR "$ENV{TARNWICK_FIXTURES}")
+elseif(EXISTS "${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    get_filename_component(TARNWICK_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/../shared/fixtures" ABSOLUTE)
+else()
+    set(TARNWICK_FIXTURES_DIR "")
+endif()
+
+# tarnwick_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+function(tarnwick_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
+    target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# tarnwick_test(name SOURCES ... LIBS ... [QT])
+# GoogleTest by default; QT marks a Qt Test executable (one test per executable).
+# Every test runs with a private home so no test touches the user's real folders.
+function(tarnwick_test name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
+    set(env "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config" "XDG_DATA_HOME=${home}/.local/share"
+            "XDG_DOCUMENTS_DIR=${home}/Documents" "TARNWICK_FIXTURES=${TARNWICK_FIXTURES_DIR}"
+            "TARNWICK_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarnwick_testsupport GTest::gtest_main GTest::gmock)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    endif()
+endfunction()

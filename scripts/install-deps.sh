@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what Tarnwick needs to build, run and test on Debian 12.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+    build-essential cmake ninja-build pkg-config ccache git \
+    qt6-base-dev libqscintilla2-qt6-dev \
+    mdbtools-dev libsqlite3-dev libpcre2-dev \
+    libcurl4-openssl-dev libssh-dev nettle-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    xvfb xauth libgl1-mesa-dev

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::test {
+
+/// The fixtures folder named by TARNWICK_FIXTURES, or empty when it is not
+/// set or does not exist.
+QString FixturesDir();
+
+/// Folder for files a test leaves behind for people to look at (screenshots).
+QString TestOutputDir();
+
+} // namespace tarnwick::test
+
+/// Skips the current test, with a message, when the fixtures are not there.
+#define TARNWICK_REQUIRE_FIXTURES()                                                          \
+    do {                                                                                     \
+        if (::tarnwick::test::FixturesDir().isEmpty()) {                                     \
+            GTEST_SKIP() << "TARNWICK_FIXTURES is not set or missing: fixture test skipped"; \
+        }                                                                                    \
+    } while (false)
