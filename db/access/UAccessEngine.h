@@ -1,0 +1,154 @@
+#pragma once
+
+// The Access engine: reads an Access file (.mdb, .accdb) through libmdb and
+// runs Access statements in a private in-memory SQLite connection in which
+// every Access table is a read-only virtual table. The database layer's
+// "Access" provider is built on this class alone.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarnwick {
+
+/// Column types as the file stores them.
+enum class TAccessType {
+    Boolean,       // Yes/No
+    Byte,          // 0..255
+    Int,           // Integer, 16 bit
+    Long,          // Long Integer, 32 bit (AutoNumber when autoNumber)
+    BigInt,        // 64 bit
+    Money,         // Currency
+    Float,         // Single
+    Double,
+    ShortDateTime, // Date/Time
+    ExtDateTime,   // Date/Time Extended
+    Binary,
+    Text,
+    Ole,
+    Memo,          // Long Text, hyperlinks included
+    Guid,          // Replication ID
+    Numeric,       // Decimal
+    Complex,       // attachment, multi-value, version history
+    Unknown
+};
+
+struct TAccessColumnInfo {
+    QString name;
+    int position = 0;           // display order, 0-based
+    TAccessType type = TAccessType::Unknown;
+    int rawType = 0;            // the type byte stored in the file
+    int length = 0;             // size in bytes as stored (Text: bytes, 2 per character)
+    int precision = 0;          // Decimal
+    int scale = 0;              // Decimal
+    bool autoNumber = false;
+    bool required = false;      // NOT NULL
+    bool allowZeroLength = true;
+    bool calculated = false;
+    bool hyperlink = false;
+    bool compressedUnicode = false;
+    QString defaultValue;       // the Access expression text, empty when none
+    QString expression;         // calculated columns
+    QString complexType;        // "ATTACHMENT", "MULTI_VALUE", "VERSION_HISTORY" or empty
+};
+
+struct TAccessIndexColumn {
+    QString name;
+    bool ascending = true;
+};
+
+struct TAccessIndexInfo {
+    QString name;
+    bool primaryKey = false;
+    bool unique = false;
+    bool foreignKey = false;
+    std::vector<TAccessIndexColumn> columns;  // in key order
+};
+
+struct TAccessTableInfo {
+    QString name;
+    bool system = false;          // MSys* and other system objects
+    bool linked = false;
+    QString linkedDatabase;       // linked tables: the target file as stored
+    QString linkedTable;          // linked tables: the target table name
+    std::vector<TAccessColumnInfo> columns;
+    std::vector<TAccessIndexInfo> indexes;
+    QStringList primaryKey;       // key columns in key order
+};
+
+/// What the virtual tables hand to SQLite, per type. The declared type of
+/// each virtual-table column (sqlite3_column_decltype) is the Access type word
+/// of TypeWord(), so the layer above knows the field type of every column.
+///   Boolean                  INTEGER 1 / 0
+///   Byte, Int, Long, BigInt  INTEGER
+///   Float, Double            REAL (Single widened exactly)
+///   Money                    TEXT, plain decimal with 4 fraction digits
+///   Numeric                  TEXT, plain decimal with the column's scale
+///   ShortDateTime            TEXT "yyyy-MM-dd HH:mm:ss" plus ".zzz" when ms != 0
+///   ExtDateTime              TEXT the same with 7 fraction digits when != 0
+///   Text, Memo               TEXT, exact ("" stays "", never NULL)
+///   Guid                     TEXT "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+///   Binary, Ole, Unknown     BLOB, exact (zero-length stays zero-length)
+///   Complex                  INTEGER, the key stored in the row
+/// NULL is SQL NULL for every type.
+
+/// Options of opening a file.
+struct TAccessOpenOptions {
+    QString password;                          // Jet database password / ACE password
+    QString jet3CodePage = QStringLiteral("windows-1252");  // text of Jet 3 files
+};
+
+class TAccessEngine {
+public:
+    /// Opens the file read-only. Fails (TDbError) with a message naming the
+    /// file and the reason: missing, not an Access file, encrypted beyond what
+    /// can be read, wrong password, damaged.
+    static std::unique_ptr<TAccessEngine> Open(const QString& fileName, const TAccessOpenOptions& options);
+
+    virtual ~TAccessEngine() = default;
+
+    QString FileName() const;
+    /// "V1997", "V2000", "V2003", "V2007", "V2010", "V2016", "V2019" or "GENERIC_JET4"
+    virtual QString FileFormat() const = 0;
+    /// Server version text for the database information windows.
+    virtual QString VersionText() const = 0;
+
+    /// User tables (linked ones included), in catalog order.
+    virtual QStringList TableNames() const = 0;
+    /// System tables (MSys*), for catalogs that ask for them.
+    virtual QStringList SystemTableNames() const = 0;
+    /// Catalog of one table, found without regard to case; TDbError when missing.
+    virtual const TAccessTableInfo& Table(const QString& name) const = 0;
+
+    /// The true number of rows (rows read, never the stale header count).
+    virtual qint64 RowCount(const QString& table) = 0;
+
+    /// The in-memory SQLite connection in which each Access table (user and
+    /// system) is a virtual table of the same name. Read-only: query_only is on
+    /// and an authorizer refuses every statement that would write.
+    virtual sqlite3* Handle() const = 0;
+
+    /// Translates an Access statement into the SQLite statement to prepare on
+    /// Handle(). TDbError names the construct it cannot translate.
+    virtual QString TranslateSql(const QString& accessSql) const = 0;
+
+    /// The Access type word a column is reported with ("VARCHAR", "LONGCHAR",
+    /// "COUNTER", "INTEGER", "SMALLINT", "BYTE", "BIT", "REAL", "DOUBLE",
+    /// "CURRENCY", "DECIMAL", "DATETIME", "GUID", "LONGBINARY", "BINARY", ...).
+    static QString TypeWord(const TAccessColumnInfo& column);
+
+protected:
+    explicit TAccessEngine(QString fileName) : m_fileName(std::move(fileName)) {}
+
+private:
+    QString m_fileName;
+};
+
+inline QString TAccessEngine::FileName() const { return m_fileName; }
+
+} // namespace tarnwick
