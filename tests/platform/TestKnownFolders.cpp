@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/UTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/UTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {

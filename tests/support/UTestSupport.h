@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+/// Lets GoogleTest print texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace tarnwick::test {
 
 /// The fixtures folder named by TARNWICK_FIXTURES, or empty when it is not

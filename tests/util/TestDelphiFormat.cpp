@@ -2,6 +2,8 @@
 
 #include "util/UError.h"
 
+#include "tests/support/UTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/UTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {

@@ -1,5 +1,7 @@
 #include "util/UNameValueList.h"
 
+#include "tests/support/UTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace tarnwick {

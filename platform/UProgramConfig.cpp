@@ -1,0 +1,36 @@
+#include "platform/UProgramConfig.h"
+
+#include "util/UIniFile.h"
+
+#include <QFileInfo>
+
+namespace tarnwick {
+
+namespace {
+TProgramConfig& CurrentConfig() {
+    static TProgramConfig config;
+    return config;
+}
+} // namespace
+
+TProgramConfig TProgramConfig::Load(const QString& fileName) {
+    TProgramConfig config;
+    if (!QFileInfo::exists(fileName)) {
+        return config;
+    }
+    const TIniFile ini(fileName);
+    config.readBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
+    if (config.readBuffer == 50) {
+        config.readBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
+    }
+    config.notCreateEmptyExportFile =
+        ini.ReadInteger(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), 0) != 0;
+    config.defaultFieldType = ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"));
+    return config;
+}
+
+const TProgramConfig& TProgramConfig::Current() { return CurrentConfig(); }
+
+void TProgramConfig::SetCurrent(const TProgramConfig& config) { CurrentConfig() = config; }
+
+} // namespace tarnwick

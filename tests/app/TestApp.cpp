@@ -1,0 +1,155 @@
+#include "app/UAppSettings.h"
+#include "app/UDBConvertCmdLineProcessor.h"
+#include "app/UTarnwick.h"
+#include "app/factory/UDBObjectFactory.h"
+#include "app/globals/UGlobalStore.h"
+#include "app/log/UDebugHelper.h"
+#include "app/log/ULog.h"
+#include "platform/UKnownFolders.h"
+#include "platform/USettingsStore.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/support/UTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+
+namespace {
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+template <typename CallT>
+QString ErrorOf(CallT call) {
+    try {
+        call();
+    } catch (const TError& error) {
+        return error.Message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// A processor whose work fails, to see where the failure goes.
+class TFailingProcessor : public TCmdLineProcessor {
+public:
+    using TCmdLineProcessor::TCmdLineProcessor;
+
+protected:
+    bool Process() override { throw TError("the work failed"); }
+};
+} // namespace
+
+TEST(App, NoInstanceMeansTheGivenErrors) {
+    ASSERT_EQ(TGlobalStore::CurrentApp(), nullptr);
+    EXPECT_EQ(ErrorOf([] { TApp::Instance(); }), "TApp not create.");
+    EXPECT_EQ(ErrorOf([] { TConvertApp::Current(); }), "TConvertApp not create.");
+    EXPECT_EQ(ErrorOf([] { TDBConvertApp::Current(); }), "TDBConvertApp not create.");
+}
+
+TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath("run.log");
+    TDebugHelper::Install();
+    TApp::SetCommandLine({"anything=1", "logfile=" + logFile, "access_password=secret"}, "/opt/x/Tarnwick");
+
+    TApp* app = TTarnwick::Instance();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(TTarnwick::Instance(), app);  // one instance per process
+    EXPECT_EQ(app->AppName(), "Tarnwick");
+    EXPECT_TRUE(app->IsCommandLine());
+    auto& dbApp = TDBConvertApp::Current();
+    EXPECT_EQ(dbApp.SourceKind(), "Access");
+    EXPECT_EQ(dbApp.TargetKind(), "Sqlite");
+    ASSERT_NE(TGlobalStore::SourceDBFactory(), nullptr);
+    ASSERT_NE(TGlobalStore::TargetDBFactory(), nullptr);
+    EXPECT_NE(TGlobalStore::SourceDBFactory(), TGlobalStore::TargetDBFactory());
+    EXPECT_EQ(TGlobalStore::SourceDBFactory()->GetKindName(), "Access");
+    EXPECT_EQ(TGlobalStore::TargetDBFactory()->GetKindName(), "Sqlite");
+    EXPECT_NE(TGlobalStore::SourceConvertFactory(), nullptr);
+    EXPECT_EQ(TGlobalStore::SessionFactory(), dbApp.SessionFactory());
+    EXPECT_TRUE(TGlobalStore::IsDBToDB());
+
+    app->Run();
+
+    EXPECT_EQ(TGlobalStore::CurrentApp(), nullptr);
+    EXPECT_EQ(TGlobalStore::SourceDBFactory(), nullptr);
+    EXPECT_EQ(TGlobalStore::SessionFactory(), nullptr);
+    EXPECT_EQ(TGlobalStore::ProgressStepCap(), 1000);
+    const QString log = ReadText(logFile);
+    EXPECT_TRUE(log.contains("[info]\tCommand line parameter: anything=1\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("access_password=******")) << log.toStdString();
+    EXPECT_FALSE(log.contains("secret"));
+    EXPECT_FALSE(QFile::exists(GetAppDataFolder("Tarnwick") + "exception.log"));
+    EXPECT_TRUE(TDebugHelper::GetLogText().contains("[debug]\tStart Tarnwick"));
+    TApp::SetCommandLine({}, {});
+}
+
+TEST(App, SystemInfoHasThreeLinesWithoutConnections) {
+    TApp::SetCommandLine({"x=1"}, "Tarnwick");
+    TApp* app = TTarnwick::Instance();
+    ASSERT_NE(app, nullptr);
+    const QStringList lines = app->GetSystemInfo().split("\r\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("System Language: "));
+    EXPECT_TRUE(lines[2].startsWith("System Decimal Separator: "));
+    TApp::DestroyInstance();
+    EXPECT_EQ(TGlobalStore::CurrentApp(), nullptr);
+    TApp::SetCommandLine({}, {});
+}
+
+TEST(CmdLine, ParametersFollowTheArgumentRules) {
+    QTemporaryDir dir;
+    TCmdLineProcessor processor({"Session = a.uld ", "bare", "session=b.uld", "=x", "LogFile=" + dir.filePath("l.log")});
+    EXPECT_FALSE(processor.Run());  // the base has no work
+    EXPECT_EQ(processor.Params().Value("SESSION"), "a.uld");
+    EXPECT_FALSE(processor.Params().Contains("bare"));
+    EXPECT_EQ(processor.Params().Count(), 3);
+    EXPECT_EQ(processor.LogFile(), dir.filePath("l.log"));
+
+    TCmdLineProcessor empty({});
+    EXPECT_FALSE(empty.Run());
+}
+
+TEST(CmdLine, FailuresOfTheWorkGoToTheLogFile) {
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath("fail.log");
+    const int appendersBefore = TLog::GetLogger("cmdline").AppenderCount();
+    {
+        TFailingProcessor processor({"logfile=" + logFile});
+        EXPECT_FALSE(processor.Run());
+    }
+    EXPECT_TRUE(ReadText(logFile).contains("[error]\tthe work failed\r\n"));
+    // The processor's file appender leaves with it.
+    EXPECT_EQ(TLog::GetLogger("cmdline").AppenderCount(), appendersBefore);
+}
+
+TEST(AppSettings, LaunchFlagIsStoredNegatedAndReadLeniently) {
+    TSettingsStore& store = Settings();
+    store.DeleteKey(TAppSettings::ProductKey());
+    TAppSettings::Load();
+    EXPECT_TRUE(TAppSettings::ShowLaunch());
+    EXPECT_EQ(store.ReadString(TAppSettings::ProductKey(), "NotShowLaunch"), "");  // created empty
+
+    TAppSettings::SetShowLaunch(false);
+    TAppSettings::Save();
+    EXPECT_EQ(store.ReadString("Software\\Korvanta\\Tarnwick", "NotShowLaunch"), "-1");
+
+    struct TCase {
+        const char* stored;
+        bool showLaunch;
+    };
+    for (const TCase& c : {TCase{"TRUE", false}, TCase{"-1", false}, TCase{"false", true}, TCase{"0", true},
+                           TCase{"1", true}, TCase{"yes", true}}) {
+        store.WriteString(TAppSettings::ProductKey(), "NotShowLaunch", c.stored);
+        TAppSettings::Load();
+        EXPECT_EQ(TAppSettings::ShowLaunch(), c.showLaunch) << c.stored;
+    }
+}
+
+} // namespace tarnwick

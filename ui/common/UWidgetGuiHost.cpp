@@ -1,0 +1,56 @@
+#include "ui/common/UWidgetGuiHost.h"
+
+#include "app/log/UExceptionStat.h"
+#include "ui/common/UTarnwickApplication.h"
+#include "ui/main/UMainForm.h"
+
+#include <QMessageBox>
+
+namespace tarnwick {
+
+TWidgetGuiHost::TWidgetGuiHost(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        m_arguments << QByteArray(argv[i]);
+    }
+}
+
+TWidgetGuiHost::~TWidgetGuiHost() = default;
+
+void TWidgetGuiHost::EnsureApplication() {
+    if (QApplication::instance() != nullptr) {
+        return;
+    }
+    // QApplication keeps references to argc and argv for its whole life.
+    m_argv.clear();
+    for (QByteArray& argument : m_arguments) {
+        m_argv.push_back(argument.data());
+    }
+    m_argv.push_back(nullptr);
+    m_argc = static_cast<int>(m_arguments.size());
+    m_application = std::make_unique<TTarnwickApplication>(m_argc, m_argv.data());
+}
+
+void TWidgetGuiHost::RunMainWindow(const QString& title) {
+    EnsureApplication();
+    QApplication::setApplicationDisplayName(title);
+    TMainForm mainForm;
+    mainForm.setWindowTitle(title);
+    mainForm.show();
+    QApplication::exec();
+}
+
+void TWidgetGuiHost::ShowExceptionReport(const QString& message) {
+    EnsureApplication();
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tarnwick"), message);
+}
+
+void InstallWidgetGuiHost(int argc, char** argv) {
+    SetGuiHost(std::make_unique<TWidgetGuiHost>(argc, argv));
+    TExceptionStat::SetReportWindow([](const QString& message) {
+        if (TGuiHost* host = GuiHost()) {
+            host->ShowExceptionReport(message);
+        }
+    });
+}
+
+} // namespace tarnwick

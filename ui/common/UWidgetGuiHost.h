@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/UGuiHost.h"
+
+#include <QByteArrayList>
+
+#include <memory>
+#include <vector>
+
+namespace tarnwick {
+
+class TTarnwickApplication;
+
+/// The window system of the desktop program. The windowing application is
+/// created on first need (a start-up error may need a window before the main
+/// window exists) and reused when one exists already.
+class TWidgetGuiHost : public TGuiHost {
+public:
+    TWidgetGuiHost(int argc, char** argv);
+    ~TWidgetGuiHost() override;
+
+    void RunMainWindow(const QString& title) override;
+    /// A plain message box until the exception report window exists.
+    void ShowExceptionReport(const QString& message) override;
+
+private:
+    void EnsureApplication();
+
+    QByteArrayList m_arguments;
+    std::vector<char*> m_argv;
+    int m_argc = 0;
+    std::unique_ptr<TTarnwickApplication> m_application;
+};
+
+/// Installs the window system as the application's host and routes exception
+/// reports to it.
+void InstallWidgetGuiHost(int argc, char** argv);
+
+} // namespace tarnwick
