@@ -1,0 +1,359 @@
+#include "db/access/UAccessValueDecoder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::uint32_t kLongValueInline = 0x80000000u;
+constexpr std::uint32_t kLongValueSinglePage = 0x40000000u;
+constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFFu;
+constexpr int kLongValueHeaderSize = 12;
+// A calculated value is wrapped: 16 bytes Access keeps for itself, the length
+// of the value, then the value in the form of its result type.
+constexpr int kCalculatedLengthOffset = 16;
+constexpr int kCalculatedDataOffset = 20;
+constexpr qint64 kMillisPerDay = 86400000;
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+std::uint64_t Le64(const unsigned char* p) { return std::uint64_t(Le32(p)) | (std::uint64_t(Le32(p + 4)) << 32); }
+
+double LeDouble(const unsigned char* p) {
+    const std::uint64_t bits = Le64(p);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+float LeFloat(const unsigned char* p) {
+    const std::uint32_t bits = Le32(p);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's method).
+void CivilFromDays(qint64 days, qint64& year, int& month, int& day) {
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 mp = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// 1899-12-30 counted from 1970-01-01.
+constexpr qint64 kAccessEpochFromUnix = -25569;
+
+std::string FormatDayAndTime(qint64 unixDays, qint64 millis, int fractionDigits, qint64 fraction) {
+    qint64 year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(unixDays, year, month, day);
+    const qint64 seconds = millis / 1000;
+    char text[64];
+    int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02lld:%02lld:%02lld",
+                               static_cast<long long>(year), month, day,
+                               static_cast<long long>(seconds / 3600),
+                               static_cast<long long>((seconds / 60) % 60),
+                               static_cast<long long>(seconds % 60));
+    if (fraction != 0) {
+        length += std::snprintf(text + length, sizeof text - std::size_t(length), ".%0*lld",
+                                fractionDigits, static_cast<long long>(fraction));
+    }
+    return std::string(text, std::size_t(length));
+}
+
+void SetText(TAccessCell& cell, std::string text) {
+    cell.kind = TAccessCell::TKind::Text;
+    cell.bytes = std::move(text);
+}
+
+} // namespace
+
+TAccessType AccessTypeFromRaw(int rawType) {
+    switch (rawType) {
+    case 0x01: return TAccessType::Boolean;
+    case 0x02: return TAccessType::Byte;
+    case 0x03: return TAccessType::Int;
+    case 0x04: return TAccessType::Long;
+    case 0x05: return TAccessType::Money;
+    case 0x06: return TAccessType::Float;
+    case 0x07: return TAccessType::Double;
+    case 0x08: return TAccessType::ShortDateTime;
+    case 0x09: return TAccessType::Binary;
+    case 0x0A: return TAccessType::Text;
+    case 0x0B: return TAccessType::Ole;
+    case 0x0C: return TAccessType::Memo;
+    case 0x0F: return TAccessType::Guid;
+    case 0x10: return TAccessType::Numeric;
+    case 0x11: return TAccessType::Complex;  // attachment column of older files
+    case 0x12: return TAccessType::Complex;
+    case 0x13: return TAccessType::BigInt;
+    case 0x14: return TAccessType::ExtDateTime;
+    default: return TAccessType::Unknown;
+    }
+}
+
+std::string FormatAccessDate(double dayNumber) {
+    if (!std::isfinite(dayNumber) || std::fabs(dayNumber) > 3.0e6) {
+        char text[40];
+        const int length = std::snprintf(text, sizeof text, "%.17g", dayNumber);
+        return std::string(text, std::size_t(length));
+    }
+    qint64 days = static_cast<qint64>(std::trunc(dayNumber));
+    qint64 millis = std::llround(std::fabs(dayNumber - double(days)) * double(kMillisPerDay));
+    if (millis >= kMillisPerDay) {
+        millis -= kMillisPerDay;
+        days += 1;
+    }
+    return FormatDayAndTime(days + kAccessEpochFromUnix, millis, 3, millis % 1000);
+}
+
+std::string FormatAccessGuid(const unsigned char* b) {
+    char text[40];
+    const int length = std::snprintf(
+        text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(b), Le16(b + 4),
+        Le16(b + 6), b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return std::string(text, std::size_t(length));
+}
+
+namespace {
+
+__extension__ using TUint128 = unsigned __int128;
+
+std::string UnsignedDecimal(TUint128 value, int scale, bool negative) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    if (scale > 0) {
+        if (int(digits.size()) <= scale) {
+            digits.insert(0, std::size_t(scale + 1) - digits.size(), '0');
+        }
+        digits.insert(digits.size() - std::size_t(scale), 1, '.');
+    }
+    if (negative) {
+        digits.insert(digits.begin(), '-');
+    }
+    return digits;
+}
+
+} // namespace
+
+std::string FormatAccessMoney(const unsigned char* bytes) {
+    const auto raw = static_cast<std::int64_t>(Le64(bytes));
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : std::uint64_t(raw);
+    return UnsignedDecimal(magnitude, 4, negative);
+}
+
+std::string FormatAccessDecimal(const unsigned char* bytes, int scale) {
+    // Four little-endian 32-bit words, the most significant first.
+    TUint128 magnitude = 0;
+    for (int word = 0; word < 4; ++word) {
+        magnitude = (magnitude << 32) | Le32(bytes + 1 + word * 4);
+    }
+    const bool negative = (bytes[0] & 0x80) != 0 && magnitude != 0;
+    return UnsignedDecimal(magnitude, scale, negative);
+}
+
+TAccessValueDecoder::TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec)
+    : m_handle(handle), m_jet3Codec(jet3Codec) {}
+
+void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbField& field,
+                                 TAccessCell& cell) const {
+    cell.kind = TAccessCell::TKind::Null;
+    cell.bytes.clear();
+    if (column.type == TAccessType::Boolean && !column.calculated) {
+        // A Yes/No value lives in the null mask: a set bit is Yes.
+        cell.kind = TAccessCell::TKind::Integer;
+        cell.integer = field.is_null ? 0 : 1;
+        return;
+    }
+    if (field.is_null) {
+        return;
+    }
+    const auto* data = static_cast<const unsigned char*>(field.value);
+    const int size = field.siz;
+    if (column.calculated) {
+        DecodeCalculated(column, data, size, cell);
+        return;
+    }
+    switch (column.type) {
+    case TAccessType::Text:
+        DecodeText(data, std::size_t(size), cell);
+        return;
+    case TAccessType::Memo: {
+        std::string raw;
+        if (ReadLongValue(data, size, raw)) {
+            DecodeText(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), cell);
+        }
+        return;
+    }
+    case TAccessType::Ole:
+        if (ReadLongValue(data, size, cell.bytes)) {
+            cell.kind = TAccessCell::TKind::Blob;
+        }
+        return;
+    case TAccessType::Binary:
+    case TAccessType::Unknown:
+        cell.kind = TAccessCell::TKind::Blob;
+        cell.bytes.assign(reinterpret_cast<const char*>(data), std::size_t(size));
+        return;
+    case TAccessType::ExtDateTime:
+        DecodeExtendedDate(data, size, cell);
+        return;
+    default:
+        DecodeFixed(column.type, column.scale, data, size, cell);
+        return;
+    }
+}
+
+void TAccessValueDecoder::DecodeFixed(TAccessType type, int scale, const unsigned char* data, int size,
+                                      TAccessCell& cell) const {
+    auto integer = [&](qint64 value) {
+        cell.kind = TAccessCell::TKind::Integer;
+        cell.integer = value;
+    };
+    switch (type) {
+    case TAccessType::Boolean:
+        if (size >= 1) integer(data[0] != 0 ? 1 : 0);
+        return;
+    case TAccessType::Byte:
+        if (size >= 1) integer(data[0]);
+        return;
+    case TAccessType::Int:
+        if (size >= 2) integer(static_cast<std::int16_t>(Le16(data)));
+        return;
+    case TAccessType::Long:
+    case TAccessType::Complex:
+        if (size >= 4) integer(static_cast<std::int32_t>(Le32(data)));
+        return;
+    case TAccessType::BigInt:
+        if (size >= 8) integer(static_cast<std::int64_t>(Le64(data)));
+        return;
+    case TAccessType::Money:
+        if (size >= 8) SetText(cell, FormatAccessMoney(data));
+        return;
+    case TAccessType::Float:
+        if (size >= 4) {
+            cell.kind = TAccessCell::TKind::Real;
+            cell.real = double(LeFloat(data));
+        }
+        return;
+    case TAccessType::Double:
+        if (size >= 8) {
+            cell.kind = TAccessCell::TKind::Real;
+            cell.real = LeDouble(data);
+        }
+        return;
+    case TAccessType::ShortDateTime:
+        if (size >= 8) SetText(cell, FormatAccessDate(LeDouble(data)));
+        return;
+    case TAccessType::Guid:
+        if (size >= 16) SetText(cell, FormatAccessGuid(data));
+        return;
+    case TAccessType::Numeric:
+        if (size >= 17) SetText(cell, FormatAccessDecimal(data, scale));
+        return;
+    default:
+        cell.kind = TAccessCell::TKind::Blob;
+        cell.bytes.assign(reinterpret_cast<const char*>(data), std::size_t(size));
+        return;
+    }
+}
+
+void TAccessValueDecoder::DecodeText(const unsigned char* data, std::size_t size, TAccessCell& cell) const {
+    cell.kind = TAccessCell::TKind::Text;
+    cell.bytes.clear();
+    if (m_jet3Codec) {
+        m_jet3Codec->AppendAsUtf8(data, size, cell.bytes);
+    } else {
+        AppendJet4TextAsUtf8(data, size, cell.bytes);
+    }
+}
+
+bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size, std::string& out) const {
+    out.clear();
+    if (size < kLongValueHeaderSize) {
+        return false;
+    }
+    const std::uint32_t header = Le32(data);
+    const std::size_t length = header & kLongValueLengthMask;
+    if (header & kLongValueInline) {
+        const std::size_t available = std::size_t(size - kLongValueHeaderSize);
+        out.assign(reinterpret_cast<const char*>(data + kLongValueHeaderSize), std::min(length, available));
+        return true;
+    }
+    std::uint32_t pageRow = Le32(data + 4);
+    const bool singlePage = (header & kLongValueSinglePage) != 0;
+    out.reserve(length);
+    while (out.size() < length && pageRow != 0) {
+        void* page = nullptr;
+        int start = 0;
+        std::size_t rowSize = 0;
+        if (mdb_find_pg_row(m_handle, int(pageRow), &page, &start, &rowSize) != 0) {
+            return false;
+        }
+        const auto* row = static_cast<const unsigned char*>(page) + start;
+        if (singlePage) {
+            out.append(reinterpret_cast<const char*>(row), std::min(rowSize, length));
+            return true;
+        }
+        // Each page of a chain starts with the page/row of the next one; a
+        // chunk without data would loop for ever on a damaged file.
+        if (rowSize <= 4) {
+            return false;
+        }
+        pageRow = Le32(row);
+        out.append(reinterpret_cast<const char*>(row + 4), std::min(rowSize - 4, length - out.size()));
+    }
+    return out.size() == length;
+}
+
+void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data,
+                                           int size, TAccessCell& cell) const {
+    if (size < kCalculatedDataOffset) {
+        return;
+    }
+    const int length = std::min<int>(int(Le32(data + kCalculatedLengthOffset)), size - kCalculatedDataOffset);
+    const unsigned char* value = data + kCalculatedDataOffset;
+    switch (column.type) {
+    case TAccessType::Text:
+    case TAccessType::Memo:
+        DecodeText(value, std::size_t(length), cell);
+        return;
+    default:
+        DecodeFixed(column.type, column.scale, value, length, cell);
+        return;
+    }
+}
+
+void TAccessValueDecoder::DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const {
+    // Stored as ASCII digits: days since 0001-01-01, then the time of day in
+    // 100-nanosecond ticks, separated by ':'.
+    const std::string text(reinterpret_cast<const char*>(data), std::size_t(size));
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) {
+        return;
+    }
+    const qint64 days = std::atoll(text.substr(0, colon).c_str());
+    const qint64 ticks = std::atoll(text.substr(colon + 1, 19).c_str());
+    // 0001-01-01 counted from 1970-01-01.
+    constexpr qint64 kYearOneFromUnix = -719162;
+    SetText(cell, FormatDayAndTime(days + kYearOneFromUnix, ticks / 10000, 7, ticks % 10000000));
+}
+
+} // namespace tarnwick

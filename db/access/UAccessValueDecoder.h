@@ -1,0 +1,75 @@
+#pragma once
+
+// Turns the stored bytes of one field into the value the virtual tables hand
+// to SQLite. libmdb finds the field inside the row and follows long-value
+// chains; every value is decoded here, never by libmdb's own text conversion.
+
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessText.h"
+
+#include <mdbtools.h>
+
+#include <QtGlobal>
+
+#include <string>
+
+namespace tarnwick {
+
+/// One decoded value, in the storage class SQLite will receive.
+struct TAccessCell {
+    enum class TKind { Null, Integer, Real, Text, Blob };
+    TKind kind = TKind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string bytes;  // UTF-8 text or raw blob bytes
+};
+
+/// What the decoder needs to know of a column.
+struct TAccessColumnCodec {
+    TAccessType type = TAccessType::Unknown;
+    int scale = 0;
+    bool calculated = false;
+};
+
+/// Maps the stored type byte to the engine's column type.
+TAccessType AccessTypeFromRaw(int rawType);
+
+/// "yyyy-MM-dd HH:mm:ss" plus ".zzz" when the milliseconds are not zero, from
+/// the stored day number (days since 1899-12-30; for days before it the time
+/// of day still counts forward from midnight).
+std::string FormatAccessDate(double dayNumber);
+
+/// The GUID text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" of 16 stored bytes.
+std::string FormatAccessGuid(const unsigned char* bytes);
+
+/// Plain decimal of a Currency value (8 bytes, ten-thousandths).
+std::string FormatAccessMoney(const unsigned char* bytes);
+
+/// Plain decimal of a stored Decimal (sign byte and 16 magnitude bytes) with
+/// exactly `scale` fraction digits.
+std::string FormatAccessDecimal(const unsigned char* bytes, int scale);
+
+class TAccessValueDecoder {
+public:
+    /// handle: the handle whose pages hold the current row (not owned); its
+    /// alternate page buffer is used to follow long values.
+    TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec);
+
+    /// Decodes one field of the current row into `cell`.
+    void Decode(const TAccessColumnCodec& column, const MdbField& field, TAccessCell& cell) const;
+
+private:
+    void DecodeFixed(TAccessType type, int scale, const unsigned char* data, int size,
+                     TAccessCell& cell) const;
+    void DecodeText(const unsigned char* data, std::size_t size, TAccessCell& cell) const;
+    /// Reads a whole memo or OLE value; false when the chain is damaged.
+    bool ReadLongValue(const unsigned char* data, int size, std::string& out) const;
+    void DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data, int size,
+                          TAccessCell& cell) const;
+    void DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const;
+
+    MdbHandle* m_handle;                // not owned
+    const TJet3TextCodec* m_jet3Codec;  // not owned; null for Jet 4 and later
+};
+
+} // namespace tarnwick

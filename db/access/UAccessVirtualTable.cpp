@@ -1,0 +1,180 @@
+#include "db/access/UAccessVirtualTable.h"
+
+#include "util/UError.h"
+
+#include <sqlite3.h>
+
+namespace tarnwick {
+
+namespace {
+
+thread_local bool g_declaring = false;
+
+struct TVirtualTable : sqlite3_vtab {
+    const TAccessTableSource* source = nullptr;  // not owned
+};
+
+struct TCursor : sqlite3_vtab_cursor {
+    std::unique_ptr<TMdbTableReader> reader;
+    bool eof = true;
+    TAccessCell cell;
+};
+
+QString QuoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+int SetError(sqlite3_vtab* table, const QString& message) {
+    sqlite3_free(table->zErrMsg);
+    table->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
+    return SQLITE_ERROR;
+}
+
+int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** result, char** error) {
+    const auto* source = static_cast<const TAccessTableSource*>(aux);
+    QStringList columns;
+    for (const TAccessColumnInfo& column : source->Info().columns) {
+        columns << QuoteIdentifier(column.name) + QLatin1Char(' ') + TAccessEngine::TypeWord(column);
+    }
+    // A table without columns still needs one for SQLite; it never has a value.
+    if (columns.isEmpty()) {
+        columns << QStringLiteral("\"\" LONGBINARY HIDDEN");
+    }
+    const QByteArray declaration = (QStringLiteral("CREATE TABLE x(") + columns.join(QLatin1Char(',')) +
+                                    QLatin1Char(')')).toUtf8();
+    g_declaring = true;
+    const int rc = sqlite3_declare_vtab(db, declaration.constData());
+    g_declaring = false;
+    if (rc != SQLITE_OK) {
+        *error = sqlite3_mprintf("Cannot declare the Access table %s: %s",
+                                 source->Info().name.toUtf8().constData(), sqlite3_errmsg(db));
+        return rc;
+    }
+    auto table = std::make_unique<TVirtualTable>();
+    table->source = source;
+    *result = table.release();
+    return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* table) {
+    std::unique_ptr<TVirtualTable> owned(static_cast<TVirtualTable*>(table));
+    sqlite3_free(owned->zErrMsg);
+    return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab* table, sqlite3_index_info* info) {
+    const auto rows = static_cast<TVirtualTable*>(table)->source->EstimatedRows();
+    info->estimatedRows = std::max<qint64>(rows, 1);
+    info->estimatedCost = double(info->estimatedRows);
+    return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab* table, sqlite3_vtab_cursor** result) {
+    const auto* source = static_cast<TVirtualTable*>(table)->source;
+    try {
+        auto cursor = std::make_unique<TCursor>();
+        cursor->reader = source->NewReader();
+        *result = cursor.release();
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        return SetError(table, ExceptionMessage(error));
+    }
+}
+
+int Close(sqlite3_vtab_cursor* cursor) {
+    std::unique_ptr<TCursor> owned(static_cast<TCursor*>(cursor));
+    return SQLITE_OK;
+}
+
+int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+    auto* cursor = static_cast<TCursor*>(base);
+    cursor->reader->Rewind();
+    cursor->eof = !cursor->reader->Next();
+    return SQLITE_OK;
+}
+
+int Next(sqlite3_vtab_cursor* base) {
+    auto* cursor = static_cast<TCursor*>(base);
+    cursor->eof = !cursor->reader->Next();
+    return SQLITE_OK;
+}
+
+int Eof(sqlite3_vtab_cursor* base) { return static_cast<TCursor*>(base)->eof ? 1 : 0; }
+
+int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
+    auto* cursor = static_cast<TCursor*>(base);
+    const auto* source = static_cast<TVirtualTable*>(base->pVtab)->source;
+    if (column < 0 || column >= int(source->Info().columns.size())) {
+        sqlite3_result_null(context);
+        return SQLITE_OK;
+    }
+    TAccessCell& cell = cursor->cell;
+    cursor->reader->Read(column, cell);
+    switch (cell.kind) {
+    case TAccessCell::TKind::Null:
+        sqlite3_result_null(context);
+        break;
+    case TAccessCell::TKind::Integer:
+        sqlite3_result_int64(context, cell.integer);
+        break;
+    case TAccessCell::TKind::Real:
+        sqlite3_result_double(context, cell.real);
+        break;
+    case TAccessCell::TKind::Text:
+        sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    case TAccessCell::TKind::Blob:
+        // A zero-length blob must stay a blob, not turn into NULL.
+        if (cell.bytes.empty()) {
+            sqlite3_result_zeroblob(context, 0);
+        } else {
+            sqlite3_result_blob64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    return SQLITE_OK;
+}
+
+int RowId(sqlite3_vtab_cursor* base, sqlite3_int64* rowId) {
+    *rowId = static_cast<TCursor*>(base)->reader->RowId();
+    return SQLITE_OK;
+}
+
+const sqlite3_module& Module() {
+    static const sqlite3_module module = [] {
+        sqlite3_module m{};
+        m.iVersion = 1;
+        m.xCreate = nullptr;  // eponymous only: the table exists as soon as the module does
+        m.xConnect = Connect;
+        m.xBestIndex = BestIndex;
+        m.xDisconnect = Disconnect;
+        m.xDestroy = Disconnect;
+        m.xOpen = Open;
+        m.xClose = Close;
+        m.xFilter = Filter;
+        m.xNext = Next;
+        m.xEof = Eof;
+        m.xColumn = Column;
+        m.xRowid = RowId;
+        return m;
+    }();
+    return module;
+}
+
+} // namespace
+
+bool IsDeclaringAccessTable() { return g_declaring; }
+
+void RegisterAccessVirtualTable(sqlite3* db, const TAccessTableSource& source) {
+    const QByteArray name = source.Info().name.toUtf8();
+    const int rc = sqlite3_create_module_v2(db, name.constData(), &Module(),
+                                            const_cast<TAccessTableSource*>(&source), nullptr);
+    if (rc != SQLITE_OK) {
+        throw TDbError(QStringLiteral("Cannot register the Access table ") + source.Info().name +
+                       QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+}
+
+} // namespace tarnwick

@@ -1,0 +1,326 @@
+#include "db/access/UMdbAccessEngine.h"
+
+#include "app/log/ULog.h"
+#include "db/access/UAccessSqlTranslator.h"
+#include "util/UError.h"
+
+#include <QFileInfo>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kMsysTypeOdbcLinked = 4;
+constexpr int kMsysTypeLinked = 6;
+constexpr unsigned int kSystemObjectFlags = 0x80000002u;
+
+QString OpenFailure(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot open the Access database \"") + fileName + QStringLiteral("\": ") + reason;
+}
+
+QString Prop(const MdbColumn* column, const char* key) {
+    const char* value = column->props ? mdb_col_get_prop(column, key) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+bool PropIsTrue(const MdbColumn* column, const char* key) {
+    const QString value = Prop(column, key).trimmed().toLower();
+    return value == QLatin1String("yes") || value == QLatin1String("true") || value == QLatin1String("-1") ||
+           value == QLatin1String("1");
+}
+
+} // namespace
+
+/// A local table (read through a reader of its own) or a linked one (listed,
+/// readable only when its target can be reached).
+class TMdbAccessEngine::TTableSource final : public TAccessTableSource {
+public:
+    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec) : m_handle(handle), m_codec(codec) {}
+
+    const TAccessTableInfo& Info() const override { return info; }
+    qint64 EstimatedRows() const override { return headerRows; }
+
+    std::unique_ptr<TMdbTableReader> NewReader() const override {
+        if (info.linked) {
+            throw TDbError(QStringLiteral("The linked table ") + info.name +
+                           QStringLiteral(" cannot be read: its target \"") + info.linkedDatabase +
+                           QStringLiteral("\" (table ") + info.linkedTable + QStringLiteral(") is missing"));
+        }
+        return std::make_unique<TMdbTableReader>(m_handle, tablePage, mdbColumns, codecs, m_codec);
+    }
+
+    TAccessTableInfo info;
+    unsigned long tablePage = 0;
+    qint64 headerRows = 0;
+    std::vector<int> mdbColumns;
+    std::vector<TAccessColumnCodec> codecs;
+
+private:
+    MdbHandle& m_handle;
+    const TJet3TextCodec* m_codec;
+};
+
+std::unique_ptr<TAccessEngine> TAccessEngine::Open(const QString& fileName, const TAccessOpenOptions& options) {
+    return std::make_unique<TMdbAccessEngine>(fileName, options);
+}
+
+TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options)
+    : TAccessEngine(fileName) {
+    TLog::Global().Debug(QStringLiteral("TMdbAccessEngine: opening ") + fileName);
+    OpenFile(options);
+    ReadCatalog();
+    ReadLinkedTables();
+    OpenSqlite();
+}
+
+// The connection goes first: its virtual tables point at the table sources.
+TMdbAccessEngine::~TMdbAccessEngine() { m_db.reset(); }
+
+void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
+    const QString fileName = FileName();
+    m_header = ReadJetHeader(fileName);
+    if (m_header.IsAce() && m_header.encodingKey != 0) {
+        throw TDbError(OpenFailure(fileName, QStringLiteral("the file is encrypted with a password "
+                                                            "(Office encryption), which cannot be read")));
+    }
+    if (!m_header.password.isEmpty() && options.password != m_header.password) {
+        throw TDbError(OpenFailure(fileName, options.password.isEmpty()
+                                                 ? QStringLiteral("the database has a password; none was given")
+                                                 : QStringLiteral("the database password is wrong")));
+    }
+    const QByteArray path = QFile::encodeName(fileName);
+    m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
+    if (!m_handle) {
+        throw TDbError(OpenFailure(fileName, QStringLiteral("the file is damaged or not a readable Access database")));
+    }
+    if (m_header.IsJet3()) {
+        m_jet3Codec.emplace(options.jet3CodePage);
+    }
+    if (!mdb_read_catalog(m_handle.get(), MDB_ANY)) {
+        throw TDbError(OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
+    }
+}
+
+void TMdbAccessEngine::ReadCatalog() {
+    GPtrArray* catalog = m_handle->catalog;
+    bool accessObjects = false;
+    bool accessStorage = false;
+    for (unsigned int i = 0; catalog && i < catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (entry->object_type != MDB_TABLE) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(entry->object_name);
+        accessObjects = accessObjects || name.compare(QLatin1String("MSysAccessObjects"), Qt::CaseInsensitive) == 0;
+        accessStorage = accessStorage || name.compare(QLatin1String("MSysAccessStorage"), Qt::CaseInsensitive) == 0;
+        const bool system = (unsigned(entry->flags) & kSystemObjectFlags) != 0 ||
+                            name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive);
+        auto source = DescribeTable(*entry, system);
+        if (!source) {
+            continue;
+        }
+        (system ? m_systemTableNames : m_tableNames) << source->info.name;
+        m_byLowerName[source->info.name.toLower()] = source.get();
+        m_tables.push_back(std::move(source));
+    }
+    switch (m_header.version) {
+    case 0: m_fileFormat = QStringLiteral("V1997"); break;
+    case 1:
+        m_fileFormat = accessObjects   ? QStringLiteral("V2000")
+                       : accessStorage ? QStringLiteral("V2003")
+                                       : QStringLiteral("GENERIC_JET4");
+        break;
+    case 2: m_fileFormat = QStringLiteral("V2007"); break;
+    case 3:
+    case 4: m_fileFormat = QStringLiteral("V2010"); break;
+    case 5: m_fileFormat = QStringLiteral("V2016"); break;
+    default: m_fileFormat = QStringLiteral("V2019"); break;
+    }
+}
+
+std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry,
+                                                                                bool system) {
+    const QString name = QString::fromUtf8(entry.object_name);
+    TMdbTableDefPtr table(mdb_read_table(&entry));
+    if (!table || !mdb_read_columns(table.get())) {
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
+        return nullptr;
+    }
+    mdb_read_indices(table.get());
+    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr);
+    source->tablePage = entry.table_pg;
+    source->headerRows = table->num_rows;
+    TAccessTableInfo& info = source->info;
+    info.name = name;
+    info.system = system;
+    for (unsigned int i = 0; i < table->num_cols; ++i) {
+        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
+        TAccessColumnInfo col;
+        col.name = QString::fromUtf8(column->name);
+        col.position = int(i);
+        col.rawType = column->col_type;
+        col.type = AccessTypeFromRaw(column->col_type);
+        col.length = column->col_size;
+        if (col.type == TAccessType::Numeric) {
+            col.precision = column->col_prec;
+            col.scale = column->col_scale;
+        }
+        col.autoNumber = column->is_long_auto || column->is_uuid_auto;
+        col.required = PropIsTrue(column, "Required");
+        const QString allowZero = Prop(column, "AllowZeroLength");
+        col.allowZeroLength = allowZero.isEmpty() || PropIsTrue(column, "AllowZeroLength");
+        col.defaultValue = Prop(column, "DefaultValue");
+        col.expression = Prop(column, "Expression");
+        col.calculated = !col.expression.isEmpty();
+        col.hyperlink = col.type == TAccessType::Memo && PropIsTrue(column, "IsHyperlink");
+        info.columns.push_back(col);
+        source->mdbColumns.push_back(int(i));
+        source->codecs.push_back(TAccessColumnCodec{col.type, col.scale, col.calculated});
+    }
+    for (unsigned int i = 0; table->indices && i < table->indices->len; ++i) {
+        const auto* index = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
+        TAccessIndexInfo idx;
+        idx.name = QString::fromUtf8(index->name);
+        idx.primaryKey = index->index_type == 1;
+        idx.foreignKey = index->index_type == 2;
+        idx.unique = idx.primaryKey || (index->flags & MDB_IDX_UNIQUE) != 0;
+        for (unsigned int k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+            const int columnNumber = index->key_col_num[k] - 1;
+            if (columnNumber < 0 || columnNumber >= int(table->num_cols)) {
+                continue;
+            }
+            const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, columnNumber));
+            idx.columns.push_back(TAccessIndexColumn{QString::fromUtf8(column->name),
+                                                     index->key_col_order[k] != MDB_DESC});
+        }
+        if (idx.primaryKey && info.primaryKey.isEmpty()) {
+            for (const TAccessIndexColumn& key : idx.columns) {
+                info.primaryKey << key.name;
+            }
+        }
+        info.indexes.push_back(idx);
+    }
+    return source;
+}
+
+void TMdbAccessEngine::ReadLinkedTables() {
+    const auto found = m_byLowerName.find(QStringLiteral("msysobjects"));
+    if (found == m_byLowerName.end()) {
+        return;
+    }
+    const TTableSource& objects = *found->second;
+    auto columnOf = [&](const char* name) {
+        for (const TAccessColumnInfo& column : objects.info.columns) {
+            if (column.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                return column.position;
+            }
+        }
+        return -1;
+    };
+    const int nameColumn = columnOf("Name");
+    const int typeColumn = columnOf("Type");
+    const int databaseColumn = columnOf("Database");
+    const int foreignColumn = columnOf("ForeignName");
+    const int connectColumn = columnOf("Connect");
+    if (nameColumn < 0 || typeColumn < 0) {
+        return;
+    }
+    auto reader = objects.NewReader();
+    TAccessCell cell;
+    auto text = [&](int column) {
+        if (column < 0) return QString();
+        reader->Read(column, cell);
+        return cell.kind == TAccessCell::TKind::Text ? QString::fromStdString(cell.bytes) : QString();
+    };
+    while (reader->Next()) {
+        reader->Read(typeColumn, cell);
+        const int type = cell.kind == TAccessCell::TKind::Integer ? int(cell.integer) : 0;
+        if (type != kMsysTypeLinked && type != kMsysTypeOdbcLinked) {
+            continue;
+        }
+        auto source = std::make_unique<TTableSource>(*m_handle, nullptr);
+        source->info.name = text(nameColumn);
+        source->info.linked = true;
+        source->info.linkedDatabase = type == kMsysTypeLinked ? text(databaseColumn) : text(connectColumn);
+        source->info.linkedTable = text(foreignColumn);
+        if (source->info.name.isEmpty() || m_byLowerName.count(source->info.name.toLower())) {
+            continue;
+        }
+        m_tableNames << source->info.name;
+        m_byLowerName[source->info.name.toLower()] = source.get();
+        m_tables.push_back(std::move(source));
+    }
+}
+
+void TMdbAccessEngine::OpenSqlite() {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    m_db.reset(db);
+    if (rc != SQLITE_OK) {
+        throw TDbError(QStringLiteral("Cannot open the in-memory SQL engine for ") + FileName());
+    }
+    for (const auto& source : m_tables) {
+        RegisterAccessVirtualTable(db, *source);
+    }
+    // No file may be attached or created from this connection.
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(db, &TMdbAccessEngine::Authorize, this);
+}
+
+int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+    // Declaring a virtual table's columns parses a CREATE TABLE of its own.
+    if (IsDeclaringAccessTable()) {
+        return SQLITE_OK;
+    }
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        // Reading a pragma is harmless; setting one (query_only among them) is not.
+        return b == nullptr && a != nullptr ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+QString TMdbAccessEngine::FileFormat() const { return m_fileFormat; }
+
+QString TMdbAccessEngine::VersionText() const {
+    static const char* const kNames[] = {"Jet 3", "Jet 4", "ACE 12", "ACE 14", "ACE 15", "ACE 16", "ACE 17"};
+    return QStringLiteral("%1 (%2), libmdb %3")
+        .arg(QLatin1String(kNames[m_header.version]), m_fileFormat, QLatin1String(mdb_get_version()));
+}
+
+QStringList TMdbAccessEngine::TableNames() const { return m_tableNames; }
+QStringList TMdbAccessEngine::SystemTableNames() const { return m_systemTableNames; }
+
+const TMdbAccessEngine::TTableSource& TMdbAccessEngine::Source(const QString& name) const {
+    const auto found = m_byLowerName.find(name.toLower());
+    if (found == m_byLowerName.end()) {
+        throw TDbError(QStringLiteral("The Access database ") + FileName() + QStringLiteral(" has no table ") + name);
+    }
+    return *found->second;
+}
+
+const TAccessTableInfo& TMdbAccessEngine::Table(const QString& name) const { return Source(name).info; }
+
+qint64 TMdbAccessEngine::RowCount(const QString& table) {
+    auto reader = Source(table).NewReader();
+    qint64 count = 0;
+    while (reader->Next()) {
+        ++count;
+    }
+    return count;
+}
+
+sqlite3* TMdbAccessEngine::Handle() const { return m_db.get(); }
+
+QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
+    return TAccessSqlTranslator().Translate(accessSql);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,60 @@
+#pragma once
+
+// The Access engine on libmdb: the catalog read once at open, one virtual
+// table per Access table in a private in-memory SQLite connection.
+
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessText.h"
+#include "db/access/UAccessVirtualTable.h"
+#include "db/access/UJetHeader.h"
+#include "db/access/UMdbHandle.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+using TSqliteConnectionPtr = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+class TMdbAccessEngine final : public TAccessEngine {
+public:
+    /// Opens the file; TDbError with the file name and the reason on failure.
+    TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options);
+    ~TMdbAccessEngine() override;
+
+    QString FileFormat() const override;
+    QString VersionText() const override;
+    QStringList TableNames() const override;
+    QStringList SystemTableNames() const override;
+    const TAccessTableInfo& Table(const QString& name) const override;
+    qint64 RowCount(const QString& table) override;
+    sqlite3* Handle() const override;
+    QString TranslateSql(const QString& accessSql) const override;
+
+private:
+    class TTableSource;
+
+    void OpenFile(const TAccessOpenOptions& options);
+    void ReadCatalog();
+    void ReadLinkedTables();
+    std::unique_ptr<TTableSource> DescribeTable(MdbCatalogEntry& entry, bool system);
+    void OpenSqlite();
+    const TTableSource& Source(const QString& name) const;
+    static int Authorize(void* self, int action, const char* a, const char* b, const char* c, const char* d);
+
+    TJetHeader m_header;
+    TMdbHandlePtr m_handle;
+    std::optional<TJet3TextCodec> m_jet3Codec;
+    std::vector<std::unique_ptr<TTableSource>> m_tables;
+    std::map<QString, const TTableSource*> m_byLowerName;
+    QStringList m_tableNames;
+    QStringList m_systemTableNames;
+    QString m_fileFormat;
+    TSqliteConnectionPtr m_db{nullptr, &sqlite3_close};
+};
+
+} // namespace tarnwick

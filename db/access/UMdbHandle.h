@@ -1,0 +1,21 @@
+#pragma once
+
+// Owning wrappers for the handles of libmdb.
+
+#include <mdbtools.h>
+
+#include <memory>
+
+namespace tarnwick {
+
+struct TMdbHandleCloser {
+    void operator()(MdbHandle* handle) const { mdb_close(handle); }
+};
+struct TMdbTableDefCloser {
+    void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
+};
+
+using TMdbHandlePtr = std::unique_ptr<MdbHandle, TMdbHandleCloser>;
+using TMdbTableDefPtr = std::unique_ptr<MdbTableDef, TMdbTableDefCloser>;
+
+} // namespace tarnwick

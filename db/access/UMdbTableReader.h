@@ -1,0 +1,45 @@
+#pragma once
+
+// Walks the rows of one Access table on a handle of its own, so that any
+// number of readers of the same file can be interleaved: libmdb keeps the
+// current page in the handle, and two scans on one handle overwrite it.
+
+#include "db/access/UAccessValueDecoder.h"
+#include "db/access/UMdbHandle.h"
+
+#include <vector>
+
+namespace tarnwick {
+
+class TMdbTableReader {
+public:
+    /// source: the engine's handle (not owned), cloned for this reader.
+    /// tablePage: the table's definition page. columns: per column of the
+    /// reader, its index in libmdb's column list and how to decode it.
+    TMdbTableReader(MdbHandle& source, unsigned long tablePage, std::vector<int> mdbColumns,
+                    std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec);
+
+    /// Back to before the first row.
+    void Rewind();
+    /// Moves to the next live row; false after the last one.
+    bool Next();
+    /// Decodes a column (reader numbering) of the current row.
+    void Read(int column, TAccessCell& cell) const;
+    /// Page and row slot of the current row, unique within the table.
+    qint64 RowId() const { return (qint64(m_table->cur_phys_pg) << 16) | qint64(m_rowSlot); }
+
+private:
+    TMdbHandlePtr m_handle;
+    TMdbTableDefPtr m_table;
+    std::vector<int> m_mdbColumns;
+    std::vector<TAccessColumnCodec> m_codecs;
+    std::vector<MdbField> m_fields;
+    std::vector<int> m_fieldOfColumn;  // libmdb column index -> slot in m_fields
+    TAccessValueDecoder m_decoder;
+    bool m_pageLoaded = false;
+    int m_rowsOnPage = 0;
+    int m_nextSlot = 0;
+    int m_rowSlot = 0;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,319 @@
+// Reads every fixture database through the engine and compares every cell
+// with the expected contents kept beside the files.
+
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessJson.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <set>
+
+namespace tarnwick {
+namespace {
+
+using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+// Files whose encryption this program cannot read: they must fail clearly.
+const std::set<QString> kUnreadableEncrypted = {QStringLiteral("db2013-enc.accdb"),
+                                                QStringLiteral("db-nonstandard.accdb"),
+                                                QStringLiteral("db2007-oldenc.accdb")};
+
+QString PasswordOf(const QString& file) {
+    static const std::map<QString, QString> passwords = {
+        {QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password")},
+        {QStringLiteral("db2007-oldenc.accdb"), QStringLiteral("Test123")},
+        {QStringLiteral("db2013-enc.accdb"), QStringLiteral("1234")},
+        {QStringLiteral("db-nonstandard.accdb"), QStringLiteral("password")}};
+    const auto found = passwords.find(file);
+    return found == passwords.end() ? QString() : found->second;
+}
+
+QJsonObject ReadJsonObject(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QString Compact(const QJsonValue& value) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+}
+
+struct TTally {
+    int tables = 0;
+    qint64 cells = 0;
+    qint64 unequal = 0;
+};
+
+class TFixtureComparison {
+public:
+    explicit TFixtureComparison(QTextStream& report) : m_report(report) {}
+
+    void CompareFile(const QString& fileName);
+
+    TTally total;
+    QStringList failures;  // problems that are not cell differences
+
+private:
+    void CompareTable(TAccessEngine& engine, const QString& file, const QJsonObject& table, TTally& tally);
+    bool CellsEqual(const QJsonValue& expected, const QJsonValue& actual, const TAccessColumnInfo* column,
+                    QString& reason) const;
+    void Note(const QString& line) { m_report << line << '\n'; }
+
+    QTextStream& m_report;
+};
+
+void TFixtureComparison::CompareFile(const QString& file) {
+    const QString dir = test::FixturesDir();
+    const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
+    std::unique_ptr<TAccessEngine> engine;
+    try {
+        TAccessOpenOptions options;
+        options.password = PasswordOf(file);
+        engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
+    } catch (const TError& error) {
+        if (kUnreadableEncrypted.count(file) && error.Message().contains(file) &&
+            error.Message().contains(QStringLiteral("encrypted"))) {
+            Note(file + QStringLiteral(": refused as expected: ") + error.Message());
+        } else {
+            failures << file + QStringLiteral(": cannot open: ") + error.Message();
+            Note(failures.last());
+        }
+        return;
+    }
+    if (kUnreadableEncrypted.count(file)) {
+        failures << file + QStringLiteral(": an encrypted file opened without a clear error");
+        return;
+    }
+    if (engine->FileFormat() != oracle.value(QStringLiteral("fileFormat")).toString()) {
+        failures << file + QStringLiteral(": format ") + engine->FileFormat() + QStringLiteral(", expected ") +
+                        oracle.value(QStringLiteral("fileFormat")).toString();
+    }
+    QStringList expectedNames;
+    for (const QJsonValue& table : oracle.value(QStringLiteral("tables")).toArray()) {
+        // MSysCompactError is a system table, whatever the oracle's reader says.
+        const QString name = table.toObject().value(QStringLiteral("name")).toString();
+        if (!name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) expectedNames << name;
+    }
+    QStringList actualNames = engine->TableNames();
+    expectedNames.sort();
+    actualNames.sort();
+    if (expectedNames != actualNames) {
+        failures << file + QStringLiteral(": tables [") + actualNames.join(QStringLiteral(", ")) +
+                        QStringLiteral("], expected [") + expectedNames.join(QStringLiteral(", ")) +
+                        QLatin1Char(']');
+        Note(failures.last());
+    }
+    TTally tally;
+    for (const QJsonValue& table : oracle.value(QStringLiteral("tables")).toArray()) {
+        CompareTable(*engine, file, table.toObject(), tally);
+    }
+    Note(QStringLiteral("%1: %2 tables, %3 cells compared, %4 unequal")
+             .arg(file)
+             .arg(tally.tables)
+             .arg(tally.cells)
+             .arg(tally.unequal));
+    total.tables += tally.tables;
+    total.cells += tally.cells;
+    total.unequal += tally.unequal;
+}
+
+void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file, const QJsonObject& table,
+                                      TTally& tally) {
+    const QString name = table.value(QStringLiteral("name")).toString();
+    const QString where = file + QStringLiteral(" / ") + name;
+    QString sql;
+    TStmtPtr statement(nullptr, &sqlite3_finalize);
+    try {
+        sql = engine.TranslateSql(QStringLiteral("select * from [") + name + QLatin1Char(']'));
+    } catch (const TError& error) {
+        failures << where + QStringLiteral(": ") + error.Message();
+        return;
+    }
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(engine.Handle(), sql.toUtf8().constData(), -1, &raw, nullptr);
+    statement.reset(raw);
+    const bool expectError = !table.value(QStringLiteral("error")).isNull();
+    if (prepared != SQLITE_OK || expectError) {
+        const QString message = prepared != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(engine.Handle())) : QString();
+        int stepped = SQLITE_OK;
+        if (prepared == SQLITE_OK) stepped = sqlite3_step(statement.get());
+        const QString stepMessage = QString::fromUtf8(sqlite3_errmsg(engine.Handle()));
+        if (expectError && (prepared != SQLITE_OK || stepped == SQLITE_ERROR)) {
+            const QString text = prepared != SQLITE_OK ? message : stepMessage;
+            const TAccessTableInfo& info = engine.Table(name);
+            if (!info.linkedDatabase.isEmpty() && !text.contains(info.linkedDatabase)) {
+                failures << where + QStringLiteral(": error does not name the target: ") + text;
+            }
+            Note(where + QStringLiteral(": unreadable as expected: ") + text);
+        } else {
+            failures << where + QStringLiteral(": ") + (expectError ? QStringLiteral("read, expected an error")
+                                                                    : message);
+        }
+        return;
+    }
+    const TAccessTableInfo& info = engine.Table(name);
+    std::map<QString, const TAccessColumnInfo*> columns;
+    for (const TAccessColumnInfo& column : info.columns) columns[column.name] = &column;
+
+    // Our rows, as JSON objects in the oracle's form.
+    std::vector<QJsonObject> actual;
+    QStringList actualOrder;
+    for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+        actualOrder << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const QByteArray row = AccessJsonRow(statement.get());
+        actual.push_back(QJsonDocument::fromJson(row).object());
+        if (actual.back().isEmpty() && !actualOrder.isEmpty()) {
+            failures << where + QStringLiteral(": our row is not valid JSON: ") + QString::fromUtf8(row.left(200));
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        failures << where + QStringLiteral(": reading stopped: ") + QString::fromUtf8(sqlite3_errmsg(engine.Handle()));
+    }
+    const QString stem = table.value(QStringLiteral("stem")).toString();
+    QFile lines(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') + stem +
+                QStringLiteral(".jsonl"));
+    std::vector<QJsonObject> expected;
+    QStringList expectedOrder;
+    if (lines.open(QIODevice::ReadOnly)) {
+        while (!lines.atEnd()) {
+            const QByteArray line = lines.readLine().trimmed();
+            if (line.isEmpty()) continue;
+            expected.push_back(QJsonDocument::fromJson(line).object());
+        }
+    }
+    const QJsonObject schema = ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + file +
+                                              QLatin1Char('/') + stem + QStringLiteral(".schema.json"));
+    for (const QJsonValue& column : schema.value(QStringLiteral("columns")).toArray()) {
+        expectedOrder << column.toObject().value(QStringLiteral("name")).toString();
+    }
+    ++tally.tables;
+    if (expected.size() != actual.size()) {
+        failures << where + QStringLiteral(": %1 rows, expected %2").arg(actual.size()).arg(expected.size());
+    }
+    const qint64 trueCount = engine.RowCount(name);
+    if (trueCount != qint64(expected.size())) {
+        failures << where + QStringLiteral(": RowCount %1, expected %2").arg(trueCount).arg(expected.size());
+    }
+    if (!expectedOrder.isEmpty() && expectedOrder != actualOrder) {
+        failures << where + QStringLiteral(": columns [") + actualOrder.join(QStringLiteral(", ")) +
+                        QStringLiteral("], expected [") + expectedOrder.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+
+    // Rows meet by primary key when there is one, else as a multiset (in the
+    // order of their text, so equal rows pair up).
+    auto keyOf = [&](const QJsonObject& row) {
+        QString key;
+        if (!info.primaryKey.isEmpty()) {
+            for (const QString& column : info.primaryKey) key += Compact(row.value(column)) + QLatin1Char('|');
+        } else {
+            key = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+        }
+        return key;
+    };
+    std::multimap<QString, QJsonObject> byKey;
+    for (const QJsonObject& row : actual) byKey.emplace(keyOf(row), row);
+    std::vector<QJsonObject> unmatchedExpected;
+    std::vector<std::pair<QJsonObject, QJsonObject>> pairs;
+    for (const QJsonObject& row : expected) {
+        auto found = byKey.find(keyOf(row));
+        if (found == byKey.end()) {
+            unmatchedExpected.push_back(row);
+        } else {
+            pairs.emplace_back(row, found->second);
+            byKey.erase(found);
+        }
+    }
+    // Left-over rows are paired in order so their cells can still be told apart.
+    auto leftover = byKey.begin();
+    for (const QJsonObject& row : unmatchedExpected) {
+        pairs.emplace_back(row, leftover != byKey.end() ? (leftover++)->second : QJsonObject());
+    }
+    int shown = 0;
+    for (const auto& [want, got] : pairs) {
+        for (auto cell = want.begin(); cell != want.end(); ++cell) {
+            ++tally.cells;
+            QString reason;
+            const auto column = columns.find(cell.key());
+            const TAccessColumnInfo* info2 = column == columns.end() ? nullptr : column->second;
+            if (!CellsEqual(cell.value(), got.value(cell.key()), info2, reason)) {
+                ++tally.unequal;
+                if (shown++ < 8) {
+                    Note(QStringLiteral("  UNEQUAL %1 [%2] key %3: expected %4, got %5 (%6)")
+                             .arg(where, cell.key(), keyOf(want).left(60), Compact(cell.value()).left(120),
+                                  Compact(got.value(cell.key())).left(120), reason));
+                }
+            }
+        }
+    }
+    if (shown > 8) Note(QStringLiteral("  ... %1 more unequal cells in %2").arg(shown - 8).arg(where));
+}
+
+bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue& actual,
+                                    const TAccessColumnInfo* column, QString& reason) const {
+    if (expected.isObject() && column && column->type == TAccessType::Complex) {
+        // Complex columns deliver their stored key only; their values are a later step's.
+        const QJsonValue fk = expected.toObject().value(QStringLiteral("fk"));
+        if (actual.isDouble() && fk.toInteger() == actual.toInteger()) return true;
+        reason = QStringLiteral("complex key differs");
+        return false;
+    }
+    if (expected.type() != actual.type()) {
+        reason = QStringLiteral("kind differs");
+        return false;
+    }
+    if (expected.isDouble()) {
+        if (expected.toVariant().toLongLong() == actual.toVariant().toLongLong() &&
+            expected.toDouble() == actual.toDouble()) {
+            return true;
+        }
+        reason = QStringLiteral("number differs");
+        return false;
+    }
+    if (expected == actual) return true;
+    reason = expected.isString() && actual.isString() && expected.toString().size() != actual.toString().size()
+                 ? QStringLiteral("length %1 vs %2").arg(expected.toString().size()).arg(actual.toString().size())
+                 : QStringLiteral("value differs");
+    return false;
+}
+
+TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QString text;
+    QTextStream report(&text);
+    TFixtureComparison comparison(report);
+    const QStringList files = QDir(test::FixturesDir() + QStringLiteral("/access"))
+                                  .entryList(QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        comparison.CompareFile(file);
+    }
+    report << QStringLiteral("TOTAL: %1 files, %2 tables, %3 cells compared, %4 unequal, %5 other problems\n")
+                  .arg(files.size())
+                  .arg(comparison.total.tables)
+                  .arg(comparison.total.cells)
+                  .arg(comparison.total.unequal)
+                  .arg(comparison.failures.size());
+    for (const QString& failure : comparison.failures) report << "PROBLEM " << failure << '\n';
+    report.flush();
+    QFile out(test::TestOutputDir() + QStringLiteral("/access-fixtures.txt"));
+    if (out.open(QIODevice::WriteOnly)) out.write(text.toUtf8());
+    std::printf("%s", text.toUtf8().constData());
+    EXPECT_GT(comparison.total.cells, 0);
+    EXPECT_EQ(comparison.total.unequal, 0);
+    EXPECT_TRUE(comparison.failures.isEmpty());
+}
+
+} // namespace
+} // namespace tarnwick
