@@ -1,0 +1,15 @@
+#pragma once
+
+#include "db/UUniDBDictionary.h"
+
+namespace tarnwick {
+
+/// The catalog of an Access file.
+class TAccessDBDictionary : public TUniDBDictionary {
+public:
+    /// Marks every column of the table's primary key, in key order, as read
+    /// from the file's own key index.
+    void GetConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
+};
+
+} // namespace tarnwick

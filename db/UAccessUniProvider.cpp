@@ -1,0 +1,274 @@
+#include "db/UAccessUniProvider.h"
+
+#include "db/access/UAccessEngine.h"
+#include "db/UUniConnection.h"
+#include "db/USqlText.h"
+#include "util/UError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+/// Statement words that change a database; refused before anything runs.
+const QStringList& WritingKeywords() {
+    static const QStringList keywords{
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),  QStringLiteral("CREATE"),
+        QStringLiteral("DROP"),   QStringLiteral("ALTER"),    QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),
+        QStringLiteral("REPLACE"), QStringLiteral("VACUUM"),  QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
+        QStringLiteral("PRAGMA"), QStringLiteral("TRUNCATE"), QStringLiteral("MERGE"),   QStringLiteral("UPSERT"),
+        QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+        QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),   QStringLiteral("END"),     QStringLiteral("ROLLBACK"),
+        QStringLiteral("EXECUTE"),
+    };
+    return keywords;
+}
+
+[[noreturn]] void RefuseWrite(const QString& keyword, const QString& sql) {
+    throw TDbError(QStringLiteral("The Access database is opened read-only: %1 statements are not allowed: %2")
+                       .arg(keyword, sql),
+                   sql);
+}
+
+/// Lower-case type words, as the type mapping of table creation knows them.
+QString CatalogTypeWord(const TAccessColumnInfo& column) {
+    switch (column.type) {
+    case TAccessType::Boolean: return QStringLiteral("bit");
+    case TAccessType::Byte: return QStringLiteral("byte");
+    case TAccessType::Int:
+    case TAccessType::BigInt:
+    case TAccessType::Complex: return QStringLiteral("integer");
+    case TAccessType::Long: return column.autoNumber ? QStringLiteral("counter") : QStringLiteral("integer");
+    case TAccessType::Money: return QStringLiteral("currency");
+    case TAccessType::Float: return QStringLiteral("real");
+    case TAccessType::Double: return QStringLiteral("double");
+    case TAccessType::ShortDateTime:
+    case TAccessType::ExtDateTime: return QStringLiteral("datetime");
+    case TAccessType::Binary: return QStringLiteral("binary");
+    case TAccessType::Text: return QStringLiteral("varchar");
+    case TAccessType::Memo: return QStringLiteral("longchar");
+    case TAccessType::Guid: return QStringLiteral("guid");
+    case TAccessType::Numeric: return QStringLiteral("numeric");
+    case TAccessType::Ole:
+    case TAccessType::Unknown: return QStringLiteral("longbinary");
+    }
+    return QStringLiteral("longbinary");
+}
+
+/// Field types of the engine's declared column types (its type words).
+TFieldType FieldTypeOfWord(const QString& word) {
+    const QString upper = word.trimmed().toUpper();
+    if (upper.isEmpty()) {
+        return TFieldType::ftUnknown;
+    }
+    static const std::vector<std::pair<QString, TFieldType>> words{
+        {QStringLiteral("BIT"), TFieldType::ftBoolean},        {QStringLiteral("BYTE"), TFieldType::ftByte},
+        {QStringLiteral("SMALLINT"), TFieldType::ftSmallint},  {QStringLiteral("INTEGER"), TFieldType::ftInteger},
+        {QStringLiteral("COUNTER"), TFieldType::ftAutoInc},    {QStringLiteral("BIGINT"), TFieldType::ftLargeint},
+        {QStringLiteral("CURRENCY"), TFieldType::ftCurrency},  {QStringLiteral("REAL"), TFieldType::ftSingle},
+        {QStringLiteral("DOUBLE"), TFieldType::ftFloat},       {QStringLiteral("DATETIME"), TFieldType::ftDateTime},
+        {QStringLiteral("DATETIME2"), TFieldType::ftTimeStamp}, {QStringLiteral("BINARY"), TFieldType::ftVarBytes},
+        {QStringLiteral("VARCHAR"), TFieldType::ftWideString}, {QStringLiteral("LONGBINARY"), TFieldType::ftBlob},
+        {QStringLiteral("LONGCHAR"), TFieldType::ftWideMemo},  {QStringLiteral("GUID"), TFieldType::ftGuid},
+        {QStringLiteral("DECIMAL"), TFieldType::ftFMTBcd},     {QStringLiteral("COMPLEX"), TFieldType::ftInteger},
+    };
+    for (const auto& [name, type] : words) {
+        if (upper == name) {
+            return type;
+        }
+    }
+    return FieldTypeFromDeclaredType(word);
+}
+
+/// Characters of a Text column: Jet 3 stores one byte per character, later
+/// versions two.
+int TextLength(const TAccessColumnInfo& column, bool jet3) {
+    return jet3 ? column.length : column.length / 2;
+}
+
+class TAccessSession : public TUniSession {
+public:
+    explicit TAccessSession(std::unique_ptr<TAccessEngine> engine) : m_engine(std::move(engine)) {}
+
+    sqlite3* Handle() const override { return m_engine->Handle(); }
+    QString ServerVersion() const override { return m_engine->VersionText(); }
+
+    QString StatementText(const QString& sql) const override {
+        const QString keyword = FirstKeyword(sql);
+        if (WritingKeywords().contains(keyword)) {
+            RefuseWrite(keyword, sql);
+        }
+        return m_engine->TranslateSql(sql);
+    }
+
+    void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const override {
+        // The keyword test misses writes hidden behind WITH or SELECT ... INTO.
+        if (sqlite3_stmt_readonly(statement) == 0) {
+            RefuseWrite(FirstKeyword(sql), sql);
+        }
+    }
+
+    TFieldType FieldTypeOf(const QString& declaredType) const override { return FieldTypeOfWord(declaredType); }
+
+    // Nothing is ever written, so a transaction only needs its state kept.
+    void StartTransaction() override {
+        if (m_inTransaction) {
+            throw TDbError(QStringLiteral("A transaction is already active"));
+        }
+        m_inTransaction = true;
+    }
+    void Commit() override { m_inTransaction = false; }
+    void Rollback() override { m_inTransaction = false; }
+    bool InTransaction() const override { return m_inTransaction; }
+
+    TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) override;
+
+private:
+    /// User tables (and system tables when asked for) under the restrictions.
+    std::vector<std::pair<QString, QString>> Tables(const TNameValueList& restrictions) const;
+
+    std::unique_ptr<TAccessEngine> m_engine;
+    bool m_inTransaction = false;
+};
+
+std::vector<std::pair<QString, QString>> TAccessSession::Tables(const TNameValueList& restrictions) const {
+    const QString name = restrictions.Value(QStringLiteral("TABLE_NAME"));
+    std::vector<std::pair<QString, QString>> tables;
+    for (const QString& table : m_engine->TableNames()) {
+        tables.emplace_back(table, QStringLiteral("TABLE"));
+    }
+    for (const QString& table : m_engine->SystemTableNames()) {
+        tables.emplace_back(table, QStringLiteral("SYSTEM TABLE"));
+    }
+    if (name.isEmpty()) {
+        return tables;
+    }
+    std::vector<std::pair<QString, QString>> restricted;
+    for (const auto& entry : tables) {
+        // Access names are compared without regard to case, as Access does.
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            restricted.push_back(entry);
+        }
+    }
+    return restricted;
+}
+
+TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueList& restrictions) {
+    TUniMetaResult result;
+    const QVariant none;
+    const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
+    const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
+    if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
+                          QStringLiteral("TABLE_TYPE")};
+        const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
+        for (const auto& [name, type] : Tables(restrictions)) {
+            if (wanted.isEmpty() || wanted.compare(type, Qt::CaseInsensitive) == 0) {
+                result.rows.push_back({none, none, name, type});
+            }
+        }
+        return result;
+    }
+    if (kind.compare(QLatin1String("Columns"), Qt::CaseInsensitive) == 0) {
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"),    QStringLiteral("COLUMN_NAME"),
+                          QStringLiteral("POSITION"),      QStringLiteral("DATA_TYPE"),
+                          QStringLiteral("DATA_LENGTH"),   QStringLiteral("DATA_PRECISION"),
+                          QStringLiteral("DATA_SCALE"),    QStringLiteral("NULLABLE"),
+                          QStringLiteral("DEFAULT_VALUE"), QStringLiteral("AUTO_INCREMENT")};
+        for (const auto& entry : Tables(restrictions)) {
+            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            std::vector<const TAccessColumnInfo*> columns;
+            for (const TAccessColumnInfo& column : table.columns) {
+                columns.push_back(&column);
+            }
+            std::sort(columns.begin(), columns.end(),
+                      [](const auto* left, const auto* right) { return left->position < right->position; });
+            for (const TAccessColumnInfo* column : columns) {
+                const bool key = table.primaryKey.contains(column->name, Qt::CaseInsensitive);
+                const bool notNull = column->required || column->autoNumber || key;
+                QVariant length;
+                QVariant precision;
+                QVariant scale;
+                if (column->type == TAccessType::Text) {
+                    length = TextLength(*column, jet3);
+                } else if (column->type == TAccessType::Binary) {
+                    length = column->length;
+                } else if (column->type == TAccessType::Numeric) {
+                    precision = column->precision;
+                    scale = column->scale;
+                }
+                result.rows.push_back({none, none, table.name, column->name, column->position + 1,
+                                       CatalogTypeWord(*column), length, precision, scale, notNull ? 0 : 1,
+                                       column->defaultValue.isEmpty() ? none : QVariant(column->defaultValue),
+                                       column->autoNumber ? 1 : 0});
+            }
+        }
+        return result;
+    }
+    const bool indexes = kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0;
+    const bool indexColumns = kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0;
+    if (indexes || indexColumns) {
+        result.columns = indexes
+                             ? QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                                           QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                                           QStringLiteral("UNIQUE"), QStringLiteral("PRIMARY_KEY")}
+                             : QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                                           QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
+                                           QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION"),
+                                           QStringLiteral("SORT_ORDER")};
+        for (const auto& entry : Tables(restrictions)) {
+            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            for (const TAccessIndexInfo& index : table.indexes) {
+                // A relationship's index is the other table's business, not an index to copy.
+                if (index.foreignKey || (!indexName.isEmpty() && indexName != index.name)) {
+                    continue;
+                }
+                if (indexes) {
+                    result.rows.push_back({none, none, table.name, index.name, index.unique || index.primaryKey ? 1 : 0,
+                                           index.primaryKey ? 1 : 0});
+                    continue;
+                }
+                int position = 0;
+                for (const TAccessIndexColumn& column : index.columns) {
+                    result.rows.push_back({none, none, table.name, index.name, column.name, ++position,
+                                           column.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")});
+                }
+            }
+        }
+        return result;
+    }
+    if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0) {
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
+                          QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION")};
+        for (const auto& entry : Tables(restrictions)) {
+            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            int position = 0;
+            for (const QString& column : table.primaryKey) {
+                result.rows.push_back({none, none, table.name, column, ++position});
+            }
+        }
+        return result;
+    }
+    throw TDbError(QStringLiteral("Unknown metadata kind: ") + kind);
+}
+
+} // namespace
+
+std::unique_ptr<TUniSession> TAccessUniProvider::Connect(const TUniConnection& connection) const {
+    if (connection.Database().trimmed().isEmpty()) {
+        throw TDbError(QStringLiteral("No Access database file is given"));
+    }
+    TAccessOpenOptions options;
+    options.password = connection.Password();
+    const QString codePage = connection.SpecificOptions().Value(QStringLiteral("Jet3CodePage"));
+    if (!codePage.isEmpty()) {
+        options.jet3CodePage = codePage;
+    }
+    return std::make_unique<TAccessSession>(TAccessEngine::Open(connection.Database(), options));
+}
+
+} // namespace tarnwick

@@ -1,0 +1,24 @@
+#include "db/UDbClasses.h"
+
+#include "app/registry/URttiUtil.h"
+#include "db/UAccessDBDictionary.h"
+#include "db/UAccessDBHelper.h"
+#include "db/UAccessUniProvider.h"
+#include "db/USQLiteUniProvider.h"
+#include "db/USqliteDBDictionary.h"
+#include "db/USqliteDBHelper.h"
+
+namespace tarnwick {
+
+void RegisterDbClasses() {
+    TRttiUtil::Register<TAccessDBHelper>(QStringLiteral("UAccessDBHelper.TAccessDBHelper"));
+    TRttiUtil::Register<TSqliteDBHelper>(QStringLiteral("USqliteDBHelper.TSqliteDBHelper"));
+    TRttiUtil::Register<TAccessDBDictionary>(QStringLiteral("UAccessDBDictionary.TAccessDBDictionary"));
+    TRttiUtil::Register<TSqliteDBDictionary>(QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
+    TRttiUtil::Register<TAccessUniProvider>(QStringLiteral("AccessUniProvider.TAccessUniProvider"));
+    TRttiUtil::Register<TSQLiteUniProvider>(QStringLiteral("SQLiteUniProvider.TSQLiteUniProvider"));
+    TUniProvider::Register(QStringLiteral("Access"),
+                           [] { return std::unique_ptr<TUniProvider>(std::make_unique<TAccessUniProvider>()); });
+}
+
+} // namespace tarnwick

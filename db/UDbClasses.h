@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tarnwick {
+
+/// Registers the database kinds' classes with the class registry: the
+/// helpers and dictionaries of "Access" and "Sqlite" and the two providers.
+/// Called once, first thing in main.
+void RegisterDbClasses();
+
+} // namespace tarnwick

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "util/UNameValueList.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+// Reading statement texts the way the engine's tokenizer does: quoted texts
+// ('...'), quoted names ("...", [...], `...`) and comments (-- and /* */) are
+// passed over, so markers inside them are never taken for parameters,
+// macros or statement ends.
+
+/// Names of the ":name" parameters in order of first appearance, each once
+/// (compared without regard to case). "::" is not a parameter marker.
+QStringList ParamNamesOf(const QString& sql);
+
+/// The text with every "&name" outside quotes and comments replaced by the
+/// macro of that name; unknown names stay as written.
+QString ApplyMacros(const QString& sql, const TNameValueList& macros);
+
+/// The statements of a script, each without its ";" and trimmed; empty
+/// statements are dropped. A trigger body keeps its inner ";".
+QStringList SplitStatements(const QString& script);
+
+/// The first word of a statement in upper case, after leading blanks,
+/// comments and opening parentheses ("INSERT", "SELECT", "WITH", ...).
+QString FirstKeyword(const QString& sql);
+
+} // namespace tarnwick

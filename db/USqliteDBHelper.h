@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/UDBHelper.h"
+
+namespace tarnwick {
+
+/// The SQLite dialect: bracket quoting, "limit n", INSERT OR REPLACE.
+class TSqliteDBHelper : public TDBHelper {
+public:
+    /// "[" + name + "]"; a name holding "]" cannot be bracket-quoted in SQLite
+    /// and is double-quoted instead (inner quotes doubled). A name that is
+    /// already one quoted name stays as it is.
+    QString QuoteName(const QString& name) const override;
+    /// "INSERT OR REPLACE INTO " + table + " (" + columns + ")" + CR LF +
+    /// "VALUES (" + values + ")"; the table's own key decides what is replaced.
+    QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& columns,
+                         const TValueSource& valueSource, const QString& keyColumn) const override;
+    bool NeedStringToDateFunction() const override { return false; }
+    /// sql + " limit " + count.
+    QString LimitRows(const QString& sql, int count) const override;
+    QString ClassName() const override { return QStringLiteral("TSqliteDBHelper"); }
+};
+
+} // namespace tarnwick

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "util/UNameValueList.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+/// A table as the catalog describes it.
+///   FieldDBTypes   column -> declared type with size ("varchar(50)", "numeric(18,2)")
+///   NotNulls       column -> "-1" for NOT NULL, "0" otherwise
+///   PrimaryKeys    column -> a true text ("-1", or the key position for SQLite)
+///   AutoIncrements column -> "-1"
+///   DefaultValues  column -> default text as the catalog reports it
+///   IndexFields    index  -> its columns joined by "," in key order
+///   IndexKinds     index  -> "UNIQUE" or "NON_UNIQUE"
+class TTableInfo {
+public:
+    QString Schema() const { return m_schema; }
+    void SetSchema(const QString& schema) { m_schema = schema; }
+    QString TableName() const { return m_tableName; }
+    void SetTableName(const QString& tableName) { m_tableName = tableName; }
+
+    QStringList& FieldNames() { return m_fieldNames; }
+    const QStringList& FieldNames() const { return m_fieldNames; }
+    TNameValueList& FieldDBTypes() { return m_fieldDBTypes; }
+    const TNameValueList& FieldDBTypes() const { return m_fieldDBTypes; }
+    TNameValueList& NotNulls() { return m_notNulls; }
+    const TNameValueList& NotNulls() const { return m_notNulls; }
+    TNameValueList& PrimaryKeys() { return m_primaryKeys; }
+    const TNameValueList& PrimaryKeys() const { return m_primaryKeys; }
+    TNameValueList& AutoIncrements() { return m_autoIncrements; }
+    const TNameValueList& AutoIncrements() const { return m_autoIncrements; }
+    TNameValueList& DefaultValues() { return m_defaultValues; }
+    const TNameValueList& DefaultValues() const { return m_defaultValues; }
+    TNameValueList& IndexFields() { return m_indexFields; }
+    const TNameValueList& IndexFields() const { return m_indexFields; }
+    TNameValueList& IndexKinds() { return m_indexKinds; }
+    const TNameValueList& IndexKinds() const { return m_indexKinds; }
+
+private:
+    QString m_schema;
+    QString m_tableName;
+    QStringList m_fieldNames;
+    TNameValueList m_fieldDBTypes;
+    TNameValueList m_notNulls;
+    TNameValueList m_primaryKeys;
+    TNameValueList m_autoIncrements;
+    TNameValueList m_defaultValues;
+    TNameValueList m_indexFields;
+    TNameValueList m_indexKinds;
+};
+
+/// One column of a table being designed or created.
+struct TFieldInfo {
+    QString name;
+    QString type;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool autoIncrement = false;
+    QString defaultValue;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,40 @@
+#include "db/UUniProvider.h"
+
+#include "db/USQLiteUniProvider.h"
+#include "util/UError.h"
+
+#include <map>
+
+namespace tarnwick {
+
+namespace {
+
+struct TCaseless {
+    bool operator()(const QString& left, const QString& right) const {
+        return left.compare(right, Qt::CaseInsensitive) < 0;
+    }
+};
+
+std::map<QString, TUniProvider::TCreator, TCaseless>& Providers() {
+    // The SQLite provider needs nothing outside this library, so it is always there.
+    static std::map<QString, TUniProvider::TCreator, TCaseless> providers{
+        {QStringLiteral("SQLite"), [] { return std::unique_ptr<TUniProvider>(std::make_unique<TSQLiteUniProvider>()); }},
+    };
+    return providers;
+}
+
+} // namespace
+
+void TUniProvider::Register(const QString& providerName, TCreator creator) {
+    Providers()[providerName] = std::move(creator);
+}
+
+std::unique_ptr<TUniProvider> TUniProvider::Create(const QString& providerName) {
+    const auto found = Providers().find(providerName);
+    if (found == Providers().end()) {
+        throw TDbError(QStringLiteral("Provider not registered: ") + providerName);
+    }
+    return found->second();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/registry/URttiUtil.h"
+#include "db/UFieldType.h"
+#include "util/UNameValueList.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarnwick {
+
+class TUniConnection;
+
+/// A finished metadata read: named columns and the rows under them.
+struct TUniMetaResult {
+    QStringList columns;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+/// One open database of a provider. Both providers end in a SQLite
+/// connection: the SQLite provider's own file, or the Access engine's
+/// in-memory connection of virtual tables. What differs is how a statement
+/// reaches it, which statements are allowed, what declared types mean and
+/// where the catalog comes from.
+class TUniSession {
+public:
+    virtual ~TUniSession() = default;
+
+    /// The connection statements are prepared on; owned by the session.
+    virtual sqlite3* Handle() const = 0;
+    virtual QString ServerVersion() const = 0;
+
+    /// The SQLite text to prepare for one statement as the user wrote it.
+    /// Refused statements raise TDbError naming the statement.
+    virtual QString StatementText(const QString& sql) const = 0;
+    /// Checks a prepared statement before it runs (the Access side refuses
+    /// anything that would write).
+    virtual void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const = 0;
+    /// The field type of a result column declared with that type ("" for
+    /// expressions: ftUnknown, the value decides).
+    virtual TFieldType FieldTypeOf(const QString& declaredType) const = 0;
+
+    virtual void StartTransaction() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    /// Reads one kind of metadata ("Tables", "Columns", "Indexes",
+    /// "IndexColumns", "SpecialColumns") under the restrictions given by name.
+    virtual TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) = 0;
+};
+
+/// A provider: knows how to open one kind of database. Providers are found
+/// by their name ("SQLite", "Access", case-insensitive) and are also
+/// registered with the class registry as "<name>UniProvider.T<name>UniProvider".
+class TUniProvider : public TObject {
+public:
+    using TCreator = std::function<std::unique_ptr<TUniProvider>()>;
+
+    virtual QString ProviderName() const = 0;
+    /// Opens the connection's database; TDbError with the reason on failure.
+    virtual std::unique_ptr<TUniSession> Connect(const TUniConnection& connection) const = 0;
+
+    /// Makes a provider findable by name; a second registration replaces the first.
+    static void Register(const QString& providerName, TCreator creator);
+    /// The provider of that name; TDbError "Provider not registered: " + name.
+    static std::unique_ptr<TUniProvider> Create(const QString& providerName);
+};
+
+} // namespace tarnwick
