@@ -86,7 +86,8 @@ struct TAccessTableInfo {
 /// of TypeWord(), so the layer above knows the field type of every column.
 ///   Boolean                  INTEGER 1 / 0
 ///   Byte, Int, Long, BigInt  INTEGER
-///   Float, Double            REAL (Single widened exactly)
+///   Float, Double            REAL (Single widened exactly); TEXT "nan" for a NaN,
+///                            which SQLite cannot hold as a REAL
 ///   Money                    TEXT, plain decimal with 4 fraction digits
 ///   Numeric                  TEXT, plain decimal with the column's scale
 ///   ShortDateTime            TEXT "yyyy-MM-dd HH:mm:ss" plus ".zzz" when ms != 0

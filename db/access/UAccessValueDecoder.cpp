@@ -325,6 +325,15 @@ bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size, std
 
 void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data,
                                            int size, TAccessCell& cell) const {
+    // A calculated Long Text keeps the wrapped value in a long-value chain.
+    std::string longValue;
+    if (column.type == TAccessType::Memo) {
+        if (!ReadLongValue(data, size, longValue)) {
+            return;
+        }
+        data = reinterpret_cast<const unsigned char*>(longValue.data());
+        size = int(longValue.size());
+    }
     if (size < kCalculatedDataOffset) {
         return;
     }
@@ -333,7 +342,21 @@ void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, con
     switch (column.type) {
     case TAccessType::Text:
     case TAccessType::Memo:
-        DecodeText(value, std::size_t(length), cell);
+        DecodeText(value, std::size_t(std::max(length, 0)), cell);
+        return;
+    case TAccessType::Boolean:
+        if (length >= 1) {
+            cell.kind = TAccessCell::TKind::Integer;
+            cell.integer = value[0] != 0 ? 1 : 0;
+        }
+        return;
+    case TAccessType::Numeric:
+        // The result of an expression is held as a 16-byte DECIMAL with its
+        // own scale: reserved, scale, sign, high 32 bits, low 64 bits.
+        if (length >= 16) {
+            TUint128 magnitude = (TUint128(Le32(value + 4)) << 64) | Le64(value + 8);
+            SetText(cell, UnsignedDecimal(magnitude, value[2], (value[3] & 0x80) != 0 && magnitude != 0));
+        }
         return;
     default:
         DecodeFixed(column.type, column.scale, value, length, cell);

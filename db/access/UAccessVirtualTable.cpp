@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace tarnwick {
 
 namespace {
@@ -34,6 +36,16 @@ int SetError(sqlite3_vtab* table, const QString& message) {
 
 int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** result, char** error) {
     const auto* source = static_cast<const TAccessTableSource*>(aux);
+    if (source->Info().linked && source->Info().columns.empty()) {
+        // Nothing is known of a linked table whose target cannot be reached:
+        // say so, with the target, as soon as a statement names it.
+        try {
+            source->NewReader();
+        } catch (const std::exception& failure) {
+            *error = sqlite3_mprintf("%s", ExceptionMessage(failure).toUtf8().constData());
+            return SQLITE_ERROR;
+        }
+    }
     QStringList columns;
     for (const TAccessColumnInfo& column : source->Info().columns) {
         columns << QuoteIdentifier(column.name) + QLatin1Char(' ') + TAccessEngine::TypeWord(column);
@@ -120,7 +132,12 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
         sqlite3_result_int64(context, cell.integer);
         break;
     case TAccessCell::TKind::Real:
-        sqlite3_result_double(context, cell.real);
+        // SQLite turns a NaN into NULL; its text keeps the value visible.
+        if (std::isnan(cell.real)) {
+            sqlite3_result_text(context, "nan", 3, SQLITE_STATIC);
+        } else {
+            sqlite3_result_double(context, cell.real);
+        }
         break;
     case TAccessCell::TKind::Text:
         sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);

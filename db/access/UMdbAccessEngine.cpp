@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -153,17 +155,26 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     TAccessTableInfo& info = source->info;
     info.name = name;
     info.system = system;
-    for (unsigned int i = 0; i < table->num_cols; ++i) {
+    // Display order is the column number; libmdb lists columns in the order of
+    // their definitions, which differs once columns were deleted or moved.
+    std::vector<unsigned int> order(table->num_cols);
+    for (unsigned int i = 0; i < table->num_cols; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) {
+        return static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, a))->col_num <
+               static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, b))->col_num;
+    });
+    for (unsigned int i : order) {
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
         TAccessColumnInfo col;
         col.name = QString::fromUtf8(column->name);
-        col.position = int(i);
+        col.position = int(info.columns.size());
         col.rawType = column->col_type;
         col.type = AccessTypeFromRaw(column->col_type);
         col.length = column->col_size;
         if (col.type == TAccessType::Numeric) {
-            col.precision = column->col_prec;
-            col.scale = column->col_scale;
+            // libmdb files the two under each other's name.
+            col.precision = column->col_scale;
+            col.scale = column->col_prec;
         }
         col.autoNumber = column->is_long_auto || column->is_uuid_auto;
         col.required = PropIsTrue(column, "Required");
@@ -172,6 +183,15 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         col.defaultValue = Prop(column, "DefaultValue");
         col.expression = Prop(column, "Expression");
         col.calculated = !col.expression.isEmpty();
+        if (col.calculated) {
+            // The stored type byte of a calculated column says little; the
+            // type of its values is the result type property.
+            bool ok = false;
+            const int resultType = Prop(column, "ResultType").toInt(&ok);
+            if (ok && resultType > 0) {
+                col.type = AccessTypeFromRaw(resultType);
+            }
+        }
         col.hyperlink = col.type == TAccessType::Memo && PropIsTrue(column, "IsHyperlink");
         info.columns.push_back(col);
         source->mdbColumns.push_back(int(i));

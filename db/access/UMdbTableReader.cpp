@@ -39,7 +39,6 @@ TMdbTableReader::TMdbTableReader(MdbHandle& source, unsigned long tablePage, std
                        QString::fromUtf8(entry->object_name));
     }
     m_fields.resize(std::max(1u, m_table->num_cols));
-    m_fieldOfColumn.assign(m_table->num_cols, -1);
     Rewind();
 }
 
@@ -72,17 +71,15 @@ bool TMdbTableReader::Next() {
         if (mdb_find_row(handle, slot, &start, &size) != 0 || size == 0 || (start & kSkippedRowFlag)) {
             continue;
         }
-        const int fieldCount = mdb_crack_row(table, start & kRowOffsetMask, size, m_fields.data());
-        if (fieldCount <= 0) {
+        const int rowStart = start & kRowOffsetMask;
+        // libmdb fills one field per column of the table and answers the
+        // column count stored in the row, which differs once columns were
+        // added or deleted; only a negative answer means a broken row.
+        if (mdb_crack_row(table, rowStart, size, m_fields.data()) < 0) {
             continue;
         }
-        std::fill(m_fieldOfColumn.begin(), m_fieldOfColumn.end(), -1);
-        for (int i = 0; i < fieldCount; ++i) {
-            const int column = m_fields[std::size_t(i)].colnum;
-            if (column >= 0 && column < int(m_fieldOfColumn.size())) {
-                m_fieldOfColumn[std::size_t(column)] = i;
-            }
-        }
+        m_rowStart = rowStart;
+        m_rowEnd = rowStart + int(size);
         m_rowSlot = slot;
         return true;
     }
@@ -90,15 +87,17 @@ bool TMdbTableReader::Next() {
 
 void TMdbTableReader::Read(int column, TAccessCell& cell) const {
     const int mdbColumn = m_mdbColumns[std::size_t(column)];
-    const int field = mdbColumn >= 0 && mdbColumn < int(m_fieldOfColumn.size())
-                          ? m_fieldOfColumn[std::size_t(mdbColumn)]
-                          : -1;
-    if (field < 0) {
+    const MdbField& field = m_fields[std::size_t(mdbColumn)];
+    // A damaged row can point a field outside itself: read that as NULL
+    // rather than bytes of another row or beyond the page.
+    const bool inside = field.is_null || field.siz == 0 ||
+                        (field.start >= m_rowStart && field.siz > 0 && field.start + field.siz <= m_rowEnd);
+    if (!inside) {
         cell.kind = TAccessCell::TKind::Null;
         cell.bytes.clear();
         return;
     }
-    m_decoder.Decode(m_codecs[std::size_t(column)], m_fields[std::size_t(field)], cell);
+    m_decoder.Decode(m_codecs[std::size_t(column)], field, cell);
 }
 
 } // namespace tarnwick

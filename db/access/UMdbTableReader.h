@@ -34,12 +34,13 @@ private:
     std::vector<int> m_mdbColumns;
     std::vector<TAccessColumnCodec> m_codecs;
     std::vector<MdbField> m_fields;
-    std::vector<int> m_fieldOfColumn;  // libmdb column index -> slot in m_fields
     TAccessValueDecoder m_decoder;
     bool m_pageLoaded = false;
     int m_rowsOnPage = 0;
     int m_nextSlot = 0;
     int m_rowSlot = 0;
+    int m_rowStart = 0;  // bytes of the current row on the page: [start, end)
+    int m_rowEnd = 0;
 };
 
 } // namespace tarnwick
