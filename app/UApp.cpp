@@ -43,7 +43,9 @@ void TApp::SetCommandLine(const QStringList& arguments, const QString& executabl
     CommandLine() = {arguments, executablePath};
 }
 
-const QStringList& TApp::Arguments() { return CommandLine().arguments; }
+const QStringList& TApp::Arguments() {
+    return CommandLine().arguments;
+}
 
 TApp& TApp::Instance() {
     if (!InstanceHolder()) {
@@ -52,20 +54,28 @@ TApp& TApp::Instance() {
     return *InstanceHolder();
 }
 
-void TApp::DestroyInstance() { InstanceHolder().reset(); }
+void TApp::DestroyInstance() {
+    InstanceHolder().reset();
+}
 
 void TApp::Install(std::unique_ptr<TApp> app) {
     TGlobalStore::SetCurrentApp(app.get());
     InstanceHolder() = std::move(app);
 }
 
-bool TApp::Exists() { return InstanceHolder() != nullptr; }
+bool TApp::Exists() {
+    return InstanceHolder() != nullptr;
+}
 
-bool TApp::IsCommandLine() const { return !CommandLine().arguments.isEmpty(); }
+bool TApp::IsCommandLine() const {
+    return !CommandLine().arguments.isEmpty();
+}
 
 void TApp::InitSettings() {}
 
-QString TApp::ErrorLogFileName() const { return GetAppDataFolder(m_appName) + QStringLiteral("exception.log"); }
+QString TApp::ErrorLogFileName() const {
+    return GetAppDataFolder(m_appName) + QStringLiteral("exception.log");
+}
 
 void TApp::Run() {
     TLog::Global().Debug(QStringLiteral("Start ") + m_appName);
@@ -105,13 +115,16 @@ void TApp::DetachErrorLogs() {
     TExceptionStat::Detach();
 }
 
-bool TApp::RunCommandLine() { return false; }
+bool TApp::RunCommandLine() {
+    return false;
+}
 
 QString TApp::GetSystemInfo() const {
     const QString newLine = QStringLiteral("\r\n");
-    return QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ') +
-           QSysInfo::kernelVersion() + QStringLiteral(", ") + QSysInfo::currentCpuArchitecture() +
-           QLatin1Char(')') + newLine + QStringLiteral("System Language: ") +
+    return QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
+           QLatin1Char(' ') + QSysInfo::kernelVersion() + QStringLiteral(", ") +
+           QSysInfo::currentCpuArchitecture() + QLatin1Char(')') + newLine +
+           QStringLiteral("System Language: ") +
            QLocale::languageToString(QLocale::system().language()) + newLine +
            QStringLiteral("System Decimal Separator: ") + QLocale().decimalPoint();
 }
@@ -129,7 +142,8 @@ void TApp::HandleException(const QString& message) {
             }
         }
     } catch (const std::exception& error) {
-        TLog::Global().Debug(QStringLiteral("The exception report failed: ") + ExceptionMessage(error));
+        TLog::Global().Debug(QStringLiteral("The exception report failed: ") +
+                             ExceptionMessage(error));
     }
     TExceptionStat::ClearException();
 }

@@ -14,11 +14,17 @@ bool& ShowLaunchFlag() {
 }
 } // namespace
 
-QString TAppSettings::ProductKey() { return QStringLiteral("Software\\Korvanta\\Tarnwick"); }
+QString TAppSettings::ProductKey() {
+    return QStringLiteral("Software\\Korvanta\\Tarnwick");
+}
 
-bool TAppSettings::ShowLaunch() { return ShowLaunchFlag(); }
+bool TAppSettings::ShowLaunch() {
+    return ShowLaunchFlag();
+}
 
-void TAppSettings::SetShowLaunch(bool show) { ShowLaunchFlag() = show; }
+void TAppSettings::SetShowLaunch(bool show) {
+    ShowLaunchFlag() = show;
+}
 
 bool TAppSettings::ReadProductBool(const QString& name) {
     TSettingsStore& store = Settings();
@@ -29,7 +35,8 @@ bool TAppSettings::ReadProductBool(const QString& name) {
         return false;
     }
     const QString value = text->trimmed();
-    if (value == QLatin1String("-1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+    if (value == QLatin1String("-1") ||
+        value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
         return true;
     }
     return false;
@@ -39,8 +46,12 @@ void TAppSettings::WriteProductBool(const QString& name, bool value) {
     Settings().WriteString(ProductKey(), name, BoolToStr(value));
 }
 
-void TAppSettings::Load() { ShowLaunchFlag() = !ReadProductBool(kNotShowLaunch); }
+void TAppSettings::Load() {
+    ShowLaunchFlag() = !ReadProductBool(kNotShowLaunch);
+}
 
-void TAppSettings::Save() { WriteProductBool(kNotShowLaunch, !ShowLaunchFlag()); }
+void TAppSettings::Save() {
+    WriteProductBool(kNotShowLaunch, !ShowLaunchFlag());
+}
 
 } // namespace tarnwick

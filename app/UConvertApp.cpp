@@ -20,7 +20,8 @@ TConvertApp& TConvertApp::Current() {
     }
     auto* typed = dynamic_cast<TConvertApp*>(app);
     if (typed == nullptr) {
-        throw TSetupError(QStringLiteral("Invalid class typecast: the application is not a TConvertApp"));
+        throw TSetupError(
+            QStringLiteral("Invalid class typecast: the application is not a TConvertApp"));
     }
     return *typed;
 }
@@ -59,7 +60,7 @@ void TConvertApp::Run() {
         throw;
     }
     ReleaseObjects();
-    DestroyInstance();  // the last statement: this object is gone afterwards
+    DestroyInstance(); // the last statement: this object is gone afterwards
 }
 
 void TConvertApp::ReleaseObjects() {

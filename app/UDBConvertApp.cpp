@@ -10,7 +10,9 @@ namespace tarnwick {
 
 TDBConvertApp::TDBConvertApp() = default;
 
-TDBConvertApp::~TDBConvertApp() { FreeObjects(); }
+TDBConvertApp::~TDBConvertApp() {
+    FreeObjects();
+}
 
 TDBConvertApp& TDBConvertApp::Current() {
     TApp* app = TGlobalStore::CurrentApp();
@@ -19,14 +21,19 @@ TDBConvertApp& TDBConvertApp::Current() {
     }
     auto* typed = dynamic_cast<TDBConvertApp*>(app);
     if (typed == nullptr) {
-        throw TSetupError(QStringLiteral("Invalid class typecast: the application is not a TDBConvertApp"));
+        throw TSetupError(
+            QStringLiteral("Invalid class typecast: the application is not a TDBConvertApp"));
     }
     return *typed;
 }
 
-QString TDBConvertApp::SourceKindName() const { return KindFromAbbreviation(QStringLiteral("Mdb")); }
+QString TDBConvertApp::SourceKindName() const {
+    return KindFromAbbreviation(QStringLiteral("Mdb"));
+}
 
-QString TDBConvertApp::TargetKindName() const { return QStringLiteral("Sqlite"); }
+QString TDBConvertApp::TargetKindName() const {
+    return QStringLiteral("Sqlite");
+}
 
 TDBObjectFactory* TDBConvertApp::TargetDBFactory() const {
     return SharesSourceDatabase() ? m_sourceDBFactory.get() : m_targetDBFactory.get();

@@ -43,7 +43,7 @@ private:
     QString m_sourceKind;
     QString m_targetKind;
     std::unique_ptr<TDBObjectFactory> m_sourceDBFactory;
-    std::unique_ptr<TDBObjectFactory> m_targetDBFactory;  // empty when shared with the source
+    std::unique_ptr<TDBObjectFactory> m_targetDBFactory; // empty when shared with the source
     std::unique_ptr<TDBConvertObjectFactory> m_sourceConvertFactory;
     std::unique_ptr<TDBConvertObjectFactory> m_targetConvertFactory;
 };

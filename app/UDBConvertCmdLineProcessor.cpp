@@ -44,7 +44,9 @@ bool TCmdLineProcessor::Run() {
     }
 }
 
-bool TCmdLineProcessor::Process() { return false; }
+bool TCmdLineProcessor::Process() {
+    return false;
+}
 
 bool TDBConvertCmdLineProcessor::Process() {
     for (const auto& [name, value] : Params().Entries()) {

@@ -30,7 +30,9 @@ public:
 
     const TNameValueList& Params() const { return m_params; }
     QString LogFile() const { return m_logFile; }
-    void SetSessionFactory(TSessionObjectFactory* factory) { m_sessionFactory = factory; }  // not owned
+    void SetSessionFactory(TSessionObjectFactory* factory) {
+        m_sessionFactory = factory;
+    } // not owned
 
 protected:
     /// The work of the run; false in the base.
@@ -49,8 +51,8 @@ private:
     QStringList m_arguments;
     TNameValueList m_params;
     QString m_logFile;
-    TSessionObjectFactory* m_sessionFactory = nullptr;  // not owned
-    TLogger* m_logger = nullptr;                        // not owned
+    TSessionObjectFactory* m_sessionFactory = nullptr; // not owned
+    TLogger* m_logger = nullptr;                       // not owned
     std::unique_ptr<TFileLogAppender> m_fileAppender;
 };
 
@@ -62,8 +64,12 @@ public:
 
     void SetSourceDBFactory(TDBObjectFactory* factory) { m_sourceDBFactory = factory; }
     void SetTargetDBFactory(TDBObjectFactory* factory) { m_targetDBFactory = factory; }
-    void SetSourceConvertFactory(TDBConvertObjectFactory* factory) { m_sourceConvertFactory = factory; }
-    void SetTargetConvertFactory(TDBConvertObjectFactory* factory) { m_targetConvertFactory = factory; }
+    void SetSourceConvertFactory(TDBConvertObjectFactory* factory) {
+        m_sourceConvertFactory = factory;
+    }
+    void SetTargetConvertFactory(TDBConvertObjectFactory* factory) {
+        m_targetConvertFactory = factory;
+    }
 
 protected:
     /// Records what the run was asked to do. Logging on and running sessions,
@@ -71,10 +77,10 @@ protected:
     bool Process() override;
 
 private:
-    TDBObjectFactory* m_sourceDBFactory = nullptr;              // not owned
-    TDBObjectFactory* m_targetDBFactory = nullptr;              // not owned
-    TDBConvertObjectFactory* m_sourceConvertFactory = nullptr;  // not owned
-    TDBConvertObjectFactory* m_targetConvertFactory = nullptr;  // not owned
+    TDBObjectFactory* m_sourceDBFactory = nullptr;             // not owned
+    TDBObjectFactory* m_targetDBFactory = nullptr;             // not owned
+    TDBConvertObjectFactory* m_sourceConvertFactory = nullptr; // not owned
+    TDBConvertObjectFactory* m_targetConvertFactory = nullptr; // not owned
 };
 
 } // namespace tarnwick

@@ -14,6 +14,8 @@ void TDBToDB::RunGui() {
     host->RunMainWindow(QStringLiteral("Tarnwick"));
 }
 
-void TDBToDB::CreateSessionFactory() { SetSessionFactory(std::make_unique<TDBToDBSessionObjectFactory>()); }
+void TDBToDB::CreateSessionFactory() {
+    SetSessionFactory(std::make_unique<TDBToDBSessionObjectFactory>());
+}
 
 } // namespace tarnwick

@@ -9,8 +9,12 @@ std::unique_ptr<TGuiHost>& HostHolder() {
 }
 } // namespace
 
-TGuiHost* GuiHost() { return HostHolder().get(); }
+TGuiHost* GuiHost() {
+    return HostHolder().get();
+}
 
-void SetGuiHost(std::unique_ptr<TGuiHost> host) { HostHolder() = std::move(host); }
+void SetGuiHost(std::unique_ptr<TGuiHost> host) {
+    HostHolder() = std::move(host);
+}
 
 } // namespace tarnwick

@@ -21,7 +21,7 @@ public:
     virtual void ShowExceptionReport(const QString& message) = 0;
 };
 
-TGuiHost* GuiHost();  // not owned; null when no window system is supplied
+TGuiHost* GuiHost(); // not owned; null when no window system is supplied
 void SetGuiHost(std::unique_ptr<TGuiHost> host);
 
 } // namespace tarnwick

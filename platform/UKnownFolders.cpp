@@ -31,11 +31,17 @@ TKnownFolders& KnownFolders() {
     return *holder;
 }
 
-void SetKnownFolders(std::unique_ptr<TKnownFolders> folders) { FoldersHolder() = std::move(folders); }
+void SetKnownFolders(std::unique_ptr<TKnownFolders> folders) {
+    FoldersHolder() = std::move(folders);
+}
 
-QString GetAppDataFolder(const QString& name) { return EnsureFolder(KnownFolders().ApplicationData(), name); }
+QString GetAppDataFolder(const QString& name) {
+    return EnsureFolder(KnownFolders().ApplicationData(), name);
+}
 
-QString GetDocumentsFolder(const QString& name) { return EnsureFolder(KnownFolders().Documents(), name); }
+QString GetDocumentsFolder(const QString& name) {
+    return EnsureFolder(KnownFolders().Documents(), name);
+}
 
 QString ExecutableBaseName(const QString& executablePath) {
     QString name = QFileInfo(executablePath).fileName();

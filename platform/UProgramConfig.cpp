@@ -21,16 +21,23 @@ TProgramConfig TProgramConfig::Load(const QString& fileName) {
     const TIniFile ini(fileName);
     config.readBuffer = ini.ReadInteger(QStringLiteral("DBRead"), QStringLiteral("ReadBuffer"), 50);
     if (config.readBuffer == 50) {
-        config.readBuffer = ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
+        config.readBuffer =
+            ini.ReadInteger(QStringLiteral("Unload"), QStringLiteral("ReadBuffer"), 50);
     }
     config.notCreateEmptyExportFile =
-        ini.ReadInteger(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"), 0) != 0;
-    config.defaultFieldType = ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"));
+        ini.ReadInteger(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"),
+                        0) != 0;
+    config.defaultFieldType =
+        ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"));
     return config;
 }
 
-const TProgramConfig& TProgramConfig::Current() { return CurrentConfig(); }
+const TProgramConfig& TProgramConfig::Current() {
+    return CurrentConfig();
+}
 
-void TProgramConfig::SetCurrent(const TProgramConfig& config) { CurrentConfig() = config; }
+void TProgramConfig::SetCurrent(const TProgramConfig& config) {
+    CurrentConfig() = config;
+}
 
 } // namespace tarnwick

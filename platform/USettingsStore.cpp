@@ -21,6 +21,8 @@ TSettingsStore& Settings() {
     return *holder;
 }
 
-void SetSettingsStore(std::unique_ptr<TSettingsStore> store) { StoreHolder() = std::move(store); }
+void SetSettingsStore(std::unique_ptr<TSettingsStore> store) {
+    StoreHolder() = std::move(store);
+}
 
 } // namespace tarnwick

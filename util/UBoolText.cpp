@@ -2,9 +2,13 @@
 
 namespace tarnwick {
 
-QString BoolToStr(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString BoolToStr(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
-QString BoolToStr01(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString BoolToStr01(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 std::optional<bool> TryStrToBool(const QString& text) {
     const QString trimmed = text.trimmed();

@@ -14,6 +14,8 @@ QDateTime CurrentDateTime() {
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void SetClock(std::function<QDateTime()> clock) { ClockFunction() = std::move(clock); }
+void SetClock(std::function<QDateTime()> clock) {
+    ClockFunction() = std::move(clock);
+}
 
 } // namespace tarnwick

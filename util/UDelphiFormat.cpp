@@ -12,9 +12,9 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                     "May",     "June",     "July",      "August",
-                                                     "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
 constexpr std::array<const char*, 7> kDayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                   "Friday", "Saturday", "Sunday"};
 
@@ -181,20 +181,23 @@ QString Format(const QString& format, std::initializer_list<TFormatArg> args) {
                 FormatError(format);
             }
             piece = precision >= 0 ? text->left(precision) : *text;
-        } else if (kind == QLatin1Char('d') || kind == QLatin1Char('u') || kind == QLatin1Char('x')) {
+        } else if (kind == QLatin1Char('d') || kind == QLatin1Char('u') ||
+                   kind == QLatin1Char('x')) {
             const auto* number = std::get_if<qint64>(&arg);
             if (number == nullptr) {
                 FormatError(format);
             }
             const bool negative = *number < 0 && kind != QLatin1Char('x');
-            const quint64 magnitude = negative ? 0 - static_cast<quint64>(*number) : static_cast<quint64>(*number);
-            QString digits = QString::number(magnitude, kind == QLatin1Char('x') ? 16 : 10).toUpper();
+            const quint64 magnitude =
+                negative ? 0 - static_cast<quint64>(*number) : static_cast<quint64>(*number);
+            QString digits =
+                QString::number(magnitude, kind == QLatin1Char('x') ? 16 : 10).toUpper();
             if (precision > digits.size()) {
                 digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
             }
             piece = negative ? QLatin1Char('-') + digits : digits;
-        } else if (kind == QLatin1Char('f') || kind == QLatin1Char('n') || kind == QLatin1Char('e') ||
-                   kind == QLatin1Char('g')) {
+        } else if (kind == QLatin1Char('f') || kind == QLatin1Char('n') ||
+                   kind == QLatin1Char('e') || kind == QLatin1Char('g')) {
             double number = 0;
             if (const auto* real = std::get_if<double>(&arg)) {
                 number = *real;
@@ -204,9 +207,11 @@ QString Format(const QString& format, std::initializer_list<TFormatArg> args) {
                 FormatError(format);
             }
             if (kind == QLatin1Char('e')) {
-                piece = QString::number(number, 'E', precision < 0 ? 14 : std::max(precision - 1, 0));
+                piece =
+                    QString::number(number, 'E', precision < 0 ? 14 : std::max(precision - 1, 0));
             } else if (kind == QLatin1Char('g')) {
-                piece = precision < 0 ? FloatToStr(number) : QString::number(number, 'G', precision);
+                piece =
+                    precision < 0 ? FloatToStr(number) : QString::number(number, 'G', precision);
             } else {
                 piece = QString::number(number, 'f', precision < 0 ? 2 : precision);
                 if (kind == QLatin1Char('n')) {

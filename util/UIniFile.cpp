@@ -12,7 +12,9 @@ namespace {
 const QByteArray kBom("\xEF\xBB\xBF");
 const QByteArray kNewLine("\r\n");
 
-bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {
@@ -21,7 +23,8 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TIoError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, file.errorString()));
+        throw TIoError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, file.errorString()));
     }
     Parse(file.readAll());
 }
@@ -48,13 +51,15 @@ void TIniFile::Parse(const QByteArray& raw) {
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
-        while (end < text.size() && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n')) {
+        while (end < text.size() && text.at(end) != QLatin1Char('\r') &&
+               text.at(end) != QLatin1Char('\n')) {
             ++end;
         }
         QByteArray ending;
         qsizetype next = end;
         if (end < text.size()) {
-            if (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n')) {
+            if (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() &&
+                text.at(end + 1) == QLatin1Char('\n')) {
                 ending = kNewLine;
                 next = end + 2;
             } else {
@@ -125,7 +130,8 @@ std::optional<QString> TIniFile::TryReadString(const QString& section, const QSt
     return m_lines[static_cast<size_t>(index)].value;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString TIniFile::ReadString(const QString& section, const QString& key,
+                             const QString& defaultValue) const {
     return TryReadString(section, key).value_or(defaultValue);
 }
 
@@ -146,14 +152,16 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const TLine keyLine = ParseLine(key.trimmed() + QLatin1Char('=') + trimmedValue, kNewLine);
     const qsizetype header = FindSection(section);
     if (header < 0) {
-        m_lines.push_back(ParseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), kNewLine));
+        m_lines.push_back(
+            ParseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']'), kNewLine));
         m_lines.push_back(keyLine);
         return;
     }
     // New keys go after the last non-blank line of the section, so the blank
     // line that separates it from the next section stays where it is.
     qsizetype insertAt = SectionEnd(header);
-    while (insertAt > header + 1 && m_lines[static_cast<size_t>(insertAt - 1)].text.trimmed().isEmpty()) {
+    while (insertAt > header + 1 &&
+           m_lines[static_cast<size_t>(insertAt - 1)].text.trimmed().isEmpty()) {
         --insertAt;
     }
     m_lines.insert(m_lines.begin() + insertAt, keyLine);
@@ -191,15 +199,18 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) >= 0; }
+bool TIniFile::SectionExists(const QString& section) const {
+    return FindSection(section) >= 0;
+}
 
-bool TIniFile::ValueExists(const QString& section, const QString& key) const { return FindKey(section, key) >= 0; }
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+    return FindKey(section, key) >= 0;
+}
 
 QStringList TIniFile::ReadSections() const {
     QStringList sections;
     for (const TLine& line : m_lines) {
-        if (line.kind == TLineKind::Section &&
-            !sections.contains(line.name, Qt::CaseInsensitive)) {
+        if (line.kind == TLineKind::Section && !sections.contains(line.name, Qt::CaseInsensitive)) {
             sections << line.name;
         }
     }
@@ -263,7 +274,8 @@ QByteArray TIniFile::ToBytes() const {
 void TIniFile::UpdateFile() const {
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(ToBytes()) < 0 || !file.commit()) {
-        throw TIoError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
+        throw TIoError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
     }
 }
 

@@ -27,7 +27,8 @@ public:
 
     QString FileName() const { return m_fileName; }
 
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    QString ReadString(const QString& section, const QString& key,
+                       const QString& defaultValue = {}) const;
     std::optional<QString> TryReadString(const QString& section, const QString& key) const;
     void WriteString(const QString& section, const QString& key, const QString& value);
 
@@ -60,11 +61,11 @@ public:
 private:
     enum class TLineKind { Other, Section, Key };
     struct TLine {
-        QString text;       // the line as it stands, without its line end
-        QByteArray ending;  // "\r\n", "\n", "\r" or empty for the last line
+        QString text;      // the line as it stands, without its line end
+        QByteArray ending; // "\r\n", "\n", "\r" or empty for the last line
         TLineKind kind = TLineKind::Other;
-        QString name;       // section name or key name, trimmed
-        QString value;      // key value, trimmed
+        QString name;  // section name or key name, trimmed
+        QString value; // key value, trimmed
     };
 
     TIniFile() = default;
@@ -79,7 +80,7 @@ private:
     QString m_fileName;
     std::vector<TLine> m_lines;
     bool m_hasBom = false;
-    bool m_latin1 = false;  // the file was not valid UTF-8
+    bool m_latin1 = false; // the file was not valid UTF-8
 };
 
 } // namespace tarnwick

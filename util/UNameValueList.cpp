@@ -19,7 +19,9 @@ int TNameValueList::IndexOfName(const QString& name) const {
     return found == m_entries.end() ? -1 : static_cast<int>(found - m_entries.begin());
 }
 
-QString TNameValueList::Value(const QString& name) const { return TryValue(name).value_or(QString()); }
+QString TNameValueList::Value(const QString& name) const {
+    return TryValue(name).value_or(QString());
+}
 
 std::optional<QString> TNameValueList::TryValue(const QString& name) const {
     const int index = IndexOfName(name);
@@ -44,7 +46,9 @@ void TNameValueList::SetValue(const QString& name, const QString& value) {
     }
 }
 
-void TNameValueList::Add(const QString& name, const QString& value) { m_entries.emplace_back(name, value); }
+void TNameValueList::Add(const QString& name, const QString& value) {
+    m_entries.emplace_back(name, value);
+}
 
 void TNameValueList::AddLine(const QString& line) {
     const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -56,8 +60,9 @@ void TNameValueList::AddLine(const QString& line) {
 }
 
 void TNameValueList::Remove(const QString& name) {
-    std::erase_if(m_entries,
-                  [&](const TEntry& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    std::erase_if(m_entries, [&](const TEntry& entry) {
+        return entry.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 QStringList TNameValueList::Names() const {

@@ -21,24 +21,28 @@ struct TShapeRow {
     const char* manyToMany;
 };
 constexpr std::array<TShapeRow, 9> kShapeClasses = {{
-    {"NewSourceSetOptions", "T1ItemSourceSetOptions", "TNItemSourceSetOptions", "TNItemSourceSetOptions"},
+    {"NewSourceSetOptions", "T1ItemSourceSetOptions", "TNItemSourceSetOptions",
+     "TNItemSourceSetOptions"},
     {"NewDestSetOptions", "T1ItemDestSetOptions", "T1ItemDestSetOptions", "TNItemDestSetOptions"},
     {"NewItemMapOptions", "T1To1ItemMapOptions", "TNTo1ItemMapOptions", "TNToNItemMapOptions"},
     {"NewSourceSetController", "T1ItemSourceSetController", "TNItemSourceSetController",
      "TNItemSourceSetController"},
-    {"NewDestSetController", "T1ItemDestSetController", "T1ItemDestSetController", "TNItemDestSetController"},
+    {"NewDestSetController", "T1ItemDestSetController", "T1ItemDestSetController",
+     "TNItemDestSetController"},
     {"NewExecuteUIPackage", "TConvertExecuteUIPackage", "TNItemConvertExecuteUIPackage",
      "TNItemConvertExecuteUIPackage"},
-    {"NewExcuteController", "TConvertSessionExecuteController", "TNItemConvertSessionExecuteController",
-     "TNItemConvertSessionExecuteController"},
+    {"NewExcuteController", "TConvertSessionExecuteController",
+     "TNItemConvertSessionExecuteController", "TNItemConvertSessionExecuteController"},
     {"NewItemMapUIPackage", "TNullItemMapUIPackage", "TNullItemMapUIPackage", "TItemMapUIPackage"},
-    {"NewItemMapController", "TNullItemMapController", "TNullItemMapController", "TNToNItemMapController"},
+    {"NewItemMapController", "TNullItemMapController", "TNullItemMapController",
+     "TNToNItemMapController"},
 }};
 } // namespace
 
 QString TConvertTypeNames::Describe() const {
-    return Format(QStringLiteral("ConvertType: %s, SourceType: %s, DestType: %s, SourceStoreType: %s"),
-                  {convertType, sourceType, destType, sourceStoreType});
+    return Format(
+        QStringLiteral("ConvertType: %s, SourceType: %s, DestType: %s, SourceStoreType: %s"),
+        {convertType, sourceType, destType, sourceStoreType});
 }
 
 bool TConvertSessionObjectFactory::IsSessionFile(const QString& fileName) const {
@@ -62,7 +66,8 @@ QString TConvertSessionObjectFactory::LookUp(const QHash<QString, QHash<QString,
                                              const QString& typeWord) {
     const auto byType = table.constFind(role);
     const QString place = QStringLiteral("TConvertSessionObjectFactory.") + operation;
-    const QString names = typeWord + QStringLiteral("/ClassType: ") + givenType + QLatin1Char('/') + role;
+    const QString names =
+        typeWord + QStringLiteral("/ClassType: ") + givenType + QLatin1Char('/') + role;
     if (byType == table.constEnd()) {
         throw TSetupError(place + QStringLiteral(" TryGetValue False Error ") + names);
     }
@@ -73,28 +78,33 @@ QString TConvertSessionObjectFactory::LookUp(const QHash<QString, QHash<QString,
     return className;
 }
 
-QString TConvertSessionObjectFactory::GetSourceTypeClass(const QString& sourceType, const QString& role) const {
+QString TConvertSessionObjectFactory::GetSourceTypeClass(const QString& sourceType,
+                                                         const QString& role) const {
     const bool text = sourceType == QLatin1String("Csv") || sourceType == QLatin1String("Tsv");
     return LookUp(m_sourceClassNames, text ? QStringLiteral("Txt") : sourceType, sourceType, role,
                   QStringLiteral("GetSourceTypeClass"), QStringLiteral("SourceType"));
 }
 
-QString TConvertSessionObjectFactory::GetDestTypeClass(const QString& destType, const QString& role) const {
+QString TConvertSessionObjectFactory::GetDestTypeClass(const QString& destType,
+                                                       const QString& role) const {
     return LookUp(m_destClassNames, destType, destType, role, QStringLiteral("GetDestTypeClass"),
                   QStringLiteral("DestType"));
 }
 
-std::unique_ptr<TObject> TConvertSessionObjectFactory::CreateSourceTypeObject(const QString& sourceType,
-                                                                             const QString& role) const {
+std::unique_ptr<TObject>
+TConvertSessionObjectFactory::CreateSourceTypeObject(const QString& sourceType,
+                                                     const QString& role) const {
     return TRttiUtil::CreateObject(SessionPartClassName(GetSourceTypeClass(sourceType, role)));
 }
 
-std::unique_ptr<TObject> TConvertSessionObjectFactory::CreateDestTypeObject(const QString& destType,
-                                                                           const QString& role) const {
+std::unique_ptr<TObject>
+TConvertSessionObjectFactory::CreateDestTypeObject(const QString& destType,
+                                                   const QString& role) const {
     return TRttiUtil::CreateObject(SessionPartClassName(GetDestTypeClass(destType, role)));
 }
 
-TConvertShape TConvertSessionObjectFactory::ShapeOf(const QString& creatorName, const TConvertTypeNames& names) {
+TConvertShape TConvertSessionObjectFactory::ShapeOf(const QString& creatorName,
+                                                    const TConvertTypeNames& names) {
     const bool sourceSet = names.sourceType.contains(kSet);
     const bool destSet = names.destType.contains(kSet);
     if (!sourceSet && !destSet) {
@@ -110,7 +120,8 @@ TConvertShape TConvertSessionObjectFactory::ShapeOf(const QString& creatorName, 
                       QStringLiteral(" Error ConvertTypeOptions: ") + names.Describe());
 }
 
-QString TConvertSessionObjectFactory::ShapeClassName(const QString& creatorName, const TConvertTypeNames& names) {
+QString TConvertSessionObjectFactory::ShapeClassName(const QString& creatorName,
+                                                     const TConvertTypeNames& names) {
     for (const TShapeRow& row : kShapeClasses) {
         if (creatorName == QLatin1String(row.creator)) {
             switch (ShapeOf(creatorName, names)) {
@@ -127,15 +138,19 @@ QString TConvertSessionObjectFactory::ShapeClassName(const QString& creatorName,
                       QStringLiteral(" Error ConvertTypeOptions: ") + names.Describe());
 }
 
-QString TConvertSessionObjectFactory::DialogClassName(const QString& itemType, const QString& place) const {
-    throw TSetupError(QStringLiteral("Error ItemType/DlgType: ") + itemType + QLatin1Char('/') + place);
+QString TConvertSessionObjectFactory::DialogClassName(const QString& itemType,
+                                                      const QString& place) const {
+    throw TSetupError(QStringLiteral("Error ItemType/DlgType: ") + itemType + QLatin1Char('/') +
+                      place);
 }
 
-void TConvertSessionObjectFactory::AddExtension(const QString& extension, const QString& convertType) {
+void TConvertSessionObjectFactory::AddExtension(const QString& extension,
+                                                const QString& convertType) {
     m_extensions.insert(extension, convertType);
 }
 
-void TConvertSessionObjectFactory::AddSessionKind(const QString& convertType, const TSessionKind& kind) {
+void TConvertSessionObjectFactory::AddSessionKind(const QString& convertType,
+                                                  const TSessionKind& kind) {
     m_sessionKinds.insert(convertType, kind);
 }
 
@@ -156,18 +171,21 @@ TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory() {
     AddExtension(QStringLiteral(".ula"), QStringLiteral("TableSetToTableSet"));
 
     AddSessionKind(QStringLiteral("TableToTable"),
-                   {QStringLiteral("TableSessions"), QStringLiteral("Import From Table Session(*.uld)|*.uld"),
-                    QStringLiteral("uld"), QStringLiteral("Load")});
+                   {QStringLiteral("TableSessions"),
+                    QStringLiteral("Import From Table Session(*.uld)|*.uld"), QStringLiteral("uld"),
+                    QStringLiteral("Load")});
     AddSessionKind(QStringLiteral("QueryToTable"),
-                   {QStringLiteral("QuerySessions"), QStringLiteral("Import From Query Session(*.ulq)|*.ulq"),
-                    QStringLiteral("ulq"), QStringLiteral("Load")});
+                   {QStringLiteral("QuerySessions"),
+                    QStringLiteral("Import From Query Session(*.ulq)|*.ulq"), QStringLiteral("ulq"),
+                    QStringLiteral("Load")});
     AddSessionKind(QStringLiteral("TableSetToTableSet"),
-                   {QStringLiteral("AllSessions"), QStringLiteral("Batch Table Import Session(*.ula)|*.ula"),
+                   {QStringLiteral("AllSessions"),
+                    QStringLiteral("Batch Table Import Session(*.ula)|*.ula"),
                     QStringLiteral("ula"), QStringLiteral("Load")});
     AddSessionKind(QStringLiteral("TableSetToTable"),
                    {QStringLiteral("SimilarTablesSessions"),
-                    QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"), QStringLiteral("uls"),
-                    QStringLiteral("Load")});
+                    QStringLiteral("Similar Tables To 1 Table Import Session(*.uls)|*.uls"),
+                    QStringLiteral("uls"), QStringLiteral("Load")});
 
     struct TClassRow {
         bool source;
@@ -209,10 +227,11 @@ TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory() {
     }
 }
 
-QString TDBToDBSessionObjectFactory::DialogClassName(const QString& itemType, const QString& place) const {
+QString TDBToDBSessionObjectFactory::DialogClassName(const QString& itemType,
+                                                     const QString& place) const {
     struct TDialogRow {
         const char* place;
-        const char* itemType;  // nullptr: any item type
+        const char* itemType; // nullptr: any item type
         const char* window;
     };
     static constexpr std::array<TDialogRow, 7> kExact = {{
@@ -231,12 +250,14 @@ QString TDBToDBSessionObjectFactory::DialogClassName(const QString& itemType, co
         }
     }
     if (place == QLatin1String("Convert")) {
-        return itemType.contains(kSet) ? QStringLiteral("TOutputAllDlg") : QStringLiteral("TOutputDlg");
+        return itemType.contains(kSet) ? QStringLiteral("TOutputAllDlg")
+                                       : QStringLiteral("TOutputDlg");
     }
     return TConvertSessionObjectFactory::DialogClassName(itemType, place);
 }
 
-QString TDBToDBSessionObjectFactory::ItemMapColumnClassName(const QString& operation, const QString& type) {
+QString TDBToDBSessionObjectFactory::ItemMapColumnClassName(const QString& operation,
+                                                            const QString& type) {
     struct TColumnRow {
         const char* operation;
         const char* className;
@@ -247,7 +268,8 @@ QString TDBToDBSessionObjectFactory::ItemMapColumnClassName(const QString& opera
         {"NewItemMapDestColumnOptions", "TTableItemMapDestColumnOptions", false},
         {"NewItemMapSourceColumnController", "TTableItemMapSourceColumnController", true},
         {"NewItemMapDestColumnController", "TTableItemMapDestColumnController", false},
-        {"NewItemMapFiledsConfigColumnController", "TTableItemMapFiledsConfigColumnController", false},
+        {"NewItemMapFiledsConfigColumnController", "TTableItemMapFiledsConfigColumnController",
+         false},
     }};
     for (const TColumnRow& row : kColumns) {
         if (operation != QLatin1String(row.operation)) {
@@ -257,22 +279,26 @@ QString TDBToDBSessionObjectFactory::ItemMapColumnClassName(const QString& opera
             return QString::fromLatin1(row.className);
         }
         throw TSetupError(QStringLiteral("TDBToDBSessionObjectFactory.") + operation +
-                          (row.sourceSide ? QStringLiteral(" Error SourceType: ") : QStringLiteral(" Error DestType: ")) +
+                          (row.sourceSide ? QStringLiteral(" Error SourceType: ")
+                                          : QStringLiteral(" Error DestType: ")) +
                           type);
     }
-    throw TSetupError(QStringLiteral("TDBToDBSessionObjectFactory.") + operation + QStringLiteral(" Error DestType: ") +
-                      type);
+    throw TSetupError(QStringLiteral("TDBToDBSessionObjectFactory.") + operation +
+                      QStringLiteral(" Error DestType: ") + type);
 }
 
 QString TDBToDBSessionObjectFactory::FieldMapControllerClassName(const TConvertTypeNames& names) {
     if (names.destType == QLatin1String("Table")) {
         return QStringLiteral("TTableFieldMapController");
     }
-    if (names.destType == QLatin1String("TableSet") || names.destType == QLatin1String("MongoCollectionSet")) {
+    if (names.destType == QLatin1String("TableSet") ||
+        names.destType == QLatin1String("MongoCollectionSet")) {
         return QStringLiteral("TNullFieldMapController");
     }
-    throw TSetupError(QStringLiteral("TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ") +
-                      names.Describe());
+    throw TSetupError(
+        QStringLiteral(
+            "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ") +
+        names.Describe());
 }
 
 } // namespace tarnwick

@@ -58,8 +58,10 @@ public:
     QString GetDestTypeClass(const QString& destType, const QString& role) const;
 
     /// Creates "U" + class + ".T" + class for the role through the registry.
-    std::unique_ptr<TObject> CreateSourceTypeObject(const QString& sourceType, const QString& role) const;
-    std::unique_ptr<TObject> CreateDestTypeObject(const QString& destType, const QString& role) const;
+    std::unique_ptr<TObject> CreateSourceTypeObject(const QString& sourceType,
+                                                    const QString& role) const;
+    std::unique_ptr<TObject> CreateDestTypeObject(const QString& destType,
+                                                  const QString& role) const;
 
     /// The shape of a conversion: one-to-one when neither type holds "Set",
     /// many-to-one when only the source does, many-to-many when both do. A
@@ -96,7 +98,7 @@ private:
 
     QHash<QString, QString> m_extensions;
     QHash<QString, TSessionKind> m_sessionKinds;
-    QHash<QString, QHash<QString, QString>> m_sourceClassNames;  // role -> type -> class
+    QHash<QString, QHash<QString, QString>> m_sourceClassNames; // role -> type -> class
     QHash<QString, QHash<QString, QString>> m_destClassNames;
 };
 

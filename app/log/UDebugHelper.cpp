@@ -26,7 +26,9 @@ void TDebugHelper::Install() {
     TLog::Global().AddAppender(holder.get());
 }
 
-QString TDebugHelper::GetLogText() { return DebugLogHolder() ? DebugLogHolder()->GetText() : QString(); }
+QString TDebugHelper::GetLogText() {
+    return DebugLogHolder() ? DebugLogHolder()->GetText() : QString();
+}
 
 void TDebugHelper::ClearLog() {
     if (DebugLogHolder()) {
@@ -34,6 +36,8 @@ void TDebugHelper::ClearLog() {
     }
 }
 
-TMemoryLogAppender* TDebugHelper::DebugLog() { return DebugLogHolder().get(); }
+TMemoryLogAppender* TDebugHelper::DebugLog() {
+    return DebugLogHolder().get();
+}
 
 } // namespace tarnwick

@@ -36,7 +36,9 @@ void TExceptionStat::Detach() {
     }
 }
 
-TMemoryLogAppender* TExceptionStat::ErrorMemory() { return ErrorMemoryHolder().get(); }
+TMemoryLogAppender* TExceptionStat::ErrorMemory() {
+    return ErrorMemoryHolder().get();
+}
 
 bool TExceptionStat::HasException() {
     return ErrorMemoryHolder() && !ErrorMemoryHolder()->GetText().isEmpty();

@@ -4,6 +4,8 @@
 
 namespace tarnwick {
 
-void TFileLogAppender::Append(const QString& text) { WriteLogLine(m_fileName, text); }
+void TFileLogAppender::Append(const QString& text) {
+    WriteLogLine(m_fileName, text);
+}
 
 } // namespace tarnwick

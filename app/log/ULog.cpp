@@ -23,6 +23,8 @@ TLogger& TLog::GetLogger(const QString& name) {
     return *found.value();
 }
 
-TLogger& TLog::Global() { return GetLogger(QStringLiteral("Global")); }
+TLogger& TLog::Global() {
+    return GetLogger(QStringLiteral("Global"));
+}
 
 } // namespace tarnwick

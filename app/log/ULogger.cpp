@@ -4,9 +4,13 @@
 
 namespace tarnwick {
 
-void TLogger::AddAppender(TLogAppender* appender) { m_appenders.push_back(appender); }
+void TLogger::AddAppender(TLogAppender* appender) {
+    m_appenders.push_back(appender);
+}
 
-void TLogger::RemoveAppender(TLogAppender* appender) { std::erase(m_appenders, appender); }
+void TLogger::RemoveAppender(TLogAppender* appender) {
+    std::erase(m_appenders, appender);
+}
 
 void TLogger::Log(TLogLevel level, const QString& text) {
     // Copy first: an appender may detach itself (or another) while it writes.

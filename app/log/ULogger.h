@@ -17,7 +17,7 @@ public:
     TLogger& operator=(const TLogger&) = delete;
 
     /// Adds at the end; the same appender may be added twice.
-    void AddAppender(TLogAppender* appender);  // not owned
+    void AddAppender(TLogAppender* appender); // not owned
     /// Removes every attachment of the appender.
     void RemoveAppender(TLogAppender* appender);
     int AppenderCount() const { return static_cast<int>(m_appenders.size()); }
@@ -34,7 +34,7 @@ public:
     static QString LevelPrefix(TLogLevel level, const QString& text);
 
 private:
-    std::vector<TLogAppender*> m_appenders;  // not owned
+    std::vector<TLogAppender*> m_appenders; // not owned
 };
 
 } // namespace tarnwick

@@ -44,7 +44,8 @@ void TMemoryLogAppender::CutToSize() {
     qsizetype start = 0;
     while (start < kept.size()) {
         qsizetype end = start;
-        while (end < kept.size() && kept.at(end) != QLatin1Char('\r') && kept.at(end) != QLatin1Char('\n')) {
+        while (end < kept.size() && kept.at(end) != QLatin1Char('\r') &&
+               kept.at(end) != QLatin1Char('\n')) {
             ++end;
         }
         m_lines.append(kept.mid(start, end - start));

@@ -8,8 +8,7 @@ namespace tarnwick {
 namespace {
 using TPair = std::pair<const char*, const char*>;
 
-template <size_t N>
-QString Lookup(const std::array<TPair, N>& table, const QString& key) {
+template <size_t N> QString Lookup(const std::array<TPair, N>& table, const QString& key) {
     for (const auto& [from, to] : table) {
         if (key == QLatin1String(from)) {
             return QString::fromLatin1(to);
@@ -34,8 +33,10 @@ QString KindFromProviderName(const QString& providerName) {
 }
 
 QString ProviderNameFromKind(const QString& kind) {
-    static constexpr std::array<TPair, 4> kTable = {
-        {{"MsSql", "SQL Server"}, {"Mysql", "MySQL"}, {"Postgres", "PostgreSQL"}, {"Sqlite", "SQLite"}}};
+    static constexpr std::array<TPair, 4> kTable = {{{"MsSql", "SQL Server"},
+                                                     {"Mysql", "MySQL"},
+                                                     {"Postgres", "PostgreSQL"},
+                                                     {"Sqlite", "SQLite"}}};
     return Lookup(kTable, kind);
 }
 
@@ -49,8 +50,11 @@ QString ProviderWordFromKind(const QString& kind) {
 }
 
 QString KindFromAbbreviation(const QString& abbreviation) {
-    static constexpr std::array<TPair, 5> kTable = {
-        {{"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"}, {"Mdb", "Access"}}};
+    static constexpr std::array<TPair, 5> kTable = {{{"My", "Mysql"},
+                                                     {"Ora", "Oracle"},
+                                                     {"PG", "Postgres"},
+                                                     {"Sql", "MsSql"},
+                                                     {"Mdb", "Access"}}};
     return Lookup(kTable, abbreviation);
 }
 
@@ -60,7 +64,8 @@ QString KindClassName(const QString& kindOrProvider, const QString& role) {
 }
 
 QString ProviderComponentClassName(const QString& providerName) {
-    const QString word = ProviderWordFromKind(KindFromProviderName(providerName)) + QStringLiteral("UniProvider");
+    const QString word =
+        ProviderWordFromKind(KindFromProviderName(providerName)) + QStringLiteral("UniProvider");
     return word + QStringLiteral(".T") + word;
 }
 

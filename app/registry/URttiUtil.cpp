@@ -60,8 +60,9 @@ QString TRttiUtil::ClassNameOf(const QString& qualifiedName) {
 
 void TRttiUtil::ThrowCastError(const QString& generalType, const QString& expectedClassName,
                                const QString& qualifiedName) {
-    throw TSetupError(QStringLiteral("Cast Error: ") + generalType + QStringLiteral(" to ") + expectedClassName +
-                      QStringLiteral(", Real type: ") + ClassNameOf(qualifiedName));
+    throw TSetupError(QStringLiteral("Cast Error: ") + generalType + QStringLiteral(" to ") +
+                      expectedClassName + QStringLiteral(", Real type: ") +
+                      ClassNameOf(qualifiedName));
 }
 
 } // namespace tarnwick

@@ -28,9 +28,10 @@ public:
 
     /// Makes ClassT findable under the qualified name.
     template <std::derived_from<TObject> ClassT>
-        requires std::default_initializable<ClassT>
+    requires std::default_initializable<ClassT>
     static void Register(const QString& qualifiedName) {
-        RegisterCreator(qualifiedName, [] { return std::unique_ptr<TObject>(std::make_unique<ClassT>()); });
+        RegisterCreator(qualifiedName,
+                        [] { return std::unique_ptr<TObject>(std::make_unique<ClassT>()); });
     }
     static void RegisterCreator(const QString& qualifiedName, TObjectCreator creator);
 
@@ -53,7 +54,8 @@ public:
     /// CreateObject, checked to be a BaseT (whose class name is given for the
     /// message "Cast Error: TObject to <expected>, Real type: <created>").
     template <typename BaseT>
-    static std::unique_ptr<BaseT> CreateObjectAs(const QString& qualifiedName, const QString& expectedClassName) {
+    static std::unique_ptr<BaseT> CreateObjectAs(const QString& qualifiedName,
+                                                 const QString& expectedClassName) {
         std::unique_ptr<TObject> created = CreateObject(qualifiedName);
         if (auto* typed = dynamic_cast<BaseT*>(created.get())) {
             created.release();
@@ -77,7 +79,8 @@ public:
     static QString ClassNameOf(const QString& qualifiedName);
 
 private:
-    [[noreturn]] static void ThrowCastError(const QString& generalType, const QString& expectedClassName,
+    [[noreturn]] static void ThrowCastError(const QString& generalType,
+                                            const QString& expectedClassName,
                                             const QString& qualifiedName);
 };
 

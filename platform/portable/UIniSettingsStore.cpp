@@ -48,14 +48,17 @@ QString TIniSettingsStore::EncodeName(const QString& name) {
     return name.isEmpty() ? QStringLiteral("@") : Escape(name, QStringLiteral("=[];#@"), false);
 }
 
-QString TIniSettingsStore::EncodeValue(const QString& value) { return Escape(value, QString(), false); }
+QString TIniSettingsStore::EncodeValue(const QString& value) {
+    return Escape(value, QString(), false);
+}
 
 QString TIniSettingsStore::Decode(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == QLatin1Char('%')) {
-            const bool wide = text.mid(i + 1, 1).compare(QLatin1String("u"), Qt::CaseInsensitive) == 0;
+            const bool wide =
+                text.mid(i + 1, 1).compare(QLatin1String("u"), Qt::CaseInsensitive) == 0;
             const qsizetype digits = wide ? 4 : 2;
             const qsizetype start = i + (wide ? 2 : 1);
             bool ok = false;
@@ -71,9 +74,12 @@ QString TIniSettingsStore::Decode(const QString& text) {
     return out;
 }
 
-TIniFile TIniSettingsStore::Load() const { return TIniFile(m_fileName); }
+TIniFile TIniSettingsStore::Load() const {
+    return TIniFile(m_fileName);
+}
 
-std::optional<QString> TIniSettingsStore::ReadString(const QString& key, const QString& name) const {
+std::optional<QString> TIniSettingsStore::ReadString(const QString& key,
+                                                     const QString& name) const {
     const auto raw = Load().TryReadString(EncodeKey(key), EncodeName(name));
     if (!raw) {
         return std::nullopt;
@@ -100,7 +106,9 @@ void TIniSettingsStore::WriteInteger(const QString& key, const QString& name, in
     WriteString(key, name, QString::number(value));
 }
 
-bool TIniSettingsStore::KeyExists(const QString& key) const { return Load().SectionExists(EncodeKey(key)); }
+bool TIniSettingsStore::KeyExists(const QString& key) const {
+    return Load().SectionExists(EncodeKey(key));
+}
 
 void TIniSettingsStore::CreateKey(const QString& key) {
     if (KeyExists(key)) {

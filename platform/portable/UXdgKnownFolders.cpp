@@ -11,8 +11,9 @@ QString TXdgKnownFolders::ApplicationData() const {
 QString TXdgKnownFolders::Documents() const {
     // QStandardPaths reads user-dirs.dirs but not the environment variable.
     const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
-    return fromEnvironment.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                     : fromEnvironment;
+    return fromEnvironment.isEmpty()
+               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               : fromEnvironment;
 }
 
 QString TXdgKnownFolders::Configuration() const {

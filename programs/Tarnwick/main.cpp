@@ -2,8 +2,8 @@
 // arguments an unattended run that never opens a window (it may run from a
 // scheduler with no display).
 
-#include "app/UAppSettings.h"
 #include "app/UApp.h"
+#include "app/UAppSettings.h"
 #include "app/UTarnwick.h"
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"

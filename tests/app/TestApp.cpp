@@ -25,8 +25,7 @@ QString ReadText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-template <typename CallT>
-QString ErrorOf(CallT call) {
+template <typename CallT> QString ErrorOf(CallT call) {
     try {
         call();
     } catch (const TError& error) {
@@ -56,11 +55,12 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath("run.log");
     TDebugHelper::Install();
-    TApp::SetCommandLine({"anything=1", "logfile=" + logFile, "access_password=secret"}, "/opt/x/Tarnwick");
+    TApp::SetCommandLine({"anything=1", "logfile=" + logFile, "access_password=secret"},
+                         "/opt/x/Tarnwick");
 
     TApp* app = TTarnwick::Instance();
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(TTarnwick::Instance(), app);  // one instance per process
+    EXPECT_EQ(TTarnwick::Instance(), app); // one instance per process
     EXPECT_EQ(app->AppName(), "Tarnwick");
     EXPECT_TRUE(app->IsCommandLine());
     auto& dbApp = TDBConvertApp::Current();
@@ -82,7 +82,8 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     EXPECT_EQ(TGlobalStore::SessionFactory(), nullptr);
     EXPECT_EQ(TGlobalStore::ProgressStepCap(), 1000);
     const QString log = ReadText(logFile);
-    EXPECT_TRUE(log.contains("[info]\tCommand line parameter: anything=1\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("[info]\tCommand line parameter: anything=1\r\n"))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("access_password=******")) << log.toStdString();
     EXPECT_FALSE(log.contains("secret"));
     EXPECT_FALSE(QFile::exists(GetAppDataFolder("Tarnwick") + "exception.log"));
@@ -105,8 +106,9 @@ TEST(App, SystemInfoHasThreeLinesWithoutConnections) {
 
 TEST(CmdLine, ParametersFollowTheArgumentRules) {
     QTemporaryDir dir;
-    TCmdLineProcessor processor({"Session = a.uld ", "bare", "session=b.uld", "=x", "LogFile=" + dir.filePath("l.log")});
-    EXPECT_FALSE(processor.Run());  // the base has no work
+    TCmdLineProcessor processor(
+        {"Session = a.uld ", "bare", "session=b.uld", "=x", "LogFile=" + dir.filePath("l.log")});
+    EXPECT_FALSE(processor.Run()); // the base has no work
     EXPECT_EQ(processor.Params().Value("SESSION"), "a.uld");
     EXPECT_FALSE(processor.Params().Contains("bare"));
     EXPECT_EQ(processor.Params().Count(), 3);
@@ -134,7 +136,7 @@ TEST(AppSettings, LaunchFlagIsStoredNegatedAndReadLeniently) {
     store.DeleteKey(TAppSettings::ProductKey());
     TAppSettings::Load();
     EXPECT_TRUE(TAppSettings::ShowLaunch());
-    EXPECT_EQ(store.ReadString(TAppSettings::ProductKey(), "NotShowLaunch"), "");  // created empty
+    EXPECT_EQ(store.ReadString(TAppSettings::ProductKey(), "NotShowLaunch"), ""); // created empty
 
     TAppSettings::SetShowLaunch(false);
     TAppSettings::Save();
@@ -144,8 +146,8 @@ TEST(AppSettings, LaunchFlagIsStoredNegatedAndReadLeniently) {
         const char* stored;
         bool showLaunch;
     };
-    for (const TCase& c : {TCase{"TRUE", false}, TCase{"-1", false}, TCase{"false", true}, TCase{"0", true},
-                           TCase{"1", true}, TCase{"yes", true}}) {
+    for (const TCase& c : {TCase{"TRUE", false}, TCase{"-1", false}, TCase{"false", true},
+                           TCase{"0", true}, TCase{"1", true}, TCase{"yes", true}}) {
         store.WriteString(TAppSettings::ProductKey(), "NotShowLaunch", c.stored);
         TAppSettings::Load();
         EXPECT_EQ(TAppSettings::ShowLaunch(), c.showLaunch) << c.stored;

@@ -61,18 +61,19 @@ TEST(Log, DispatchFollowsThresholdAndOrder) {
     logger.AddAppender(&error);
     logger.AddAppender(&debug);
     logger.AddAppender(&info);
-    logger.AddAppender(&debug);  // twice: gets every message twice
+    logger.AddAppender(&debug); // twice: gets every message twice
 
     logger.Debug("a");
     logger.Warn("b");
     logger.Error("c");
-    logger.Log(static_cast<TLogLevel>(9), "z");  // unknown levels are prefixed as Debug but pass as high
-    EXPECT_EQ(sink, QStringList({"d:[debug]\ta", "d:[debug]\ta",                                  //
-                                 "d:[warn]\tb", "i:[warn]\tb", "d:[warn]\tb",                     //
-                                 "e:[error]\tc", "d:[error]\tc", "i:[error]\tc", "d:[error]\tc",  //
+    logger.Log(static_cast<TLogLevel>(9),
+               "z"); // unknown levels are prefixed as Debug but pass as high
+    EXPECT_EQ(sink, QStringList({"d:[debug]\ta", "d:[debug]\ta",                                 //
+                                 "d:[warn]\tb", "i:[warn]\tb", "d:[warn]\tb",                    //
+                                 "e:[error]\tc", "d:[error]\tc", "i:[error]\tc", "d:[error]\tc", //
                                  "e:[debug]\tz", "d:[debug]\tz", "i:[debug]\tz", "d:[debug]\tz"}));
     TLogger empty;
-    empty.Error("dropped");  // no appenders: nothing happens
+    empty.Error("dropped"); // no appenders: nothing happens
 }
 
 TEST_F(FixedClock, FileLinesAreStampedAndAppendedNeverTruncated) {
@@ -93,10 +94,11 @@ TEST_F(FixedClock, FileLinesAreStampedAndAppendedNeverTruncated) {
                                         "[2026-12-01 08:05:03:007] [error]\ttwo\nlines\r\n"));
 
     WriteLogLine(dir.filePath("new.log"), "created");
-    EXPECT_EQ(ReadAll(dir.filePath("new.log")), QByteArray("[2026-12-01 08:05:03:007] created\r\n"));
+    EXPECT_EQ(ReadAll(dir.filePath("new.log")),
+              QByteArray("[2026-12-01 08:05:03:007] created\r\n"));
 
     TFileLogAppender nameless{QString()};
-    nameless.Append("nowhere");  // writes nothing, raises nothing
+    nameless.Append("nowhere"); // writes nothing, raises nothing
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 
     EXPECT_THROW(WriteLogLine(dir.filePath("missing/folder/x.log"), "x"), TIoError);
@@ -115,8 +117,9 @@ TEST(Log, ConcurrentLinesNeverInterleave) {
     a.join();
     b.join();
     const QList<QByteArray> lines = ReadAll(path).split('\n');
-    ASSERT_EQ(lines.size(), 401);  // 400 lines and the empty rest after the last
-    const QRegularExpression shape("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] x{2000}\\r$");
+    ASSERT_EQ(lines.size(), 401); // 400 lines and the empty rest after the last
+    const QRegularExpression shape(
+        "^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{3}\\] x{2000}\\r$");
     for (int i = 0; i < 400; ++i) {
         ASSERT_TRUE(shape.match(QString::fromLatin1(lines[i])).hasMatch()) << i;
     }
@@ -155,7 +158,7 @@ TEST(Log, UnboundedMemoryLogNeverCuts) {
 
 TEST(Log, ErrorsReachDebugLogAndErrorMemoryInOrder) {
     TDebugHelper::Install();
-    TDebugHelper::Install();  // once only
+    TDebugHelper::Install(); // once only
     TDebugHelper::ClearLog();
     EXPECT_FALSE(TExceptionStat::HasException());
 

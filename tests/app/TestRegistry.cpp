@@ -15,8 +15,7 @@ class TWriterBase : public TObject {};
 class TSampleWriter : public TWriterBase {};
 class TNotAWriter : public TObject {};
 
-template <typename CallT>
-QString ErrorOf(CallT call) {
+template <typename CallT> QString ErrorOf(CallT call) {
     try {
         call();
     } catch (const TError& error) {
@@ -31,8 +30,9 @@ TEST(Registry, KindTables) {
         const char* input;
         const char* kind;
     };
-    const TCase providers[] = {{"SQLite", "Sqlite"},     {"sqlite3", "Sqlite"}, {"Access", "Access"},
-                               {"PostgreSQL", "Postgres"}, {"SQL Server", "MsSql"}, {"MySQL", "Mysql"},
+    const TCase providers[] = {{"SQLite", "Sqlite"},    {"sqlite3", "Sqlite"},
+                               {"Access", "Access"},    {"PostgreSQL", "Postgres"},
+                               {"SQL Server", "MsSql"}, {"MySQL", "Mysql"},
                                {"dbf", "DBF"}};
     for (const auto& c : providers) {
         EXPECT_EQ(KindFromProviderName(c.input), c.kind) << c.input;
@@ -40,25 +40,30 @@ TEST(Registry, KindTables) {
     EXPECT_EQ(ProviderNameFromKind("Sqlite"), "SQLite");
     EXPECT_EQ(ProviderNameFromKind("Access"), "Access");
     EXPECT_EQ(KindFromAbbreviation("Mdb"), "Access");
-    EXPECT_EQ(KindFromAbbreviation("mdb"), "mdb");  // exact and case-sensitive
+    EXPECT_EQ(KindFromAbbreviation("mdb"), "mdb"); // exact and case-sensitive
     EXPECT_EQ(KindClassName("SQLite", "Writer"), "USqliteWriter.TSqliteWriter");
     EXPECT_EQ(KindClassName("Access", "DBHelper"), "UAccessDBHelper.TAccessDBHelper");
     EXPECT_EQ(ProviderComponentClassName("Access"), "AccessUniProvider.TAccessUniProvider");
     EXPECT_EQ(ProviderComponentClassName("SQLite"), "SQLiteUniProvider.TSQLiteUniProvider");
-    EXPECT_EQ(SessionPartClassName("TableSourceOptions"), "UTableSourceOptions.TTableSourceOptions");
+    EXPECT_EQ(SessionPartClassName("TableSourceOptions"),
+              "UTableSourceOptions.TTableSourceOptions");
 }
 
 TEST(Registry, CreatesByNameAndChecksTheClass) {
     TRttiUtil::Register<TSampleWriter>("USampleWriter.TSampleWriter");
     TRttiUtil::Register<TNotAWriter>("UNotAWriter.TNotAWriter");
 
-    auto writer = TRttiUtil::CreateObjectAs<TWriterBase>("USampleWriter.TSampleWriter", "TWriterBase");
+    auto writer =
+        TRttiUtil::CreateObjectAs<TWriterBase>("USampleWriter.TSampleWriter", "TWriterBase");
     EXPECT_NE(dynamic_cast<TSampleWriter*>(writer.get()), nullptr);
 
-    EXPECT_EQ(ErrorOf([] { TRttiUtil::CreateObjectAs<TWriterBase>("UNotAWriter.TNotAWriter", "TWriterBase"); }),
+    EXPECT_EQ(ErrorOf([] {
+                  TRttiUtil::CreateObjectAs<TWriterBase>("UNotAWriter.TNotAWriter", "TWriterBase");
+              }),
               "Cast Error: TObject to TWriterBase, Real type: TNotAWriter");
-    EXPECT_EQ(ErrorOf([] { TRttiUtil::CreateComponentAs<QObject>("UNoForm.TNoForm", nullptr, "TForm"); }),
-              "Can not find class type: UNoForm.TNoForm");
+    EXPECT_EQ(
+        ErrorOf([] { TRttiUtil::CreateComponentAs<QObject>("UNoForm.TNoForm", nullptr, "TForm"); }),
+        "Can not find class type: UNoForm.TNoForm");
 }
 
 TEST(Registry, UnknownNamesAreLoggedAtError) {
@@ -66,7 +71,8 @@ TEST(Registry, UnknownNamesAreLoggedAtError) {
     TDebugHelper::ClearLog();
     EXPECT_EQ(ErrorOf([] { TRttiUtil::CreateObject("UMissing.TMissing"); }),
               "Can not find class type: UMissing.TMissing");
-    EXPECT_TRUE(TDebugHelper::GetLogText().contains("[error]\tCan not find class type: UMissing.TMissing"));
+    EXPECT_TRUE(
+        TDebugHelper::GetLogText().contains("[error]\tCan not find class type: UMissing.TMissing"));
 }
 
 TEST(SessionFactory, ExtensionsAndSessionKinds) {
@@ -89,16 +95,20 @@ TEST(SessionFactory, ClassNamesByTypeAndRole) {
     const TDBToDBSessionObjectFactory factory;
     EXPECT_EQ(factory.GetSourceTypeClass("Table", "SourceUIPackage"), "ShowDataSourceUIPackage");
     EXPECT_EQ(factory.GetSourceTypeClass("Query_Origin", "SourceOptions"), "QuerySourceOptions");
-    EXPECT_EQ(factory.GetDestTypeClass("Table", "DestSetContainController"), "SchemaContainController");
+    EXPECT_EQ(factory.GetDestTypeClass("Table", "DestSetContainController"),
+              "SchemaContainController");
     EXPECT_EQ(ErrorOf([&] { factory.GetSourceTypeClass("Table", "NoRole"); }),
-              "TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error SourceType/ClassType: "
+              "TConvertSessionObjectFactory.GetSourceTypeClass TryGetValue False Error "
+              "SourceType/ClassType: "
               "Table/NoRole");
-    EXPECT_EQ(ErrorOf([&] { factory.GetSourceTypeClass("Csv", "SourceOptions"); }),
-              "TConvertSessionObjectFactory.GetSourceTypeClass Result Empty Error SourceType/ClassType: "
-              "Csv/SourceOptions");
-    EXPECT_EQ(ErrorOf([&] { factory.GetDestTypeClass("View", "DestOptions"); }),
-              "TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error DestType/ClassType: "
-              "View/DestOptions");
+    EXPECT_EQ(
+        ErrorOf([&] { factory.GetSourceTypeClass("Csv", "SourceOptions"); }),
+        "TConvertSessionObjectFactory.GetSourceTypeClass Result Empty Error SourceType/ClassType: "
+        "Csv/SourceOptions");
+    EXPECT_EQ(
+        ErrorOf([&] { factory.GetDestTypeClass("View", "DestOptions"); }),
+        "TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error DestType/ClassType: "
+        "View/DestOptions");
     EXPECT_EQ(ErrorOf([&] { factory.CreateSourceTypeObject("Table", "SourceOptions"); }),
               "Can not find class type: UTableSourceOptions.TTableSourceOptions");
 }
@@ -108,32 +118,50 @@ TEST(SessionFactory, ShapesDialogsAndItemMapColumns) {
     const TConvertTypeNames similar{"TableSetToTable", "TableSet", "Table", ""};
     const TConvertTypeNames all{"TableSetToTableSet", "TableSet", "TableSet", ""};
     const TConvertTypeNames bad{"TableToTableSet", "Table", "TableSet", "DB"};
-    EXPECT_EQ(TConvertSessionObjectFactory::ShapeClassName("NewItemMapOptions", tableToTable), "T1To1ItemMapOptions");
-    EXPECT_EQ(TConvertSessionObjectFactory::ShapeClassName("NewDestSetOptions", similar), "T1ItemDestSetOptions");
+    EXPECT_EQ(TConvertSessionObjectFactory::ShapeClassName("NewItemMapOptions", tableToTable),
+              "T1To1ItemMapOptions");
+    EXPECT_EQ(TConvertSessionObjectFactory::ShapeClassName("NewDestSetOptions", similar),
+              "T1ItemDestSetOptions");
     EXPECT_EQ(TConvertSessionObjectFactory::ShapeClassName("NewExcuteController", all),
               "TNItemConvertSessionExecuteController");
-    EXPECT_EQ(ErrorOf([&] { TConvertSessionObjectFactory::ShapeClassName("NewItemMapOptions", bad); }),
-              "TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: ConvertType: "
-              "TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: DB");
+    EXPECT_EQ(
+        ErrorOf([&] { TConvertSessionObjectFactory::ShapeClassName("NewItemMapOptions", bad); }),
+        "TConvertSessionObjectFactory.NewItemMapOptions Error ConvertTypeOptions: ConvertType: "
+        "TableToTableSet, SourceType: Table, DestType: TableSet, SourceStoreType: DB");
 
     const TDBToDBSessionObjectFactory factory;
     EXPECT_EQ(factory.DialogClassName("Query", "Source"), "TOpenQueryDlg");
     EXPECT_EQ(factory.DialogClassName("Query", "Summary"), "TSimpleSummaryDlg");
     EXPECT_EQ(factory.DialogClassName("TableSet", "Convert"), "TOutputAllDlg");
     EXPECT_EQ(factory.DialogClassName("Table", "Convert"), "TOutputDlg");
-    EXPECT_EQ(ErrorOf([&] { factory.DialogClassName("Query", "Dest"); }), "Error ItemType/DlgType: Query/Dest");
+    EXPECT_EQ(ErrorOf([&] { factory.DialogClassName("Query", "Dest"); }),
+              "Error ItemType/DlgType: Query/Dest");
     EXPECT_FALSE(factory.FieldMapShowsAll());
 
-    EXPECT_EQ(TDBToDBSessionObjectFactory::ItemMapColumnClassName("NewItemMapDestColumnOptions", "TableSet"),
+    EXPECT_EQ(TDBToDBSessionObjectFactory::ItemMapColumnClassName("NewItemMapDestColumnOptions",
+                                                                  "TableSet"),
               "TTableItemMapDestColumnOptions");
-    EXPECT_EQ(ErrorOf([] { TDBToDBSessionObjectFactory::ItemMapColumnClassName("NewItemMapSourceColumnController", "Table"); }),
-              "TDBToDBSessionObjectFactory.NewItemMapSourceColumnController Error SourceType: Table");
-    EXPECT_EQ(ErrorOf([] { TDBToDBSessionObjectFactory::ItemMapColumnClassName("NewItemMapFiledsConfigColumnController", "Table"); }),
-              "TDBToDBSessionObjectFactory.NewItemMapFiledsConfigColumnController Error DestType: Table");
-    EXPECT_EQ(TDBToDBSessionObjectFactory::FieldMapControllerClassName(all), "TNullFieldMapController");
-    EXPECT_EQ(ErrorOf([&] { TDBToDBSessionObjectFactory::FieldMapControllerClassName({"QueryToFile", "Query", "File", ""}); }),
-              "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ConvertType: "
-              "QueryToFile, SourceType: Query, DestType: File, SourceStoreType: ");
+    EXPECT_EQ(
+        ErrorOf([] {
+            TDBToDBSessionObjectFactory::ItemMapColumnClassName("NewItemMapSourceColumnController",
+                                                                "Table");
+        }),
+        "TDBToDBSessionObjectFactory.NewItemMapSourceColumnController Error SourceType: Table");
+    EXPECT_EQ(
+        ErrorOf([] {
+            TDBToDBSessionObjectFactory::ItemMapColumnClassName(
+                "NewItemMapFiledsConfigColumnController", "Table");
+        }),
+        "TDBToDBSessionObjectFactory.NewItemMapFiledsConfigColumnController Error DestType: Table");
+    EXPECT_EQ(TDBToDBSessionObjectFactory::FieldMapControllerClassName(all),
+              "TNullFieldMapController");
+    EXPECT_EQ(
+        ErrorOf([&] {
+            TDBToDBSessionObjectFactory::FieldMapControllerClassName(
+                {"QueryToFile", "Query", "File", ""});
+        }),
+        "TConvertSessionObjectFactory.NewFieldMapController Error ConvertTypeOptions: ConvertType: "
+        "QueryToFile, SourceType: Query, DestType: File, SourceStoreType: ");
 }
 
 } // namespace tarnwick

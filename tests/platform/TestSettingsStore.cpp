@@ -19,14 +19,26 @@ protected:
 TEST_F(SettingsStoreTest, NamesAndValuesComeBackExactly) {
     const QString key = QStringLiteral("Software\\Korvanta\\Tarnwick\\RecentFiles");
     const QString names[] = {
-        "C:\\data\\orders.uld", "a=b", "[section]", ";comment", "#hash", "50%", " padded ", "",
-        "@", "@key", "line\nbreak", QString::fromUtf8("Größe \u3000"),
+        "C:\\data\\orders.uld",
+        "a=b",
+        "[section]",
+        ";comment",
+        "#hash",
+        "50%",
+        " padded ",
+        "",
+        "@",
+        "@key",
+        "line\nbreak",
+        QString::fromUtf8("Größe \u3000"),
     };
     for (const QString& name : names) {
         m_store.WriteString(key, name, name + QStringLiteral(" = value; with|all,sorts\\ "));
     }
     for (const QString& name : names) {
-        EXPECT_EQ(m_store.ReadString(key, name), name + QStringLiteral(" = value; with|all,sorts\\ ")) << name.toStdString();
+        EXPECT_EQ(m_store.ReadString(key, name),
+                  name + QStringLiteral(" = value; with|all,sorts\\ "))
+            << name.toStdString();
     }
     EXPECT_EQ(m_store.ValueNames(key), QStringList(std::begin(names), std::end(names)));
 }

@@ -7,7 +7,9 @@
 #include <ostream>
 
 /// Lets GoogleTest print texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tarnwick::test {
 
@@ -21,9 +23,9 @@ QString TestOutputDir();
 } // namespace tarnwick::test
 
 /// Skips the current test, with a message, when the fixtures are not there.
-#define TARNWICK_REQUIRE_FIXTURES()                                                          \
-    do {                                                                                     \
-        if (::tarnwick::test::FixturesDir().isEmpty()) {                                     \
-            GTEST_SKIP() << "TARNWICK_FIXTURES is not set or missing: fixture test skipped"; \
-        }                                                                                    \
+#define TARNWICK_REQUIRE_FIXTURES()                                                                \
+    do {                                                                                           \
+        if (::tarnwick::test::FixturesDir().isEmpty()) {                                           \
+            GTEST_SKIP() << "TARNWICK_FIXTURES is not set or missing: fixture test skipped";       \
+        }                                                                                          \
     } while (false)

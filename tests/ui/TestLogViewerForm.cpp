@@ -24,9 +24,10 @@ void TestLogViewerForm::showsTheDebugLogAsItStandsWhenOpened() {
     QVERIFY(memo->toPlainText().contains(QLatin1String("[debug]\tbefore the first opening")));
 
     TLog::Global().Info(QStringLiteral("between the openings"));
-    QVERIFY(!memo->toPlainText().contains(QLatin1String("between the openings")));  // not refreshed
+    QVERIFY(!memo->toPlainText().contains(QLatin1String("between the openings"))); // not refreshed
     TLogViewerForm second(nullptr);
-    QVERIFY(second.LogMemo()->toPlainText().contains(QLatin1String("[info]\tbetween the openings")));
+    QVERIFY(
+        second.LogMemo()->toPlainText().contains(QLatin1String("[info]\tbetween the openings")));
     QVERIFY(!second.LogMemo()->toPlainText().contains(QLatin1Char('\r')));
 }
 

@@ -76,8 +76,8 @@ void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
             QApplication::quit();
             return;
         }
-        checked = form->windowTitle() == QLatin1String("Tarnwick") && form->ChildArea() != nullptr &&
-                  form->centralWidget() == form->ChildArea();
+        checked = form->windowTitle() == QLatin1String("Tarnwick") &&
+                  form->ChildArea() != nullptr && form->centralWidget() == form->ChildArea();
         QTest::qWait(200);
         form->grab().save(test::TestOutputDir() + QStringLiteral("/main-window.png"));
 
@@ -106,10 +106,11 @@ void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
 
     QVERIFY2(checked, "the main window titled Tarnwick with its child area was not shown");
     QCOMPARE(boxesSeen, 1);
-    QCOMPARE(errorMemoryAfterReport, QString());  // cleared once reported
+    QCOMPARE(errorMemoryAfterReport, QString()); // cleared once reported
     const QString log = ReadText(errorLog);
     QVERIFY2(log.contains(QLatin1String("[error]\tfirst failure of an event")), qPrintable(log));
-    QVERIFY2(log.contains(QLatin1String("[error]\tsecond failure while reporting")), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("[error]\tsecond failure while reporting")),
+             qPrintable(log));
     QVERIFY(log.contains(QLatin1String("[error]\tlogged while the window is open")));
     QVERIFY(!log.contains(QLatin1String("after the window closed")));
     QVERIFY(!log.contains(QLatin1String("[debug]")));

@@ -19,9 +19,9 @@ TEST(BoolText, ReadsEveryStoredForm) {
         std::optional<bool> expected;
     };
     const TCase cases[] = {
-        {"-1", true},      {"0", false},     {"1", true},  {"2", true},  {"TRUE", true},
-        {"false", false},  {" True ", true}, {"", std::nullopt}, {"yes", std::nullopt},
-        {"1.0", std::nullopt},
+        {"-1", true},          {"0", false},          {"1", true},      {"2", true},
+        {"TRUE", true},        {"false", false},      {" True ", true}, {"", std::nullopt},
+        {"yes", std::nullopt}, {"1.0", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TryStrToBool(QString::fromUtf8(c.text)), c.expected) << c.text;

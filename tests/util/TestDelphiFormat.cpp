@@ -20,7 +20,7 @@ TEST(DelphiFormat, DateTimePictures) {
         {"yyyy-mm-dd hh:nn:ss:zzz", "2026-03-07 09:05:04:021"},
         {"yyyymmdd", "20260307"},
         {"yy/m/d h:n:s.z", "26/3/7 9:5:4.21"},
-        {"hh:mm", "09:05"},  // "mm" right after an hour is minutes
+        {"hh:mm", "09:05"}, // "mm" right after an hour is minutes
         {"dd mmm yyyy", "07 Mar 2026"},
         {"dddd, mmmm d", "Saturday, March 7"},
         {"h am/pm", "9 am"},
@@ -35,8 +35,8 @@ TEST(DelphiFormat, DateTimePictures) {
 }
 
 TEST(DelphiFormat, FormatDirectives) {
-    EXPECT_EQ(Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d.%d", {qint64(7), qint64(1), qint64(2), qint64(3),
-                                                          qint64(4), qint64(5), qint64(6)}),
+    EXPECT_EQ(Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d.%d",
+                     {qint64(7), qint64(1), qint64(2), qint64(3), qint64(4), qint64(5), qint64(6)}),
               "0007-01-02 03:04:05.6");
     EXPECT_EQ(Format("%.0f %%", {2.0 * 100 / 3}), "67 %");
     EXPECT_EQ(Format("ConvertType: %s, Count: %d", {QString("TableToTable"), qint64(-12)}),

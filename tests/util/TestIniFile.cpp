@@ -35,7 +35,7 @@ TEST(IniFile, ReadsRawValuesWithoutRegardToCase) {
     EXPECT_EQ(ini.ReadString("LOAD", "fieldmaps"), "-1;a,b;c|0;d=e;f\\g");
     EXPECT_EQ(ini.ReadString("load", "path"), "C:\\data\\in.mdb");
     EXPECT_EQ(ini.ReadString("SourceDB", "Database"), "\"quoted\"");
-    EXPECT_EQ(ini.ReadString("Load", "ConvertType"), "TableToTable");  // first section wins
+    EXPECT_EQ(ini.ReadString("Load", "ConvertType"), "TableToTable"); // first section wins
     EXPECT_EQ(ini.ReadString("Load", "; a comment", "dflt"), "dflt");
     EXPECT_EQ(ini.ReadString("", "stray", "dflt"), "dflt");
     EXPECT_TRUE(ini.ValueExists("sourcedb", "empty"));
@@ -77,7 +77,7 @@ TEST(IniFile, SavesAndReloadsKeepingEncoding) {
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Unload]\r\nName=Gr\xF6\xDF\x65\r\n");  // Latin-1, not UTF-8
+        file.write("[Unload]\r\nName=Gr\xF6\xDF\x65\r\n"); // Latin-1, not UTF-8
     }
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Unload", "Name"), QString::fromUtf8("Größe"));

@@ -7,7 +7,8 @@
 namespace tarnwick {
 
 TEST(NameValueList, NamesIgnoreCaseAndFirstEntryWins) {
-    auto list = TNameValueList::FromLines({"LogFile= a.log ", "session=x.uld", "LOGFILE=b.log", "flag"});
+    auto list =
+        TNameValueList::FromLines({"LogFile= a.log ", "session=x.uld", "LOGFILE=b.log", "flag"});
     EXPECT_EQ(list.Value("logfile"), " a.log ");
     EXPECT_EQ(list.IndexOfName("SESSION"), 1);
     EXPECT_TRUE(list.Contains("Flag"));

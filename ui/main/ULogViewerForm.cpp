@@ -7,7 +7,8 @@
 
 namespace tarnwick {
 
-TLogViewerForm::TLogViewerForm(QWidget* owner) : QDialog(owner), m_memLog(new QPlainTextEdit(this)) {
+TLogViewerForm::TLogViewerForm(QWidget* owner)
+    : QDialog(owner), m_memLog(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("LogViewerForm"));
     setWindowTitle(tr("Log"));
     setModal(true);

@@ -19,7 +19,7 @@ public:
     QPlainTextEdit* LogMemo() const { return m_memLog; }
 
 private:
-    QPlainTextEdit* m_memLog;  // owned by the window
+    QPlainTextEdit* m_memLog; // owned by the window
 };
 
 } // namespace tarnwick

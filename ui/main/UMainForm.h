@@ -16,7 +16,7 @@ public:
     QMdiArea* ChildArea() const { return m_childArea; }
 
 private:
-    QMdiArea* m_childArea;  // owned by the window
+    QMdiArea* m_childArea; // owned by the window
 };
 
 } // namespace tarnwick
