@@ -1,0 +1,35 @@
+#include "parsing/UDateFormatDetector.h"
+
+#include "parsing/UDateFormatTable.h"
+
+namespace tarnwick {
+
+namespace {
+
+QString Dequoted(const QString& text, QChar quote) {
+    if (text.size() < 2 || text.front() != quote || text.back() != quote) {
+        return text;
+    }
+    QString inner = text.mid(1, text.size() - 2);
+    inner.replace(QString(2, quote), QString(quote));
+    return inner;
+}
+
+} // namespace
+
+QString TDateFormatDetector::PrepareForDetection(const QString& value) {
+    QString text = value.trimmed().toUpper();
+    text = Dequoted(text, QLatin1Char('"'));
+    return Dequoted(text, QLatin1Char('\''));
+}
+
+int TDateFormatDetector::DetectIndex(const QString& value) const {
+    return TDateFormatTable::Instance().FirstMatch(PrepareForDetection(value));
+}
+
+QString TDateFormatDetector::Detect(const QString& value) const {
+    const int index = DetectIndex(value);
+    return index < 0 ? CannotDetect() : TDateFormatTable::Instance().Name(index);
+}
+
+} // namespace tarnwick

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "parsing/UDateFormatParser.h"
+
+#include <vector>
+
+namespace tarnwick {
+
+/// Dates for SQLite: every table format except the Excel ones and "yyyymm"
+/// is rewritten as year-month-day, then hour:minute:second.fraction, each
+/// part as written ("1/5/2020" as "mm/dd/yyyy" becomes "2020-1-5").
+class TSqliteDateFormatParser : public TDateFormatParser {
+public:
+    TSqliteDateFormatParser();
+
+protected:
+    void InitKind() override;
+    void ConvertKnown() override;
+    void PostProcess() override;
+
+private:
+    std::vector<bool> m_hasDesignator; // by table index: the format names "AM"
+    std::vector<bool> m_hasMonthName;  // by table index: the format names "mon"
+};
+
+} // namespace tarnwick
