@@ -7,7 +7,7 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessText.h"
 
-#include <mdbtools.h>
+#include "db/access/UMdbHandle.h"
 
 #include <QtGlobal>
 

@@ -2,6 +2,7 @@
 
 #include "app/log/ULog.h"
 #include "db/access/UAccessSqlTranslator.h"
+#include "db/access/UMdbTableDefinition.h"
 #include "util/UError.h"
 
 #include <QFileInfo>
@@ -155,18 +156,34 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     TAccessTableInfo& info = source->info;
     info.name = name;
     info.system = system;
-    // Display order is the column number; libmdb lists columns in the order of
-    // their definitions, which differs once columns were deleted or moved.
-    std::vector<unsigned int> order(table->num_cols);
-    for (unsigned int i = 0; i < table->num_cols; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](unsigned int a, unsigned int b) {
-        return static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, a))->col_num <
-               static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, b))->col_num;
-    });
+    // Display order and exact names come from the definition's own bytes;
+    // libmdb lists columns by column number and loses characters outside the BMP.
+    std::vector<unsigned int> order;
+    std::vector<QString> names;
+    for (const TStoredColumn& stored : ReadStoredColumns(*m_handle, entry.table_pg)) {
+        for (unsigned int i = 0; i < table->num_cols; ++i) {
+            const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
+            if (column->col_num == stored.columnNumber) {
+                order.push_back(i);
+                names.push_back(m_header.IsJet3() ? QString::fromUtf8(column->name) : stored.name);
+                break;
+            }
+        }
+    }
+    if (order.size() != table->num_cols) {
+        order.clear();
+        names.clear();
+        for (unsigned int i = 0; i < table->num_cols; ++i) {
+            order.push_back(i);
+            names.push_back(QString::fromUtf8(static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i))->name));
+        }
+    }
+    std::map<int, QString> nameOfColumn;
     for (unsigned int i : order) {
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
         TAccessColumnInfo col;
-        col.name = QString::fromUtf8(column->name);
+        col.name = names[info.columns.size()];
+        nameOfColumn[int(i)] = col.name;
         col.position = int(info.columns.size());
         col.rawType = column->col_type;
         col.type = AccessTypeFromRaw(column->col_type);
@@ -209,9 +226,7 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
             if (columnNumber < 0 || columnNumber >= int(table->num_cols)) {
                 continue;
             }
-            const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, columnNumber));
-            idx.columns.push_back(TAccessIndexColumn{QString::fromUtf8(column->name),
-                                                     index->key_col_order[k] != MDB_DESC});
+            idx.columns.push_back(TAccessIndexColumn{nameOfColumn[columnNumber], index->key_col_order[k] != MDB_DESC});
         }
         if (idx.primaryKey && info.primaryKey.isEmpty()) {
             for (const TAccessIndexColumn& key : idx.columns) {

@@ -2,6 +2,8 @@
 
 // Owning wrappers for the handles of libmdb.
 
+// mdbtools.h includes glib inside extern "C"; glib must come first for C++.
+#include <glib.h>
 #include <mdbtools.h>
 
 #include <memory>
