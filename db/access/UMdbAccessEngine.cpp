@@ -149,7 +149,6 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
         return nullptr;
     }
-    mdb_read_indices(table.get());
     auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr);
     source->tablePage = entry.table_pg;
     source->headerRows = table->num_rows;
@@ -160,12 +159,15 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     // libmdb lists columns by column number and loses characters outside the BMP.
     std::vector<unsigned int> order;
     std::vector<QString> names;
-    for (const TStoredColumn& stored : ReadStoredColumns(*m_handle, entry.table_pg)) {
+    const TStoredDefinition definition = ReadStoredDefinition(*m_handle, entry.table_pg);
+    std::vector<const TStoredColumn*> storedOf;
+    for (const TStoredColumn& stored : definition.columns) {
         for (unsigned int i = 0; i < table->num_cols; ++i) {
             const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
             if (column->col_num == stored.columnNumber) {
                 order.push_back(i);
                 names.push_back(m_header.IsJet3() ? QString::fromUtf8(column->name) : stored.name);
+                storedOf.push_back(&stored);
                 break;
             }
         }
@@ -173,6 +175,7 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     if (order.size() != table->num_cols) {
         order.clear();
         names.clear();
+        storedOf.clear();
         for (unsigned int i = 0; i < table->num_cols; ++i) {
             order.push_back(i);
             names.push_back(QString::fromUtf8(static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i))->name));
@@ -183,7 +186,7 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
         TAccessColumnInfo col;
         col.name = names[info.columns.size()];
-        nameOfColumn[int(i)] = col.name;
+        nameOfColumn[column->col_num] = col.name;
         col.position = int(info.columns.size());
         col.rawType = column->col_type;
         col.type = AccessTypeFromRaw(column->col_type);
@@ -209,31 +212,57 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
                 col.type = AccessTypeFromRaw(resultType);
             }
         }
-        col.hyperlink = col.type == TAccessType::Memo && PropIsTrue(column, "IsHyperlink");
+        if (!storedOf.empty()) {
+            col.hyperlink = storedOf[info.columns.size()]->hyperlink;
+            col.compressedUnicode = storedOf[info.columns.size()]->compressedUnicode;
+        }
+        if (col.calculated && col.type == TAccessType::Numeric) {
+            // Calculated decimals carry their own scale in every value.
+            col.precision = 28;
+            col.scale = 0;
+        }
         info.columns.push_back(col);
         source->mdbColumns.push_back(int(i));
         source->codecs.push_back(TAccessColumnCodec{col.type, col.scale, col.calculated});
     }
-    for (unsigned int i = 0; table->indices && i < table->indices->len; ++i) {
-        const auto* index = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
-        TAccessIndexInfo idx;
-        idx.name = QString::fromUtf8(index->name);
-        idx.primaryKey = index->index_type == 1;
-        idx.foreignKey = index->index_type == 2;
-        idx.unique = idx.primaryKey || (index->flags & MDB_IDX_UNIQUE) != 0;
-        for (unsigned int k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
-            const int columnNumber = index->key_col_num[k] - 1;
-            if (columnNumber < 0 || columnNumber >= int(table->num_cols)) {
-                continue;
+    if (!storedOf.empty()) {
+        for (const TStoredIndex& stored : definition.indexes) {
+            TAccessIndexInfo index;
+            index.name = stored.name;
+            index.primaryKey = stored.type == 1;
+            index.foreignKey = stored.type == 2;
+            index.unique = stored.unique;
+            for (const auto& [columnNumber, ascending] : stored.columns) {
+                index.columns.push_back(TAccessIndexColumn{nameOfColumn[columnNumber], ascending});
             }
-            idx.columns.push_back(TAccessIndexColumn{nameOfColumn[columnNumber], index->key_col_order[k] != MDB_DESC});
+            info.indexes.push_back(index);
         }
-        if (idx.primaryKey && info.primaryKey.isEmpty()) {
-            for (const TAccessIndexColumn& key : idx.columns) {
+    } else {
+        mdb_read_indices(table.get());
+        for (unsigned int i = 0; table->indices && i < table->indices->len; ++i) {
+            const auto* stored = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
+            TAccessIndexInfo index;
+            index.name = QString::fromUtf8(stored->name);
+            index.primaryKey = stored->index_type == 1;
+            index.foreignKey = stored->index_type == 2;
+            index.unique = index.primaryKey || (stored->flags & MDB_IDX_UNIQUE) != 0;
+            for (unsigned int k = 0; k < stored->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+                const int columnIndex = stored->key_col_num[k] - 1;
+                if (columnIndex >= 0 && columnIndex < int(table->num_cols)) {
+                    const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, columnIndex));
+                    index.columns.push_back(
+                        TAccessIndexColumn{nameOfColumn[column->col_num], stored->key_col_order[k] != MDB_DESC});
+                }
+            }
+            info.indexes.push_back(index);
+        }
+    }
+    for (const TAccessIndexInfo& index : info.indexes) {
+        if (index.primaryKey && info.primaryKey.isEmpty()) {
+            for (const TAccessIndexColumn& key : index.columns) {
                 info.primaryKey << key.name;
             }
         }
-        info.indexes.push_back(idx);
     }
     return source;
 }

@@ -19,9 +19,81 @@ int Le16(const std::vector<unsigned char>& bytes, std::size_t offset) {
     return bytes[offset] | (bytes[offset + 1] << 8);
 }
 
+std::uint32_t Le32(const std::vector<unsigned char>& bytes, std::size_t offset) {
+    return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8) |
+           (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
+}
+
+constexpr int kIndexColumnSlots = 10;
+constexpr std::size_t kColumnFlagsOffset = 15;  // Jet 4; Jet 3 keeps them at 13
+constexpr std::size_t kJet3ColumnFlagsOffset = 13;
+constexpr std::size_t kColumnExtraFlagsOffset = 16;
+constexpr unsigned char kHyperlinkFlag = 0x80;
+constexpr unsigned char kCompressedUnicodeFlag = 0x01;
+constexpr unsigned char kUniqueIndexFlag = 0x01;
+
+// Physical index entries, then logical index entries, then logical index
+// names, right after the column names. Empty when anything is out of bounds.
+std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, std::size_t position, bool jet3,
+                                      const MdbFormatConstants& format) {
+    const auto realCount = std::size_t(Le32(bytes, format.tab_num_ridxs_offset));
+    const auto logicalCount = std::size_t(Le32(bytes, format.tab_num_idxs_offset));
+    const std::size_t realSize = jet3 ? 39 : 52;
+    const std::size_t logicalSize = jet3 ? 20 : 28;
+    if (realCount > 1000 || logicalCount > 1000 ||
+        position + realCount * realSize + logicalCount * logicalSize > bytes.size()) {
+        return {};
+    }
+    struct TReal {
+        std::vector<std::pair<int, bool>> columns;
+        bool unique = false;
+    };
+    std::vector<TReal> reals(realCount);
+    for (TReal& real : reals) {
+        std::size_t slot = position + (jet3 ? 0 : 4);
+        for (int i = 0; i < kIndexColumnSlots; ++i, slot += 3) {
+            const int columnNumber = Le16(bytes, slot);
+            if (columnNumber != 0xFFFF) {
+                real.columns.emplace_back(columnNumber, bytes[slot + 2] == 0x01);
+            }
+        }
+        // Used pages (4) and first data page (4) come before the flags; Jet 4
+        // keeps four more bytes in between.
+        real.unique = (bytes[slot + (jet3 ? 8 : 12)] & kUniqueIndexFlag) != 0;
+        position += realSize;
+    }
+    std::vector<TStoredIndex> indexes(logicalCount);
+    for (TStoredIndex& index : indexes) {
+        const std::size_t base = position + (jet3 ? 0 : 4);
+        const std::size_t real = Le32(bytes, base + 4);
+        index.type = bytes[base + 8 + 1 + 4 + 4 + 1 + 1];
+        if (real < reals.size()) {
+            index.columns = reals[real].columns;
+            index.unique = reals[real].unique || index.type == 1;
+        }
+        position += logicalSize;
+    }
+    for (TStoredIndex& index : indexes) {
+        const std::size_t lengthSize = jet3 ? 1 : 2;
+        if (position + lengthSize > bytes.size()) return {};
+        const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
+        position += lengthSize;
+        if (position + length > bytes.size()) return {};
+        std::string utf8;
+        if (jet3) {
+            index.name = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data() + position), qsizetype(length));
+        } else {
+            AppendJet4TextAsUtf8(bytes.data() + position, length, utf8);
+            index.name = QString::fromStdString(utf8);
+        }
+        position += length;
+    }
+    return indexes;
+}
+
 } // namespace
 
-std::vector<TStoredColumn> ReadStoredColumns(MdbHandle& handle, unsigned long tablePage) {
+TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage) {
     const MdbFormatConstants& format = *handle.fmt;
     const bool jet3 = handle.f->jet_version == MDB_VER_JET3;
     const auto pageSize = std::size_t(format.pg_size);
@@ -56,6 +128,9 @@ std::vector<TStoredColumn> ReadStoredColumns(MdbHandle& handle, unsigned long ta
     for (auto& column : columns) {
         column.columnNumber = Le16(bytes, position + format.col_num_offset);
         column.displayIndex = Le16(bytes, position + format.tab_row_col_num_offset);
+        const unsigned char flags = bytes[position + (jet3 ? kJet3ColumnFlagsOffset : kColumnFlagsOffset)];
+        column.hyperlink = (flags & kHyperlinkFlag) != 0;
+        column.compressedUnicode = !jet3 && (bytes[position + kColumnExtraFlagsOffset] & kCompressedUnicodeFlag) != 0;
         position += entrySize;
     }
     for (auto& column : columns) {
@@ -74,10 +149,13 @@ std::vector<TStoredColumn> ReadStoredColumns(MdbHandle& handle, unsigned long ta
         column.name = QString::fromStdString(utf8);
         position += length;
     }
+    TStoredDefinition definition;
+    definition.indexes = ReadIndexes(bytes, position, jet3, format);
     std::stable_sort(columns.begin(), columns.end(), [](const TStoredColumn& a, const TStoredColumn& b) {
         return a.displayIndex < b.displayIndex;
     });
-    return columns;
+    definition.columns = std::move(columns);
+    return definition;
 }
 
 } // namespace tarnwick

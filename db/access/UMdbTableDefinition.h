@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -16,11 +17,26 @@ struct TStoredColumn {
     int columnNumber = 0;  // number of the column in the rows (libmdb's col_num)
     int displayIndex = 0;  // position the user sees
     QString name;
+    bool hyperlink = false;
+    bool compressedUnicode = false;
 };
 
-/// The columns of the definition at `tablePage`, in display order (the stored
-/// index, ties kept in stored order). Empty when the definition cannot be
-/// read; the caller then keeps libmdb's view.
-std::vector<TStoredColumn> ReadStoredColumns(MdbHandle& handle, unsigned long tablePage);
+struct TStoredIndex {
+    QString name;
+    int type = 0;  // 1 primary key, 2 foreign key, 0 other
+    bool unique = false;
+    std::vector<std::pair<int, bool>> columns;  // column number, ascending
+};
+
+struct TStoredDefinition {
+    std::vector<TStoredColumn> columns;  // in display order (ties in stored order)
+    std::vector<TStoredIndex> indexes;   // logical indexes in stored order
+};
+
+/// The definition at `tablePage`. Empty columns when it cannot be read; the
+/// caller then keeps libmdb's view. libmdb loses the columns of indexes that
+/// share their physical index with another (foreign keys), so indexes are
+/// read here too.
+TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage);
 
 } // namespace tarnwick

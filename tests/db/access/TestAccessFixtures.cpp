@@ -315,5 +315,115 @@ TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
     EXPECT_TRUE(comparison.failures.isEmpty());
 }
 
+QString OracleTypeName(const TAccessColumnInfo& column) {
+    switch (column.type) {
+    case TAccessType::Boolean: return QStringLiteral("BOOLEAN");
+    case TAccessType::Byte: return QStringLiteral("BYTE");
+    case TAccessType::Int: return QStringLiteral("INT");
+    case TAccessType::Long: return QStringLiteral("LONG");
+    case TAccessType::BigInt: return QStringLiteral("BIG_INT");
+    case TAccessType::Money: return QStringLiteral("MONEY");
+    case TAccessType::Float: return QStringLiteral("FLOAT");
+    case TAccessType::Double: return QStringLiteral("DOUBLE");
+    case TAccessType::ShortDateTime: return QStringLiteral("SHORT_DATE_TIME");
+    case TAccessType::ExtDateTime: return QStringLiteral("EXT_DATE_TIME");
+    case TAccessType::Binary: return QStringLiteral("BINARY");
+    case TAccessType::Text: return QStringLiteral("TEXT");
+    case TAccessType::Ole: return QStringLiteral("OLE");
+    case TAccessType::Memo: return QStringLiteral("MEMO");
+    case TAccessType::Guid: return QStringLiteral("GUID");
+    case TAccessType::Numeric: return QStringLiteral("NUMERIC");
+    case TAccessType::Complex: return QStringLiteral("COMPLEX_TYPE");
+    case TAccessType::Unknown: return QStringLiteral("UNKNOWN");
+    }
+    return {};
+}
+
+// Columns (names, types, flags), primary keys and indexes of every readable
+// table against the expected schemas.
+TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const QString dir = test::FixturesDir();
+    QStringList problems;
+    int tables = 0;
+    for (const QString& file : QDir(dir + QStringLiteral("/access")).entryList(QDir::Files, QDir::Name)) {
+        if (kUnreadableEncrypted.count(file)) continue;
+        TAccessOpenOptions options;
+        options.password = PasswordOf(file);
+        const auto engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
+        const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
+        for (const QJsonValue& entry : oracle.value(QStringLiteral("tables")).toArray()) {
+            const QJsonObject table = entry.toObject();
+            if (table.value(QStringLiteral("linked")).toBool()) continue;
+            const QJsonObject schema = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
+                                                      table.value(QStringLiteral("stem")).toString() +
+                                                      QStringLiteral(".schema.json"));
+            const TAccessTableInfo& info = engine->Table(table.value(QStringLiteral("name")).toString());
+            const QString where = file + QStringLiteral(" / ") + info.name;
+            ++tables;
+            const QJsonArray columns = schema.value(QStringLiteral("columns")).toArray();
+            if (std::size_t(columns.size()) != info.columns.size()) {
+                problems << where + QStringLiteral(": column count");
+                continue;
+            }
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                const QJsonObject want = columns[i].toObject();
+                const TAccessColumnInfo& got = info.columns[std::size_t(i)];
+                QString type = want.value(QStringLiteral("type")).toString();
+                if (type.startsWith(QLatin1String("UNKNOWN")) || type.startsWith(QLatin1String("UNSUPPORTED"))) {
+                    type = QStringLiteral("UNKNOWN");
+                }
+                if (got.name != want.value(QStringLiteral("name")).toString() || OracleTypeName(got) != type ||
+                    got.autoNumber != want.value(QStringLiteral("autoNumber")).toBool() ||
+                    got.calculated != want.value(QStringLiteral("calculated")).toBool() ||
+                    (got.type == TAccessType::Numeric &&
+                     (got.precision != want.value(QStringLiteral("precision")).toInt() ||
+                      got.scale != want.value(QStringLiteral("scale")).toInt()))) {
+                    problems << where + QStringLiteral(": column ") + got.name + QLatin1Char(' ') + OracleTypeName(got) +
+                                    QStringLiteral(" differs from ") + Compact(want);
+                }
+            }
+            QStringList wantKey;
+            for (const QJsonValue& key : schema.value(QStringLiteral("primaryKey")).toArray()) wantKey << key.toString();
+            if (wantKey != info.primaryKey) {
+                problems << where + QStringLiteral(": primary key [") + info.primaryKey.join(QLatin1Char(',')) +
+                                QStringLiteral("], expected [") + wantKey.join(QLatin1Char(',')) + QLatin1Char(']');
+            }
+            std::map<QString, QString> wantIndexes;
+            std::map<QString, QString> gotIndexes;
+            for (const QJsonValue& value : schema.value(QStringLiteral("indexes")).toArray()) {
+                const QJsonObject index = value.toObject();
+                QString text = QStringLiteral("pk=%1 unique=%2 fk=%3:")
+                                   .arg(index.value(QStringLiteral("primaryKey")).toBool())
+                                   .arg(index.value(QStringLiteral("unique")).toBool())
+                                   .arg(index.value(QStringLiteral("foreignKey")).toBool());
+                for (const QJsonValue& column : index.value(QStringLiteral("columns")).toArray()) {
+                    text += QLatin1Char(' ') + column.toObject().value(QStringLiteral("name")).toString() +
+                            (column.toObject().value(QStringLiteral("ascending")).toBool() ? QStringLiteral("+")
+                                                                                           : QStringLiteral("-"));
+                }
+                wantIndexes[index.value(QStringLiteral("name")).toString()] = text;
+            }
+            for (const TAccessIndexInfo& index : info.indexes) {
+                QString text = QStringLiteral("pk=%1 unique=%2 fk=%3:").arg(index.primaryKey).arg(index.unique).arg(index.foreignKey);
+                for (const TAccessIndexColumn& column : index.columns) {
+                    text += QLatin1Char(' ') + column.name + (column.ascending ? QStringLiteral("+") : QStringLiteral("-"));
+                }
+                gotIndexes[index.name] = text;
+            }
+            for (const auto& [name, text] : wantIndexes) {
+                if (gotIndexes[name] != text) {
+                    problems << where + QStringLiteral(": index ") + name + QStringLiteral(" is {") + gotIndexes[name] +
+                                    QStringLiteral("}, expected {") + text + QLatin1Char('}');
+                }
+            }
+        }
+    }
+    std::printf("catalog: %d tables compared, %lld problems\n", tables, static_cast<long long>(problems.size()));
+    for (const QString& problem : problems) std::printf("  %s\n", problem.toUtf8().constData());
+    EXPECT_GT(tables, 0);
+    EXPECT_TRUE(problems.isEmpty());
+}
+
 } // namespace
 } // namespace tarnwick
