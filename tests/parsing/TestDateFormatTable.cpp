@@ -3,7 +3,7 @@
 #include "parsing/UDateFormatTable.h"
 #include "parsing/USqliteDateFormatParser.h"
 
-#include "tests/parsing/ParsingTestSupport.h"
+#include "tests/support/UTestSupport.h"
 
 #include <gtest/gtest.h>
 
