@@ -41,6 +41,15 @@ function(tarnwick_test name)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     else()
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarnwick_testsupport GTest::gtest_main GTest::gmock)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+        # gtest_discover_tests loses every entry but the first of a list-valued
+        # property, so the environment is set by a script that runs after the
+        # discovered tests are known.
+        set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+        file(WRITE "${script}"
+             "if(${name}_TESTS)\n"
+             "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+             "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
     endif()
 endfunction()
