@@ -24,7 +24,7 @@ QString Unquoted(QString text, QChar quote) {
 }
 
 QString Cleaned(const QString& text) {
-    return Unquoted(Unquoted(text, QLatin1Char('\'')), QLatin1Char('"')).trimmed();
+    return Unquoted(Unquoted(text.trimmed(), QLatin1Char('\'')), QLatin1Char('"')).trimmed();
 }
 
 TSeparatorShape ShapeOf(const QString& text) {
