@@ -24,7 +24,8 @@ QString TAccessDBHelper::LimitRows(const QString& sql, int count) const {
     if (at < 0) {
         return sql;
     }
-    return QStringLiteral("select top ") + QString::number(count) + sql.mid(at + 6);
+    // Whatever comes before the select (blanks, a comment) stays.
+    return sql.left(at) + QStringLiteral("select top ") + QString::number(count) + sql.mid(at + 6);
 }
 
 } // namespace tarnwick

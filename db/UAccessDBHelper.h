@@ -14,7 +14,8 @@ public:
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& columns,
                          const TValueSource& valueSource, const QString& keyColumn) const override;
     bool NeedStringToDateFunction() const override { return false; }
-    /// "select top " + count + the text after the first lower-case "select".
+    /// The first lower-case "select" becomes "select top " + count; the text
+    /// before and after it stays.
     QString LimitRows(const QString& sql, int count) const override;
     QString GetBlobTypeName() const override { return QStringLiteral("OLE Object"); }
     QString GetClobTypeName() const override { return QStringLiteral("Memo"); }

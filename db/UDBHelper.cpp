@@ -71,8 +71,9 @@ bool TDBHelper::CanCountRecords(TUniConnection& /*connection*/, const QString& /
 void TDBHelper::AddTypeNames(QStringList& /*list*/) const {}
 
 QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table) const {
+    // The table keeps its blanks: Access allows a name that ends in one.
     const QString trimmedSchema = schema.trimmed();
-    const QString quotedTable = QuoteName(table.trimmed());
+    const QString quotedTable = QuoteName(table);
     return trimmedSchema.isEmpty() ? quotedTable : QuoteName(trimmedSchema) + QLatin1Char('.') + quotedTable;
 }
 

@@ -56,8 +56,9 @@ public:
     /// The class name, for messages.
     virtual QString ClassName() const = 0;
 
-    /// QuoteName of the trimmed table, preceded by QuoteName of the trimmed
-    /// schema and "." when there is a schema.
+    /// QuoteName of the table, preceded by QuoteName of the trimmed schema and
+    /// "." when there is a schema. The table name is not trimmed: a trailing
+    /// blank can be part of it.
     QString GetQualifiedName(const QString& schema, const QString& table) const;
     /// The quoted names joined by ",".
     QString JoinQuotedNames(const QStringList& names) const;

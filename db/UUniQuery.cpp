@@ -410,9 +410,10 @@ TUniQuery::TStatementPtr TUniQuery::PrepareStatement(const QString& sqliteText) 
     while (tail != nullptr && tail < end) {
         sqlite3_stmt* extra = nullptr;
         const char* nextTail = nullptr;
-        sqlite3_prepare_v2(session.Handle(), tail, static_cast<int>(end - tail), &extra, &nextTail);
+        const int extraStatus =
+            sqlite3_prepare_v2(session.Handle(), tail, static_cast<int>(end - tail), &extra, &nextTail);
         TStatementPtr extraStatement(extra);
-        if (extraStatement) {
+        if (extraStatement || extraStatus != SQLITE_OK) {
             throw TDbError(QStringLiteral("A query runs one statement; use a script to run several"), m_sql);
         }
         if (nextTail == tail) {

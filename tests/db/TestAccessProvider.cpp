@@ -1,0 +1,284 @@
+// The "Access" provider of the layer and the Access catalog on the fixture
+// files: tables, columns with the type words the type mapping knows, keys
+// (compound keys whole), indexes, auto-increment, hostile names, passwords
+// and the refusal of every writing statement.
+
+#include "db/UAccessDBDictionary.h"
+#include "db/UDbClasses.h"
+#include "db/UUniConnection.h"
+#include "db/UUniMetaData.h"
+#include "db/UUniQuery.h"
+#include "db/UUniScript.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+QString AccessFile(const QString& name) {
+    return QDir(test::FixturesDir()).filePath(QStringLiteral("access/") + name);
+}
+
+QByteArray FileHash(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class AccessProviderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterDbClasses(); }
+
+    void Open(const QString& name, const QString& password = QString()) {
+        m_connection.SetProviderName(QStringLiteral("Access"));
+        m_connection.SetDatabase(AccessFile(name));
+        m_connection.SetPassword(password);
+        m_connection.Connect();
+        m_dictionary.SetConnection(&m_connection);
+    }
+
+    TUniConnection m_connection;
+    TAccessDBDictionary m_dictionary;
+};
+
+TEST_F(AccessProviderTest, TablesOfTheEdgeFile) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    const QStringList tables = m_dictionary.GetTables(QString());
+    EXPECT_EQ(tables.size(), 39);
+    for (const QString& name : {QStringLiteral("Order Details"), QStringLiteral("CompoundPK"),
+                                QStringLiteral("Special Chars #1 'q' \"dq\" ;"), QStringLiteral("Trailing Space "),
+                                QStringLiteral("LinkedMissing"), QStringLiteral("顧客 Größe")}) {
+        EXPECT_TRUE(tables.contains(name)) << name.toStdString();
+    }
+    for (const QString& name : tables) {
+        EXPECT_FALSE(name.startsWith(QStringLiteral("MSys"))) << "system tables are no user tables";
+    }
+    EXPECT_EQ(m_dictionary.Helper().ClassName(), QStringLiteral("TAccessDBHelper"));
+    EXPECT_FALSE(m_connection.ServerVersion().isEmpty());
+}
+
+TEST_F(AccessProviderTest, CompoundKeysAreKeptWhole) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    const auto compound = m_dictionary.GetTableInfo(QString(), QStringLiteral("CompoundPK"));
+    EXPECT_EQ(compound->PrimaryKeys().Lines(),
+              (QStringList{QStringLiteral("Region=-1"), QStringLiteral("YearNo=-1"), QStringLiteral("Seq=-1")}));
+    EXPECT_EQ(compound->IndexFields().Value(QStringLiteral("PrimaryKey")), QStringLiteral("Region,YearNo,Seq"));
+    EXPECT_EQ(compound->IndexKinds().Value(QStringLiteral("PrimaryKey")), QStringLiteral("UNIQUE"));
+    EXPECT_FALSE(compound->IndexKinds().Contains(QStringLiteral(".rB"))) << "relationship indexes are not copied";
+    EXPECT_EQ(compound->NotNulls().Value(QStringLiteral("Region")), QStringLiteral("-1"));
+    EXPECT_TRUE(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("CompoundPK")).isEmpty())
+        << "a unique index over three columns makes no single column unique";
+
+    const auto details = m_dictionary.GetTableInfo(QString(), QStringLiteral("Order Details"));
+    EXPECT_EQ(details->PrimaryKeys().Lines(), QStringList{QStringLiteral("Order ID=-1")});
+    EXPECT_EQ(details->AutoIncrements().Lines(), QStringList{QStringLiteral("Order ID=-1")});
+    EXPECT_EQ(details->FieldNames().last(), QStringLiteral("Trailing "));
+}
+
+TEST_F(AccessProviderTest, NoKeyIsGuessedFromAnIdColumn) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    const auto noKey = m_dictionary.GetTableInfo(QString(), QStringLiteral("NoPK"));
+    ASSERT_FALSE(noKey->FieldNames().isEmpty());
+    EXPECT_TRUE(noKey->PrimaryKeys().IsEmpty());
+}
+
+TEST_F(AccessProviderTest, ColumnTypesUseTheWordsOfTheTypeMapping) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    const TNameValueList types = m_dictionary.GetTableInfo(QString(), QStringLiteral("AllTypes"))->FieldDBTypes();
+    QStringList words;
+    for (const auto& [name, type] : types.Entries()) {
+        words.append(type.section(QLatin1Char('('), 0, 0));
+    }
+    const QStringList known{QStringLiteral("varchar"),  QStringLiteral("longchar"), QStringLiteral("byte"),
+                            QStringLiteral("integer"),  QStringLiteral("counter"),  QStringLiteral("real"),
+                            QStringLiteral("double"),   QStringLiteral("numeric"),  QStringLiteral("currency"),
+                            QStringLiteral("guid"),     QStringLiteral("datetime"), QStringLiteral("bit"),
+                            QStringLiteral("longbinary"), QStringLiteral("binary")};
+    for (const QString& word : words) {
+        EXPECT_TRUE(known.contains(word)) << word.toStdString();
+    }
+    for (const QString& word : known) {
+        EXPECT_TRUE(words.contains(word)) << "AllTypes has no column reported as " << word.toStdString();
+    }
+    const TNameValueList numerics = m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Numerics"));
+    EXPECT_EQ(numerics.Value(QStringLiteral("N18_4")), QStringLiteral("numeric(18,4)"));
+    EXPECT_EQ(numerics.Value(QStringLiteral("ID")), QStringLiteral("counter"));
+    const TNameValueList details = m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Order Details"));
+    EXPECT_EQ(details.Value(QStringLiteral("Product Name")), QStringLiteral("varchar(50)"));
+    EXPECT_EQ(details.Value(QStringLiteral("Qty Ordered")), QStringLiteral("integer"));
+
+    const auto properties = m_dictionary.GetTableInfo(QString(), QStringLiteral("Properties"));
+    EXPECT_EQ(properties->NotNulls().Value(QStringLiteral("ReqText")), QStringLiteral("-1"));
+    EXPECT_EQ(properties->NotNulls().Value(QStringLiteral("DefLong")), QStringLiteral("0"));
+    EXPECT_EQ(properties->DefaultValues().Value(QStringLiteral("DefLong")), QStringLiteral("42"));
+    EXPECT_EQ(properties->DefaultValues().Value(QStringLiteral("DefText")), QStringLiteral("\"abc\""));
+}
+
+TEST_F(AccessProviderTest, IndexesInKeyOrder) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    const auto indexed = m_dictionary.GetTableInfo(QString(), QStringLiteral("Indexed"));
+    EXPECT_EQ(indexed->IndexKinds().Lines(),
+              (QStringList{QStringLiteral("PrimaryKey=UNIQUE"), QStringLiteral("UQ_Email=UNIQUE"),
+                           QStringLiteral("IX_Name=NON_UNIQUE"), QStringLiteral("IX_CityScoreDesc=NON_UNIQUE"),
+                           QStringLiteral("IX_Created=NON_UNIQUE")}));
+    EXPECT_EQ(indexed->IndexFields().Value(QStringLiteral("IX_Name")), QStringLiteral("LastName,FirstName"));
+    EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("Indexed")),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("Email")}));
+}
+
+TEST_F(AccessProviderTest, HostileNamesAreRead) {
+    TARNWICK_REQUIRE_FIXTURES();
+    struct TCase {
+        const char* file;
+        QString table;
+        int rows;
+    };
+    const TCase cases[] = {
+        {"edge_V2000.mdb", QStringLiteral("Special Chars #1 'q' \"dq\" ;"), -1},
+        {"edge_V2000.mdb", QStringLiteral("Trailing Space "), -1},
+        {"badDb.accdb", QStringLiteral("Tab>\"e@ll/a'2;*,"), -1},
+        {"badDb.accdb", QStringLiteral("??###"), -1},
+        {"badDb.accdb", QStringLiteral("t t"), -1},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.table.toStdString());
+        m_connection.Disconnect();
+        Open(QString::fromLatin1(testCase.file));
+        ASSERT_TRUE(m_dictionary.GetTables(QString()).contains(testCase.table));
+        const auto info = m_dictionary.GetTableInfo(QString(), testCase.table);
+        EXPECT_FALSE(info->FieldNames().isEmpty());
+        EXPECT_EQ(m_dictionary.GetFieldNames(QString(), testCase.table), info->FieldNames());
+        TUniQuery query(&m_connection);
+        query.SetSQL(m_dictionary.GetSelectAllSql(QString(), testCase.table));
+        query.Open();
+        EXPECT_EQ(query.FieldNames(), info->FieldNames());
+        EXPECT_GE(query.RecordCount(), 0);
+    }
+}
+
+TEST_F(AccessProviderTest, FieldsOfAnAccessTable) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    TUniQuery query(&m_connection);
+    query.SetSQL(QStringLiteral("select * from [Order Details]"));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Order ID")).DataType(), TFieldType::ftAutoInc);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Unit Price")).DataType(), TFieldType::ftCurrency);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Qty Ordered")).DataType(), TFieldType::ftSmallint);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Unit Price")).AsString(), QStringLiteral("9.9900"));
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("Unit Price")).AsFloat(), 9.99);
+    query.Next();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).AsString(), QStringLiteral("Gadget 'Pro'"));
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("Trailing ")).IsNull());
+
+    query.SetSQL(QStringLiteral("select * from [Floats] where 1=0"));
+    query.Open();
+    EXPECT_TRUE(query.Eof());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("F")).DataType(), TFieldType::ftSingle);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("D")).DataType(), TFieldType::ftFloat);
+}
+
+TEST_F(AccessProviderTest, PasswordOfAJetFileIsChecked) {
+    TARNWICK_REQUIRE_FIXTURES();
+    EXPECT_THROW(Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("wrong")), TDbError);
+    EXPECT_FALSE(m_connection.Connected());
+    Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password"));
+    EXPECT_TRUE(m_connection.Connected());
+}
+
+TEST_F(AccessProviderTest, MissingFileFailsAndIsNotCreated) {
+    const QString missing = QDir::temp().filePath(QStringLiteral("tarnwick-missing-file.mdb"));
+    QFile::remove(missing);
+    m_connection.SetProviderName(QStringLiteral("Access"));
+    m_connection.SetDatabase(missing);
+    m_connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    EXPECT_THROW(m_connection.Connect(), TDbError);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST_F(AccessProviderTest, WritesAreRefusedAndTheFileStaysByteIdentical) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const QString file = AccessFile(QStringLiteral("edge_V2000.mdb"));
+    const QByteArray before = FileHash(file);
+    Open(QStringLiteral("edge_V2000.mdb"));
+    struct TCase {
+        const char* keyword;
+        QString sql;
+    };
+    const TCase cases[] = {
+        {"INSERT", QStringLiteral("insert into [Order Details] ([Product Name]) values ('x')")},
+        {"UPDATE", QStringLiteral("update [Order Details] set [Qty Ordered] = 0")},
+        {"DELETE", QStringLiteral("delete from [Order Details]")},
+        {"CREATE", QStringLiteral("create table evil (n integer)")},
+        {"DROP", QStringLiteral("drop table [Order Details]")},
+        {"ALTER", QStringLiteral("alter table [Order Details] add column x integer")},
+        {"ATTACH", QStringLiteral("attach database 'elsewhere.db' as e")},
+        {"PRAGMA", QStringLiteral("pragma query_only = 0")},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.keyword);
+        TUniQuery query(&m_connection);
+        query.SetSQL(testCase.sql);
+        try {
+            query.Execute();
+            FAIL() << "a writing statement ran";
+        } catch (const TDbError& error) {
+            EXPECT_TRUE(error.Message().startsWith(
+                QStringLiteral("The Access database is opened read-only: %1 statements are not allowed")
+                    .arg(QString::fromLatin1(testCase.keyword))))
+                << error.Message().toStdString();
+        }
+    }
+    // A write behind a WITH is refused too, by whichever check sees it first.
+    TUniQuery hidden(&m_connection);
+    hidden.SetSQL(QStringLiteral("with x as (select 1) delete from [Order Details]"));
+    EXPECT_THROW(hidden.Execute(), TDbError);
+    TUniScript script(&m_connection);
+    script.SetSQL(QStringLiteral("select 1 from [Order Details]; delete from [Order Details];"));
+    EXPECT_THROW(script.Execute(), TDbError);
+
+    TUniQuery count(&m_connection);
+    count.SetSQL(QStringLiteral("select count(*) from [Order Details]"));
+    count.Open();
+    EXPECT_EQ(count.Field(0).AsInteger(), 2);
+    m_connection.Disconnect();
+    EXPECT_EQ(FileHash(file), before);
+}
+
+TEST_F(AccessProviderTest, MetaDataKinds) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    TUniMetaData meta(&m_connection);
+    meta.SetMetaDataKind(QStringLiteral("SpecialColumns"));
+    meta.Restrictions().SetValue(QStringLiteral("TABLE_NAME"), QStringLiteral("compoundpk"));
+    meta.Open();
+    QStringList keys;
+    for (; !meta.Eof(); meta.Next()) {
+        keys.append(meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString() + QLatin1Char('@') +
+                    meta.FieldByName(QStringLiteral("COLUMN_POSITION")).AsString());
+    }
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Region@1"), QStringLiteral("YearNo@2"), QStringLiteral("Seq@3")}));
+
+    meta.SetMetaDataKind(QStringLiteral("Tables"));
+    meta.Restrictions().Clear();
+    meta.Restrictions().SetValue(QStringLiteral("TABLE_TYPE"), QStringLiteral("SYSTEM TABLE"));
+    meta.Open();
+    ASSERT_FALSE(meta.Eof());
+    EXPECT_TRUE(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString().startsWith(QStringLiteral("MSys")));
+}
+
+} // namespace
+} // namespace tarnwick
