@@ -91,8 +91,16 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
                                                  ? QStringLiteral("the database has a password; none was given")
                                                  : QStringLiteral("the database password is wrong")));
     }
-    const QByteArray path = QFile::encodeName(fileName);
-    m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
+    m_file = std::make_unique<QFile>(fileName);
+    if (m_file->open(QIODevice::ReadOnly)) {
+        m_mapping = m_file->map(0, m_file->size());
+    }
+    if (m_mapping) {
+        m_handle.reset(mdb_open_buffer(m_mapping, std::size_t(m_file->size()), MDB_NOFLAGS));
+    } else {
+        const QByteArray path = QFile::encodeName(fileName);
+        m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
+    }
     if (!m_handle) {
         throw TDbError(OpenFailure(fileName, QStringLiteral("the file is damaged or not a readable Access database")));
     }

@@ -9,6 +9,8 @@
 #include "db/access/UJetHeader.h"
 #include "db/access/UMdbHandle.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <map>
@@ -47,6 +49,11 @@ private:
     static int Authorize(void* self, int action, const char* a, const char* b, const char* c, const char* d);
 
     TJetHeader m_header;
+    // libmdb reads the file from this read-only mapping: a page read is then a
+    // copy in memory instead of a seek and a read system call. Declared before
+    // the handle so that it is unmapped after it.
+    std::unique_ptr<QFile> m_file;
+    uchar* m_mapping = nullptr;
     TMdbHandlePtr m_handle;
     std::optional<TJet3TextCodec> m_jet3Codec;
     std::vector<std::unique_ptr<TTableSource>> m_tables;
