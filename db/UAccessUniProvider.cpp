@@ -101,6 +101,10 @@ public:
         if (WritingKeywords().contains(keyword)) {
             RefuseWrite(keyword, sql);
         }
+        // Access's make-table query is a SELECT that writes.
+        if (keyword == QLatin1String("SELECT") && ContainsWord(sql, QStringLiteral("INTO"))) {
+            RefuseWrite(QStringLiteral("SELECT INTO"), sql);
+        }
         return m_engine->TranslateSql(sql);
     }
 

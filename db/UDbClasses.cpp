@@ -17,8 +17,6 @@ void RegisterDbClasses() {
     TRttiUtil::Register<TSqliteDBDictionary>(QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
     TRttiUtil::Register<TAccessUniProvider>(QStringLiteral("AccessUniProvider.TAccessUniProvider"));
     TRttiUtil::Register<TSQLiteUniProvider>(QStringLiteral("SQLiteUniProvider.TSQLiteUniProvider"));
-    TUniProvider::Register(QStringLiteral("Access"),
-                           [] { return std::unique_ptr<TUniProvider>(std::make_unique<TAccessUniProvider>()); });
 }
 
 } // namespace tarnwick

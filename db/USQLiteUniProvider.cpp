@@ -166,7 +166,8 @@ std::vector<TSqliteSession::TTableEntry> TSqliteSession::Tables(const TNameValue
             ? ReadRows(Handle(), "select name, type, sql from sqlite_master where type in ('table','view') order by rowid",
                        {})
             : ReadRows(Handle(),
-                       "select name, type, sql from sqlite_master where type in ('table','view') and name = ?1",
+                       "select name, type, sql from sqlite_master where type in ('table','view') "
+                       "and name = ?1 collate nocase",
                        {name});
     std::vector<TTableEntry> tables;
     for (const auto& row : rows) {

@@ -147,6 +147,31 @@ QStringList SplitStatements(const QString& script) {
     return statements;
 }
 
+bool ContainsWord(const QString& sql, const QString& word) {
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype skipped = SkipQuotedOrComment(sql, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (!IsNameChar(sql.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && IsNameChar(sql.at(j))) {
+            ++j;
+        }
+        if (sql.mid(i, j - i).compare(word, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+        i = j;
+    }
+    return false;
+}
+
 QString FirstKeyword(const QString& sql) {
     const qsizetype n = sql.size();
     qsizetype i = 0;

@@ -24,6 +24,10 @@ QString ApplyMacros(const QString& sql, const TNameValueList& macros);
 /// statements are dropped. A trigger body keeps its inner ";".
 QStringList SplitStatements(const QString& script);
 
+/// Whether the word (case-insensitive) stands on its own somewhere outside
+/// quotes and comments.
+bool ContainsWord(const QString& sql, const QString& word);
+
 /// The first word of a statement in upper case, after leading blanks,
 /// comments and opening parentheses ("INSERT", "SELECT", "WITH", ...).
 QString FirstKeyword(const QString& sql);

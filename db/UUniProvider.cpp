@@ -1,5 +1,6 @@
 #include "db/UUniProvider.h"
 
+#include "db/UAccessUniProvider.h"
 #include "db/USQLiteUniProvider.h"
 #include "util/UError.h"
 
@@ -16,9 +17,10 @@ struct TCaseless {
 };
 
 std::map<QString, TUniProvider::TCreator, TCaseless>& Providers() {
-    // The SQLite provider needs nothing outside this library, so it is always there.
+    // The two providers of this program are always there; Register can add others.
     static std::map<QString, TUniProvider::TCreator, TCaseless> providers{
         {QStringLiteral("SQLite"), [] { return std::unique_ptr<TUniProvider>(std::make_unique<TSQLiteUniProvider>()); }},
+        {QStringLiteral("Access"), [] { return std::unique_ptr<TUniProvider>(std::make_unique<TAccessUniProvider>()); }},
     };
     return providers;
 }

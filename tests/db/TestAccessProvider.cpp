@@ -191,6 +191,27 @@ TEST_F(AccessProviderTest, FieldsOfAnAccessTable) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("D")).DataType(), TFieldType::ftFloat);
 }
 
+TEST_F(AccessProviderTest, InterleavedCursorsOnOneTable) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    TUniQuery outer(&m_connection);
+    outer.SetSQL(QStringLiteral("select [Region], [YearNo], [Seq] from [CompoundPK]"));
+    outer.Open();
+    TUniQuery inner(&m_connection);
+    inner.SetSQL(QStringLiteral("select [Note] from [CompoundPK]"));
+    inner.Open();
+    int rows = 0;
+    for (; !outer.Eof(); outer.Next(), inner.Next()) {
+        ASSERT_FALSE(inner.Eof());
+        EXPECT_EQ(inner.Field(0).AsString(), outer.Field(0).AsString() + QLatin1Char('/') + outer.Field(1).AsString() +
+                                                 QLatin1Char('/') + outer.Field(2).AsString());
+        if (++rows == 3) {
+            EXPECT_EQ(outer.RecordCount(), 30) << "counting while reading leaves both cursors in place";
+        }
+    }
+    EXPECT_EQ(rows, 30);
+}
+
 TEST_F(AccessProviderTest, PasswordOfAJetFileIsChecked) {
     TARNWICK_REQUIRE_FIXTURES();
     EXPECT_THROW(Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("wrong")), TDbError);
@@ -227,6 +248,7 @@ TEST_F(AccessProviderTest, WritesAreRefusedAndTheFileStaysByteIdentical) {
         {"ALTER", QStringLiteral("alter table [Order Details] add column x integer")},
         {"ATTACH", QStringLiteral("attach database 'elsewhere.db' as e")},
         {"PRAGMA", QStringLiteral("pragma query_only = 0")},
+        {"SELECT INTO", QStringLiteral("select * into [Copy] from [Order Details]")},
     };
     for (const TCase& testCase : cases) {
         SCOPED_TRACE(testCase.keyword);
