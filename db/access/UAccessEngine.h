@@ -55,6 +55,8 @@ struct TAccessColumnInfo {
     QString defaultValue;       // the Access expression text, empty when none
     QString expression;         // calculated columns
     QString complexType;        // "ATTACHMENT", "MULTI_VALUE", "VERSION_HISTORY" or empty
+    QString complexValueTable;  // complex columns: the hidden system table holding the values,
+                                // whose rows carry the key the column stores
 };
 
 struct TAccessIndexColumn {

@@ -13,6 +13,7 @@ namespace tarnwick {
 
 namespace {
 
+constexpr int kMsysTypeTable = 1;
 constexpr int kMsysTypeOdbcLinked = 4;
 constexpr int kMsysTypeLinked = 6;
 constexpr unsigned int kSystemObjectFlags = 0x80000002u;
@@ -72,7 +73,8 @@ TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOpt
     TLog::Global().Debug(QStringLiteral("TMdbAccessEngine: opening ") + fileName);
     OpenFile(options);
     ReadCatalog();
-    ReadLinkedTables();
+    ReadSystemObjects();
+    ReadComplexColumns();
     OpenSqlite();
 }
 
@@ -275,52 +277,126 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     return source;
 }
 
-void TMdbAccessEngine::ReadLinkedTables() {
-    const auto found = m_byLowerName.find(QStringLiteral("msysobjects"));
+std::vector<std::vector<TAccessCell>> TMdbAccessEngine::ReadSystemTable(const QString& table,
+                                                                       const std::vector<const char*>& columns) const {
+    std::vector<std::vector<TAccessCell>> rows;
+    const auto found = m_byLowerName.find(table.toLower());
     if (found == m_byLowerName.end()) {
-        return;
+        return rows;
     }
-    const TTableSource& objects = *found->second;
-    auto columnOf = [&](const char* name) {
-        for (const TAccessColumnInfo& column : objects.info.columns) {
+    const TTableSource& source = *found->second;
+    std::vector<int> positions;
+    for (const char* name : columns) {
+        int position = -1;
+        for (const TAccessColumnInfo& column : source.info.columns) {
             if (column.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-                return column.position;
+                position = column.position;
             }
         }
-        return -1;
-    };
-    const int nameColumn = columnOf("Name");
-    const int typeColumn = columnOf("Type");
-    const int databaseColumn = columnOf("Database");
-    const int foreignColumn = columnOf("ForeignName");
-    const int connectColumn = columnOf("Connect");
-    if (nameColumn < 0 || typeColumn < 0) {
-        return;
+        positions.push_back(position);
     }
-    auto reader = objects.NewReader();
-    TAccessCell cell;
-    auto text = [&](int column) {
-        if (column < 0) return QString();
-        reader->Read(column, cell);
-        return cell.kind == TAccessCell::TKind::Text ? QString::fromStdString(cell.bytes) : QString();
-    };
+    auto reader = source.NewReader();
     while (reader->Next()) {
-        reader->Read(typeColumn, cell);
-        const int type = cell.kind == TAccessCell::TKind::Integer ? int(cell.integer) : 0;
-        if (type != kMsysTypeLinked && type != kMsysTypeOdbcLinked) {
+        std::vector<TAccessCell>& row = rows.emplace_back(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (positions[i] >= 0) reader->Read(positions[i], row[i]);
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+QString CellText(const TAccessCell& cell) {
+    return cell.kind == TAccessCell::TKind::Text ? QString::fromStdString(cell.bytes) : QString();
+}
+
+qint64 CellInteger(const TAccessCell& cell) { return cell.kind == TAccessCell::TKind::Integer ? cell.integer : 0; }
+
+constexpr qint64 kObjectIdMask = 0x00FFFFFF;
+
+} // namespace
+
+void TMdbAccessEngine::ReadSystemObjects() {
+    enum { kId, kName, kType, kDatabase, kForeignName, kConnect };
+    const auto rows =
+        ReadSystemTable(QStringLiteral("MSysObjects"), {"Id", "Name", "Type", "Database", "ForeignName", "Connect"});
+    std::map<qint64, QString> tableNames;
+    for (const auto& row : rows) {
+        const QString name = CellText(row[kName]);
+        const qint64 id = CellInteger(row[kId]);
+        m_objectNames[id] = name;
+        const int type = int(CellInteger(row[kType]));
+        // A local table's id is the page of its definition.
+        if (type == kMsysTypeTable) {
+            tableNames[id & kObjectIdMask] = name;
+        }
+        if (type == kMsysTypeLinked || type == kMsysTypeOdbcLinked) {
+            auto source = std::make_unique<TTableSource>(*m_handle, nullptr);
+            source->info.name = name;
+            source->info.linked = true;
+            source->info.linkedDatabase = CellText(row[type == kMsysTypeLinked ? kDatabase : kConnect]);
+            source->info.linkedTable = CellText(row[kForeignName]);
+            if (!name.isEmpty()) {
+                m_tables.push_back(std::move(source));
+            }
+        }
+    }
+    // libmdb spells names through UCS-2 and loses characters outside the
+    // BMP; the catalog's own text is exact.
+    for (const auto& source : m_tables) {
+        const auto stored = tableNames.find(qint64(source->tablePage));
+        if (!source->info.linked && stored != tableNames.end() && !stored->second.isEmpty()) {
+            source->info.name = stored->second;
+        }
+    }
+    m_tableNames.clear();
+    m_systemTableNames.clear();
+    m_byLowerName.clear();
+    for (const auto& source : m_tables) {
+        if (m_byLowerName.count(source->info.name.toLower())) {
             continue;
         }
-        auto source = std::make_unique<TTableSource>(*m_handle, nullptr);
-        source->info.name = text(nameColumn);
-        source->info.linked = true;
-        source->info.linkedDatabase = type == kMsysTypeLinked ? text(databaseColumn) : text(connectColumn);
-        source->info.linkedTable = text(foreignColumn);
-        if (source->info.name.isEmpty() || m_byLowerName.count(source->info.name.toLower())) {
-            continue;
-        }
-        m_tableNames << source->info.name;
+        (source->info.system ? m_systemTableNames : m_tableNames) << source->info.name;
         m_byLowerName[source->info.name.toLower()] = source.get();
-        m_tables.push_back(std::move(source));
+    }
+}
+
+void TMdbAccessEngine::ReadComplexColumns() {
+    enum { kColumnName, kTypeObject, kTable, kFlatTable };
+    const auto rows = ReadSystemTable(QStringLiteral("MSysComplexColumns"),
+                                      {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
+    for (const auto& row : rows) {
+        const auto table = m_byLowerName.find(m_objectNames[CellInteger(row[kTable])].toLower());
+        const auto typeTable = m_byLowerName.find(m_objectNames[CellInteger(row[kTypeObject])].toLower());
+        if (table == m_byLowerName.end()) {
+            continue;
+        }
+        // The kind shows in the columns of the type's template table: files
+        // for attachments, a memo with its date for version history.
+        QString kind = QStringLiteral("MULTI_VALUE");
+        if (typeTable != m_byLowerName.end()) {
+            bool fileData = false;
+            bool memo = false;
+            bool date = false;
+            for (const TAccessColumnInfo& column : typeTable->second->info.columns) {
+                fileData = fileData || column.name.compare(QLatin1String("FileData"), Qt::CaseInsensitive) == 0;
+                memo = memo || column.type == TAccessType::Memo;
+                date = date || column.type == TAccessType::ShortDateTime;
+            }
+            if (fileData) {
+                kind = QStringLiteral("ATTACHMENT");
+            } else if (memo && date && typeTable->second->info.columns.size() == 2) {
+                kind = QStringLiteral("VERSION_HISTORY");
+            }
+        }
+        TTableSource* source = table->second;
+        for (TAccessColumnInfo& column : source->info.columns) {
+            if (column.type == TAccessType::Complex && column.name == CellText(row[kColumnName])) {
+                column.complexType = kind;
+                column.complexValueTable = m_objectNames[CellInteger(row[kFlatTable])];
+            }
+        }
     }
 }
 

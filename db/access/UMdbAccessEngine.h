@@ -42,7 +42,13 @@ private:
 
     void OpenFile(const TAccessOpenOptions& options);
     void ReadCatalog();
-    void ReadLinkedTables();
+    /// Names by object id, linked tables, and exact table names.
+    void ReadSystemObjects();
+    /// Kind and value table of attachment, multi-value and history columns.
+    void ReadComplexColumns();
+    /// The given columns (NULL where missing) of every row of a system table.
+    std::vector<std::vector<TAccessCell>> ReadSystemTable(const QString& table,
+                                                          const std::vector<const char*>& columns) const;
     std::unique_ptr<TTableSource> DescribeTable(MdbCatalogEntry& entry, bool system);
     void OpenSqlite();
     const TTableSource& Source(const QString& name) const;
@@ -57,7 +63,8 @@ private:
     TMdbHandlePtr m_handle;
     std::optional<TJet3TextCodec> m_jet3Codec;
     std::vector<std::unique_ptr<TTableSource>> m_tables;
-    std::map<QString, const TTableSource*> m_byLowerName;
+    std::map<QString, TTableSource*> m_byLowerName;
+    std::map<qint64, QString> m_objectNames;  // catalog id -> object name
     QStringList m_tableNames;
     QStringList m_systemTableNames;
     QString m_fileFormat;

@@ -376,6 +376,9 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
                 if (got.name != want.value(QStringLiteral("name")).toString() || OracleTypeName(got) != type ||
                     got.autoNumber != want.value(QStringLiteral("autoNumber")).toBool() ||
                     got.calculated != want.value(QStringLiteral("calculated")).toBool() ||
+                    // A complex kind this program does not know is listed as a plain complex column.
+                    (got.complexType != want.value(QStringLiteral("complexType")).toString() &&
+                     want.value(QStringLiteral("complexType")).toString() != QLatin1String("UNSUPPORTED")) ||
                     (got.type == TAccessType::Numeric &&
                      (got.precision != want.value(QStringLiteral("precision")).toInt() ||
                       got.scale != want.value(QStringLiteral("scale")).toInt()))) {
