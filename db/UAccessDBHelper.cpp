@@ -14,9 +14,11 @@ QString TAccessDBHelper::QuoteName(const QString& name) const {
 }
 
 QString TAccessDBHelper::GetUpsertSql(const QString& /*schema*/, const QString& /*table*/,
-                                      const QStringList& /*columns*/, const TValueSource& /*valueSource*/,
+                                      const QStringList& /*columns*/,
+                                      const TValueSource& /*valueSource*/,
                                       const QString& /*keyColumn*/) const {
-    throw TDbError(QStringLiteral("TAccessDBHelper.GetUpsertSql: Access has no statement that replaces a row"));
+    throw TDbError(QStringLiteral(
+        "TAccessDBHelper.GetUpsertSql: Access has no statement that replaces a row"));
 }
 
 QString TAccessDBHelper::LimitRows(const QString& sql, int count) const {

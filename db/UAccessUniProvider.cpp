@@ -1,8 +1,8 @@
 #include "db/UAccessUniProvider.h"
 
-#include "db/access/UAccessEngine.h"
-#include "db/UUniConnection.h"
 #include "db/USqlText.h"
+#include "db/UUniConnection.h"
+#include "db/access/UAccessEngine.h"
 #include "util/UError.h"
 
 #include <sqlite3.h>
@@ -16,44 +16,61 @@ namespace {
 /// Statement words that change a database; refused before anything runs.
 const QStringList& WritingKeywords() {
     static const QStringList keywords{
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),  QStringLiteral("CREATE"),
-        QStringLiteral("DROP"),   QStringLiteral("ALTER"),    QStringLiteral("ATTACH"),  QStringLiteral("DETACH"),
-        QStringLiteral("REPLACE"), QStringLiteral("VACUUM"),  QStringLiteral("REINDEX"), QStringLiteral("ANALYZE"),
-        QStringLiteral("PRAGMA"), QStringLiteral("TRUNCATE"), QStringLiteral("MERGE"),   QStringLiteral("UPSERT"),
-        QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-        QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),   QStringLiteral("END"),     QStringLiteral("ROLLBACK"),
+        QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),
+        QStringLiteral("CREATE"),    QStringLiteral("DROP"),     QStringLiteral("ALTER"),
+        QStringLiteral("ATTACH"),    QStringLiteral("DETACH"),   QStringLiteral("REPLACE"),
+        QStringLiteral("VACUUM"),    QStringLiteral("REINDEX"),  QStringLiteral("ANALYZE"),
+        QStringLiteral("PRAGMA"),    QStringLiteral("TRUNCATE"), QStringLiteral("MERGE"),
+        QStringLiteral("UPSERT"),    QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),  QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),    QStringLiteral("END"),      QStringLiteral("ROLLBACK"),
         QStringLiteral("EXECUTE"),
     };
     return keywords;
 }
 
 [[noreturn]] void RefuseWrite(const QString& keyword, const QString& sql) {
-    throw TDbError(QStringLiteral("The Access database is opened read-only: %1 statements are not allowed: %2")
-                       .arg(keyword, sql),
-                   sql);
+    throw TDbError(
+        QStringLiteral("The Access database is opened read-only: %1 statements are not allowed: %2")
+            .arg(keyword, sql),
+        sql);
 }
 
 /// Lower-case type words, as the type mapping of table creation knows them.
 QString CatalogTypeWord(const TAccessColumnInfo& column) {
     switch (column.type) {
-    case TAccessType::Boolean: return QStringLiteral("bit");
-    case TAccessType::Byte: return QStringLiteral("byte");
+    case TAccessType::Boolean:
+        return QStringLiteral("bit");
+    case TAccessType::Byte:
+        return QStringLiteral("byte");
     case TAccessType::Int:
     case TAccessType::BigInt:
-    case TAccessType::Complex: return QStringLiteral("integer");
-    case TAccessType::Long: return column.autoNumber ? QStringLiteral("counter") : QStringLiteral("integer");
-    case TAccessType::Money: return QStringLiteral("currency");
-    case TAccessType::Float: return QStringLiteral("real");
-    case TAccessType::Double: return QStringLiteral("double");
+    case TAccessType::Complex:
+        return QStringLiteral("integer");
+    case TAccessType::Long:
+        return column.autoNumber ? QStringLiteral("counter") : QStringLiteral("integer");
+    case TAccessType::Money:
+        return QStringLiteral("currency");
+    case TAccessType::Float:
+        return QStringLiteral("real");
+    case TAccessType::Double:
+        return QStringLiteral("double");
     case TAccessType::ShortDateTime:
-    case TAccessType::ExtDateTime: return QStringLiteral("datetime");
-    case TAccessType::Binary: return QStringLiteral("binary");
-    case TAccessType::Text: return QStringLiteral("varchar");
-    case TAccessType::Memo: return QStringLiteral("longchar");
-    case TAccessType::Guid: return QStringLiteral("guid");
-    case TAccessType::Numeric: return QStringLiteral("numeric");
+    case TAccessType::ExtDateTime:
+        return QStringLiteral("datetime");
+    case TAccessType::Binary:
+        return QStringLiteral("binary");
+    case TAccessType::Text:
+        return QStringLiteral("varchar");
+    case TAccessType::Memo:
+        return QStringLiteral("longchar");
+    case TAccessType::Guid:
+        return QStringLiteral("guid");
+    case TAccessType::Numeric:
+        return QStringLiteral("numeric");
     case TAccessType::Ole:
-    case TAccessType::Unknown: return QStringLiteral("longbinary");
+    case TAccessType::Unknown:
+        return QStringLiteral("longbinary");
     }
     return QStringLiteral("longbinary");
 }
@@ -65,15 +82,24 @@ TFieldType FieldTypeOfWord(const QString& word) {
         return TFieldType::ftUnknown;
     }
     static const std::vector<std::pair<QString, TFieldType>> words{
-        {QStringLiteral("BIT"), TFieldType::ftBoolean},        {QStringLiteral("BYTE"), TFieldType::ftByte},
-        {QStringLiteral("SMALLINT"), TFieldType::ftSmallint},  {QStringLiteral("INTEGER"), TFieldType::ftInteger},
-        {QStringLiteral("COUNTER"), TFieldType::ftAutoInc},    {QStringLiteral("BIGINT"), TFieldType::ftLargeint},
-        {QStringLiteral("CURRENCY"), TFieldType::ftCurrency},  {QStringLiteral("REAL"), TFieldType::ftSingle},
-        {QStringLiteral("DOUBLE"), TFieldType::ftFloat},       {QStringLiteral("DATETIME"), TFieldType::ftDateTime},
-        {QStringLiteral("DATETIME2"), TFieldType::ftTimeStamp}, {QStringLiteral("BINARY"), TFieldType::ftVarBytes},
-        {QStringLiteral("VARCHAR"), TFieldType::ftWideString}, {QStringLiteral("LONGBINARY"), TFieldType::ftBlob},
-        {QStringLiteral("LONGCHAR"), TFieldType::ftWideMemo},  {QStringLiteral("GUID"), TFieldType::ftGuid},
-        {QStringLiteral("DECIMAL"), TFieldType::ftFMTBcd},     {QStringLiteral("COMPLEX"), TFieldType::ftInteger},
+        {QStringLiteral("BIT"), TFieldType::ftBoolean},
+        {QStringLiteral("BYTE"), TFieldType::ftByte},
+        {QStringLiteral("SMALLINT"), TFieldType::ftSmallint},
+        {QStringLiteral("INTEGER"), TFieldType::ftInteger},
+        {QStringLiteral("COUNTER"), TFieldType::ftAutoInc},
+        {QStringLiteral("BIGINT"), TFieldType::ftLargeint},
+        {QStringLiteral("CURRENCY"), TFieldType::ftCurrency},
+        {QStringLiteral("REAL"), TFieldType::ftSingle},
+        {QStringLiteral("DOUBLE"), TFieldType::ftFloat},
+        {QStringLiteral("DATETIME"), TFieldType::ftDateTime},
+        {QStringLiteral("DATETIME2"), TFieldType::ftTimeStamp},
+        {QStringLiteral("BINARY"), TFieldType::ftVarBytes},
+        {QStringLiteral("VARCHAR"), TFieldType::ftWideString},
+        {QStringLiteral("LONGBINARY"), TFieldType::ftBlob},
+        {QStringLiteral("LONGCHAR"), TFieldType::ftWideMemo},
+        {QStringLiteral("GUID"), TFieldType::ftGuid},
+        {QStringLiteral("DECIMAL"), TFieldType::ftFMTBcd},
+        {QStringLiteral("COMPLEX"), TFieldType::ftInteger},
     };
     for (const auto& [name, type] : words) {
         if (upper == name) {
@@ -115,7 +141,9 @@ public:
         }
     }
 
-    TFieldType FieldTypeOf(const QString& declaredType) const override { return FieldTypeOfWord(declaredType); }
+    TFieldType FieldTypeOf(const QString& declaredType) const override {
+        return FieldTypeOfWord(declaredType);
+    }
 
     // Nothing is ever written, so a transaction only needs its state kept.
     void StartTransaction() override {
@@ -138,7 +166,8 @@ private:
     bool m_inTransaction = false;
 };
 
-std::vector<std::pair<QString, QString>> TAccessSession::Tables(const TNameValueList& restrictions) const {
+std::vector<std::pair<QString, QString>>
+TAccessSession::Tables(const TNameValueList& restrictions) const {
     const QString name = restrictions.Value(QStringLiteral("TABLE_NAME"));
     std::vector<std::pair<QString, QString>> tables;
     for (const QString& table : m_engine->TableNames()) {
@@ -166,8 +195,8 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
     const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
     const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                          QStringLiteral("TABLE_TYPE")};
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
         const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
         for (const auto& [name, type] : Tables(restrictions)) {
             if (wanted.isEmpty() || wanted.compare(type, Qt::CaseInsensitive) == 0) {
@@ -189,8 +218,9 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
             for (const TAccessColumnInfo& column : table.columns) {
                 columns.push_back(&column);
             }
-            std::sort(columns.begin(), columns.end(),
-                      [](const auto* left, const auto* right) { return left->position < right->position; });
+            std::sort(columns.begin(), columns.end(), [](const auto* left, const auto* right) {
+                return left->position < right->position;
+            });
             for (const TAccessColumnInfo* column : columns) {
                 const bool key = table.primaryKey.contains(column->name, Qt::CaseInsensitive);
                 const bool notNull = column->required || column->autoNumber || key;
@@ -205,10 +235,11 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                     precision = column->precision;
                     scale = column->scale;
                 }
-                result.rows.push_back({none, none, table.name, column->name, column->position + 1,
-                                       CatalogTypeWord(*column), length, precision, scale, notNull ? 0 : 1,
-                                       column->defaultValue.isEmpty() ? none : QVariant(column->defaultValue),
-                                       column->autoNumber ? 1 : 0});
+                result.rows.push_back(
+                    {none, none, table.name, column->name, column->position + 1,
+                     CatalogTypeWord(*column), length, precision, scale, notNull ? 0 : 1,
+                     column->defaultValue.isEmpty() ? none : QVariant(column->defaultValue),
+                     column->autoNumber ? 1 : 0});
             }
         }
         return result;
@@ -216,14 +247,15 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
     const bool indexes = kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0;
     const bool indexColumns = kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0;
     if (indexes || indexColumns) {
-        result.columns = indexes
-                             ? QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                                           QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
-                                           QStringLiteral("UNIQUE"), QStringLiteral("PRIMARY_KEY")}
-                             : QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                                           QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"),
-                                           QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION"),
-                                           QStringLiteral("SORT_ORDER")};
+        result.columns =
+            indexes
+                ? QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                              QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
+                              QStringLiteral("UNIQUE"),        QStringLiteral("PRIMARY_KEY")}
+                : QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                              QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
+                              QStringLiteral("COLUMN_NAME"),   QStringLiteral("COLUMN_POSITION"),
+                              QStringLiteral("SORT_ORDER")};
         for (const auto& entry : Tables(restrictions)) {
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             for (const TAccessIndexInfo& index : table.indexes) {
@@ -232,22 +264,25 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                     continue;
                 }
                 if (indexes) {
-                    result.rows.push_back({none, none, table.name, index.name, index.unique || index.primaryKey ? 1 : 0,
+                    result.rows.push_back({none, none, table.name, index.name,
+                                           index.unique || index.primaryKey ? 1 : 0,
                                            index.primaryKey ? 1 : 0});
                     continue;
                 }
                 int position = 0;
                 for (const TAccessIndexColumn& column : index.columns) {
-                    result.rows.push_back({none, none, table.name, index.name, column.name, ++position,
-                                           column.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")});
+                    result.rows.push_back(
+                        {none, none, table.name, index.name, column.name, ++position,
+                         column.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC")});
                 }
             }
         }
         return result;
     }
     if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                          QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION")};
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+                          QStringLiteral("COLUMN_POSITION")};
         for (const auto& entry : Tables(restrictions)) {
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             int position = 0;

@@ -21,16 +21,18 @@ QString DeclaredType(const TUniMetaData& columns, bool forTableInfo) {
     const QString type = columns.FieldByName(QStringLiteral("DATA_TYPE")).AsString().toLower();
     const QString length = columns.FieldByName(QStringLiteral("DATA_LENGTH")).AsString();
     if (type == QLatin1String("decimal") || type == QLatin1String("numeric")) {
-        return type + QLatin1Char('(') + columns.FieldByName(QStringLiteral("DATA_PRECISION")).AsString() +
-               QLatin1Char(',') + columns.FieldByName(QStringLiteral("DATA_SCALE")).AsString() + QLatin1Char(')');
+        return type + QLatin1Char('(') +
+               columns.FieldByName(QStringLiteral("DATA_PRECISION")).AsString() + QLatin1Char(',') +
+               columns.FieldByName(QStringLiteral("DATA_SCALE")).AsString() + QLatin1Char(')');
     }
-    QStringList sized{QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("vargraphic"),
-                      QStringLiteral("varbinary")};
+    QStringList sized{QStringLiteral("varchar"), QStringLiteral("nvarchar"),
+                      QStringLiteral("vargraphic"), QStringLiteral("varbinary")};
     if (forTableInfo) {
         sized << QStringLiteral("varchar2") << QStringLiteral("nvarchar2");
     }
     if (sized.contains(type)) {
-        const QString size = forTableInfo && length == QLatin1String("-1") ? QStringLiteral("MAX") : length;
+        const QString size =
+            forTableInfo && length == QLatin1String("-1") ? QStringLiteral("MAX") : length;
         return type + QLatin1Char('(') + size + QLatin1Char(')');
     }
     if (type == QLatin1String("char") || type == QLatin1String("nchar")) {
@@ -52,37 +54,43 @@ void TDBDictionary::GetIndexes(const QString& schema, const QString& table, TTab
     RestrictTable(indexes, NormalizeName(schema), NormalizeName(table));
     indexes.Open();
     for (; !indexes.Eof(); indexes.Next()) {
-        const bool unique = TryStrToBool(indexes.FieldByName(QStringLiteral("UNIQUE")).AsString()).value_or(false);
+        const bool unique =
+            TryStrToBool(indexes.FieldByName(QStringLiteral("UNIQUE")).AsString()).value_or(false);
         info.IndexKinds().SetValue(indexes.FieldByName(QStringLiteral("INDEX_NAME")).AsString(),
-                                   unique ? QStringLiteral("UNIQUE") : QStringLiteral("NON_UNIQUE"));
+                                   unique ? QStringLiteral("UNIQUE")
+                                          : QStringLiteral("NON_UNIQUE"));
     }
     for (const auto& [index, columns] : ReadIndexColumns(schema, table)) {
         info.IndexFields().SetValue(index, columns.join(QLatin1Char(',')));
     }
 }
 
-void TDBDictionary::GetConstraints(const QString& /*schema*/, const QString& /*table*/, TTableInfo& /*info*/) {}
+void TDBDictionary::GetConstraints(const QString& /*schema*/, const QString& /*table*/,
+                                   TTableInfo& /*info*/) {}
 
 QString TDBDictionary::NormalizeName(const QString& name) const {
     return name;
 }
 
 TNameValueList TDBDictionary::GetDBFieldTypes(const QString& schema, const QString& table) {
-    TLog::Global().Info(QStringLiteral("TDBDictionary.GetDBFieldTypes: ") + schema + QLatin1Char('.') + table);
+    TLog::Global().Info(QStringLiteral("TDBDictionary.GetDBFieldTypes: ") + schema +
+                        QLatin1Char('.') + table);
     TUniMetaData columns(&RequireConnection());
     columns.SetMetaDataKind(QStringLiteral("Columns"));
     RestrictTable(columns, NormalizeName(schema), NormalizeName(table));
     columns.Open();
     TNameValueList types;
     for (; !columns.Eof(); columns.Next()) {
-        types.SetValue(columns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString(), DeclaredType(columns, false));
+        types.SetValue(columns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString(),
+                       DeclaredType(columns, false));
     }
     return types;
 }
 
-std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString& schema, const QString& table) {
-    TLog::Global().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + NormalizeName(schema) + QLatin1Char('.') +
-                        NormalizeName(table));
+std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString& schema,
+                                                        const QString& table) {
+    TLog::Global().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + NormalizeName(schema) +
+                        QLatin1Char('.') + NormalizeName(table));
     auto info = std::make_unique<TTableInfo>();
     info->SetSchema(schema);
     info->SetTableName(table);
@@ -113,8 +121,9 @@ void TDBDictionary::SetConnection(TUniConnection* connection) {
     m_connection = connection;
     m_helper.reset();
     if (m_connection != nullptr) {
-        m_helper = TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName(m_connection->ProviderName(), QStringLiteral("DBHelper")),
-                                                        QStringLiteral("TDBHelper"));
+        m_helper = TRttiUtil::CreateObjectAs<TDBHelper>(
+            KindClassName(m_connection->ProviderName(), QStringLiteral("DBHelper")),
+            QStringLiteral("TDBHelper"));
     }
 }
 
@@ -160,7 +169,8 @@ QStringList TDBDictionary::GetFieldNames(const QString& schema, const QString& t
         return query.FieldNames();
     } catch (const std::exception& error) {
         // A table that cannot be read simply has no columns to offer.
-        TLog::Global().Info(QStringLiteral("TDBDictionary.GetFieldNames: ") + ExceptionMessage(error));
+        TLog::Global().Info(QStringLiteral("TDBDictionary.GetFieldNames: ") +
+                            ExceptionMessage(error));
         return {};
     }
 }
@@ -177,7 +187,7 @@ TUniConnection& TDBDictionary::RequireConnection() const {
 }
 
 std::vector<std::pair<QString, QStringList>> TDBDictionary::ReadIndexColumns(const QString& schema,
-                                                                            const QString& table) {
+                                                                             const QString& table) {
     TUniMetaData indexColumns(&RequireConnection());
     indexColumns.SetMetaDataKind(QStringLiteral("IndexColumns"));
     RestrictTable(indexColumns, schema, table);
@@ -186,7 +196,8 @@ std::vector<std::pair<QString, QStringList>> TDBDictionary::ReadIndexColumns(con
     for (; !indexColumns.Eof(); indexColumns.Next()) {
         const QString index = indexColumns.FieldByName(QStringLiteral("INDEX_NAME")).AsString();
         const QString column = indexColumns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
-        auto found = std::find_if(result.begin(), result.end(), [&](const auto& entry) { return entry.first == index; });
+        auto found = std::find_if(result.begin(), result.end(),
+                                  [&](const auto& entry) { return entry.first == index; });
         if (found == result.end()) {
             result.emplace_back(index, QStringList{column});
         } else {
@@ -206,9 +217,11 @@ void TDBDictionary::ScanColumns(const QString& schema, const QString& table, TTa
         const QString name = columns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
         info.FieldNames().append(name);
         info.FieldDBTypes().SetValue(name, DeclaredType(columns, true));
-        const bool notNull = columns.FieldByName(QStringLiteral("NULLABLE")).AsString() == QLatin1String("0");
+        const bool notNull =
+            columns.FieldByName(QStringLiteral("NULLABLE")).AsString() == QLatin1String("0");
         info.NotNulls().SetValue(name, notNull ? QStringLiteral("-1") : QStringLiteral("0"));
-        info.DefaultValues().SetValue(name, columns.FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString());
+        info.DefaultValues().SetValue(
+            name, columns.FieldByName(QStringLiteral("DEFAULT_VALUE")).AsString());
         if (autoIncrement != nullptr && autoIncrement->AsString() == QLatin1String("1")) {
             info.AutoIncrements().SetValue(name, QStringLiteral("-1"));
         }

@@ -64,13 +64,14 @@ public:
 protected:
     TUniConnection& RequireConnection() const;
     /// Index name -> its columns in key order, from the catalog.
-    std::vector<std::pair<QString, QStringList>> ReadIndexColumns(const QString& schema, const QString& table);
+    std::vector<std::pair<QString, QStringList>> ReadIndexColumns(const QString& schema,
+                                                                  const QString& table);
     /// The column scan of GetTableInfo: names, types, not-nulls, defaults and
     /// the auto-increment columns the catalog knows.
     void ScanColumns(const QString& schema, const QString& table, TTableInfo& info);
 
 private:
-    TUniConnection* m_connection = nullptr;  // not owned
+    TUniConnection* m_connection = nullptr; // not owned
     std::unique_ptr<TDBHelper> m_helper;
 };
 

@@ -25,7 +25,8 @@ QString TDBHelper::GetParamPlaceholder(const QString& name, const QString& /*dec
     return QLatin1Char(':') + name;
 }
 
-QString TDBHelper::GetBlobParamPlaceholder(const QString& name, const QString& /*declaredType*/) const {
+QString TDBHelper::GetBlobParamPlaceholder(const QString& name,
+                                           const QString& /*declaredType*/) const {
     return QLatin1Char(':') + name;
 }
 
@@ -35,7 +36,8 @@ QString TDBHelper::GetCurrentDateKeyword() const {
 
 QString TDBHelper::GetStringToDateFunction(TFieldType /*fieldType*/) const {
     if (NeedStringToDateFunction()) {
-        throw TError(QStringLiteral("Class: ") + ClassName() + QStringLiteral(" Should implement GetStringToDateFunction"));
+        throw TError(QStringLiteral("Class: ") + ClassName() +
+                     QStringLiteral(" Should implement GetStringToDateFunction"));
     }
     return {};
 }
@@ -74,7 +76,8 @@ QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table)
     // The table keeps its blanks: Access allows a name that ends in one.
     const QString trimmedSchema = schema.trimmed();
     const QString quotedTable = QuoteName(table);
-    return trimmedSchema.isEmpty() ? quotedTable : QuoteName(trimmedSchema) + QLatin1Char('.') + quotedTable;
+    return trimmedSchema.isEmpty() ? quotedTable
+                                   : QuoteName(trimmedSchema) + QLatin1Char('.') + quotedTable;
 }
 
 QString TDBHelper::JoinQuotedNames(const QStringList& names) const {

@@ -30,8 +30,9 @@ public:
     virtual int GetCommitInterval() const;
     /// A statement that inserts a row or replaces the row with the same key;
     /// TDbError for kinds that have none.
-    virtual QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& columns,
-                                 const TValueSource& valueSource, const QString& keyColumn) const = 0;
+    virtual QString GetUpsertSql(const QString& schema, const QString& table,
+                                 const QStringList& columns, const TValueSource& valueSource,
+                                 const QString& keyColumn) const = 0;
     /// ":" + name.
     virtual QString GetParamPlaceholder(const QString& name, const QString& declaredType) const;
     virtual QString GetBlobParamPlaceholder(const QString& name, const QString& declaredType) const;

@@ -13,8 +13,10 @@ namespace tarnwick {
 void RegisterDbClasses() {
     TRttiUtil::Register<TAccessDBHelper>(QStringLiteral("UAccessDBHelper.TAccessDBHelper"));
     TRttiUtil::Register<TSqliteDBHelper>(QStringLiteral("USqliteDBHelper.TSqliteDBHelper"));
-    TRttiUtil::Register<TAccessDBDictionary>(QStringLiteral("UAccessDBDictionary.TAccessDBDictionary"));
-    TRttiUtil::Register<TSqliteDBDictionary>(QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
+    TRttiUtil::Register<TAccessDBDictionary>(
+        QStringLiteral("UAccessDBDictionary.TAccessDBDictionary"));
+    TRttiUtil::Register<TSqliteDBDictionary>(
+        QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
     TRttiUtil::Register<TAccessUniProvider>(QStringLiteral("AccessUniProvider.TAccessUniProvider"));
     TRttiUtil::Register<TSQLiteUniProvider>(QStringLiteral("SQLiteUniProvider.TSQLiteUniProvider"));
 }

@@ -1,7 +1,7 @@
 #include "db/USQLiteUniProvider.h"
 
-#include "db/UUniConnection.h"
 #include "db/USqlText.h"
+#include "db/UUniConnection.h"
 #include "util/UBoolText.h"
 #include "util/UError.h"
 
@@ -27,7 +27,8 @@ struct TStatementFinalizer {
 using TStatementPtr = std::unique_ptr<sqlite3_stmt, TStatementFinalizer>;
 
 /// One catalog statement with bound texts, read to the end.
-std::vector<std::vector<QVariant>> ReadRows(sqlite3* handle, const char* sql, const QStringList& arguments) {
+std::vector<std::vector<QVariant>> ReadRows(sqlite3* handle, const char* sql,
+                                            const QStringList& arguments) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK) {
         throw TDbError(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromUtf8(sql));
@@ -35,8 +36,9 @@ std::vector<std::vector<QVariant>> ReadRows(sqlite3* handle, const char* sql, co
     TStatementPtr statement(raw);
     for (int index = 0; index < arguments.size(); ++index) {
         const QByteArray utf8 = arguments.at(index).toUtf8();
-        sqlite3_bind_text64(raw, index + 1, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        sqlite3_bind_text64(raw, index + 1, utf8.constData(),
+                            static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8);
     }
     std::vector<std::vector<QVariant>> rows;
     const int columns = sqlite3_column_count(raw);
@@ -52,8 +54,9 @@ std::vector<std::vector<QVariant>> ReadRows(sqlite3* handle, const char* sql, co
                 row.emplace_back(static_cast<qint64>(sqlite3_column_int64(raw, column)));
                 break;
             default:
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, column)),
-                                                   sqlite3_column_bytes(raw, column)));
+                row.emplace_back(QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(raw, column)),
+                    sqlite3_column_bytes(raw, column)));
                 break;
             }
         }
@@ -72,8 +75,9 @@ bool DeclaresAutoIncrement(const QString& createSql) {
                                          QRegularExpression::CaseInsensitiveOption);
     // Replacing every quoted piece by a blank leaves only keywords and names.
     QString bare = createSql;
-    static const QRegularExpression quoted(QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|\[[^\]]*\]|`[^`]*`|--[^\n]*|/\*.*?\*/)"),
-                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression quoted(
+        QStringLiteral(R"('(?:[^']|'')*'|"(?:[^"]|"")*"|\[[^\]]*\]|`[^`]*`|--[^\n]*|/\*.*?\*/)"),
+        QRegularExpression::DotMatchesEverythingOption);
     bare.replace(quoted, QStringLiteral(" "));
     return bare.contains(word);
 }
@@ -104,9 +108,11 @@ TDeclaredParts SplitDeclaredType(const QString& declared) {
     };
     if (lower.contains(QLatin1String("dec")) || lower.contains(QLatin1String("num"))) {
         parts.precision = number(0);
-        parts.scale = parts.precision.isNull() ? QVariant() : QVariant(number(1).isNull() ? 0 : number(1));
+        parts.scale =
+            parts.precision.isNull() ? QVariant() : QVariant(number(1).isNull() ? 0 : number(1));
     } else if (lower.contains(QLatin1String("char")) || lower.contains(QLatin1String("binary")) ||
-               lower.contains(QLatin1String("graphic")) || lower.contains(QLatin1String("varying"))) {
+               lower.contains(QLatin1String("graphic")) ||
+               lower.contains(QLatin1String("varying"))) {
         parts.length = number(0).isNull() ? QVariant(qint64{0}) : number(0);
     } else if (!sizes.isEmpty()) {
         parts.length = number(0);
@@ -142,7 +148,8 @@ private:
     void Exec(const char* sql) {
         char* error = nullptr;
         if (sqlite3_exec(m_handle.get(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString message = QString::fromUtf8(error != nullptr ? error : sqlite3_errmsg(m_handle.get()));
+            const QString message =
+                QString::fromUtf8(error != nullptr ? error : sqlite3_errmsg(m_handle.get()));
             sqlite3_free(error);
             throw TDbError(message, QString::fromLatin1(sql));
         }
@@ -159,11 +166,14 @@ private:
     TDatabasePtr m_handle;
 };
 
-std::vector<TSqliteSession::TTableEntry> TSqliteSession::Tables(const TNameValueList& restrictions) const {
+std::vector<TSqliteSession::TTableEntry>
+TSqliteSession::Tables(const TNameValueList& restrictions) const {
     const QString name = restrictions.Value(QStringLiteral("TABLE_NAME"));
     const auto rows =
         name.isEmpty()
-            ? ReadRows(Handle(), "select name, type, sql from sqlite_master where type in ('table','view') order by rowid",
+            ? ReadRows(Handle(),
+                       "select name, type, sql from sqlite_master where type in ('table','view') "
+                       "order by rowid",
                        {})
             : ReadRows(Handle(),
                        "select name, type, sql from sqlite_master where type in ('table','view') "
@@ -172,7 +182,8 @@ std::vector<TSqliteSession::TTableEntry> TSqliteSession::Tables(const TNameValue
     std::vector<TTableEntry> tables;
     for (const auto& row : rows) {
         const QString tableName = row[0].toString();
-        QString type = row[1].toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+        QString type = row[1].toString() == QLatin1String("view") ? QStringLiteral("VIEW")
+                                                                  : QStringLiteral("TABLE");
         if (tableName.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
             type = QStringLiteral("SYSTEM TABLE");
         }
@@ -186,8 +197,8 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
     const QVariant none;
     const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                          QStringLiteral("TABLE_TYPE")};
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
         const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
         for (const TTableEntry& table : Tables(restrictions)) {
             if (wanted.isEmpty() || wanted.compare(table.type, Qt::CaseInsensitive) == 0) {
@@ -204,8 +215,9 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
                           QStringLiteral("DATA_SCALE"),    QStringLiteral("NULLABLE"),
                           QStringLiteral("DEFAULT_VALUE"), QStringLiteral("AUTO_INCREMENT")};
         for (const TTableEntry& table : Tables(restrictions)) {
-            const auto rows = ReadRows(Handle(), "select cid, name, type, \"notnull\", dflt_value, pk from "
-                                                 "pragma_table_info(?1) order by cid",
+            const auto rows = ReadRows(Handle(),
+                                       "select cid, name, type, \"notnull\", dflt_value, pk from "
+                                       "pragma_table_info(?1) order by cid",
                                        {table.name});
             int keyColumns = 0;
             for (const auto& row : rows) {
@@ -215,28 +227,32 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
             for (const auto& row : rows) {
                 const TDeclaredParts parts = SplitDeclaredType(row[2].toString());
                 // The one INTEGER PRIMARY KEY column is the row id: never NULL.
-                const bool rowId = keyColumns == 1 && row[5].toLongLong() == 1 &&
-                                   parts.base.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0;
+                const bool rowId =
+                    keyColumns == 1 && row[5].toLongLong() == 1 &&
+                    parts.base.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0;
                 const bool notNull = row[3].toLongLong() != 0 || rowId;
-                result.rows.push_back({none, none, table.name, row[1], row[0].toLongLong() + 1, parts.base,
-                                       parts.length, parts.precision, parts.scale, notNull ? 0 : 1, row[4],
-                                       rowId && autoIncrement ? 1 : 0});
+                result.rows.push_back({none, none, table.name, row[1], row[0].toLongLong() + 1,
+                                       parts.base, parts.length, parts.precision, parts.scale,
+                                       notNull ? 0 : 1, row[4], rowId && autoIncrement ? 1 : 0});
             }
         }
         return result;
     }
     if (kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                          QStringLiteral("INDEX_NAME"),    QStringLiteral("UNIQUE"),       QStringLiteral("PRIMARY_KEY")};
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
+                          QStringLiteral("UNIQUE"),        QStringLiteral("PRIMARY_KEY")};
         for (const TTableEntry& table : Tables(restrictions)) {
-            const auto rows = ReadRows(Handle(),
-                                       "select il.name, il.\"unique\", il.origin from pragma_index_list(?1) il "
-                                       "left join sqlite_master m on m.type = 'index' and m.name = il.name "
-                                       "order by m.rowid",
-                                       {table.name});
+            const auto rows =
+                ReadRows(Handle(),
+                         "select il.name, il.\"unique\", il.origin from pragma_index_list(?1) il "
+                         "left join sqlite_master m on m.type = 'index' and m.name = il.name "
+                         "order by m.rowid",
+                         {table.name});
             for (const auto& row : rows) {
                 if (indexName.isEmpty() || indexName == row[0].toString()) {
-                    result.rows.push_back({none, none, table.name, row[0], row[1].toLongLong() != 0 ? 1 : 0,
+                    result.rows.push_back({none, none, table.name, row[0],
+                                           row[1].toLongLong() != 0 ? 1 : 0,
                                            row[2].toString() == QLatin1String("pk") ? 1 : 0});
                 }
             }
@@ -249,29 +265,33 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
                           QStringLiteral("COLUMN_NAME"),   QStringLiteral("COLUMN_POSITION"),
                           QStringLiteral("SORT_ORDER")};
         for (const TTableEntry& table : Tables(restrictions)) {
-            const auto rows = ReadRows(Handle(),
-                                       "select il.name, ii.seqno, ii.name, ii.\"desc\" from pragma_index_list(?1) il "
-                                       "join pragma_index_xinfo(il.name) ii "
-                                       "left join sqlite_master m on m.type = 'index' and m.name = il.name "
-                                       "where ii.\"key\" = 1 order by m.rowid, ii.seqno",
-                                       {table.name});
+            const auto rows = ReadRows(
+                Handle(),
+                "select il.name, ii.seqno, ii.name, ii.\"desc\" from pragma_index_list(?1) il "
+                "join pragma_index_xinfo(il.name) ii "
+                "left join sqlite_master m on m.type = 'index' and m.name = il.name "
+                "where ii.\"key\" = 1 order by m.rowid, ii.seqno",
+                {table.name});
             for (const auto& row : rows) {
                 // Expression columns of an index have no name to report.
                 if (row[2].isNull() || (!indexName.isEmpty() && indexName != row[0].toString())) {
                     continue;
                 }
-                result.rows.push_back({none, none, table.name, row[0], row[2], row[1].toLongLong() + 1,
-                                       row[3].toLongLong() != 0 ? QStringLiteral("DESC") : QStringLiteral("ASC")});
+                result.rows.push_back(
+                    {none, none, table.name, row[0], row[2], row[1].toLongLong() + 1,
+                     row[3].toLongLong() != 0 ? QStringLiteral("DESC") : QStringLiteral("ASC")});
             }
         }
         return result;
     }
     if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME"),
-                          QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION")};
+        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                          QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
+                          QStringLiteral("COLUMN_POSITION")};
         for (const TTableEntry& table : Tables(restrictions)) {
             const auto rows = ReadRows(
-                Handle(), "select name, pk from pragma_table_info(?1) where pk > 0 order by pk", {table.name});
+                Handle(), "select name, pk from pragma_table_info(?1) where pk > 0 order by pk",
+                {table.name});
             for (const auto& row : rows) {
                 result.rows.push_back({none, none, table.name, row[0], row[1]});
             }
@@ -291,9 +311,11 @@ std::unique_ptr<TUniSession> TSQLiteUniProvider::Connect(const TUniConnection& c
     const TNameValueList& options = connection.SpecificOptions();
     if (!connection.Password().trimmed().isEmpty() ||
         !options.Value(QStringLiteral("EncryptionKey")).isEmpty()) {
-        throw TDbError(QStringLiteral("Encrypted SQLite files are not supported: \"%1\" cannot be opened with a "
-                                      "password. Clear the password to open an unencrypted file.")
-                           .arg(file));
+        throw TDbError(
+            QStringLiteral(
+                "Encrypted SQLite files are not supported: \"%1\" cannot be opened with a "
+                "password. Clear the password to open an unencrypted file.")
+                .arg(file));
     }
     const bool create = StrToBoolDef(options.Value(QStringLiteral("ForceCreateDatabase")), false);
     if (!create && !QFileInfo::exists(file)) {
@@ -318,8 +340,10 @@ std::unique_ptr<TUniSession> TSQLiteUniProvider::Connect(const TUniConnection& c
     sqlite3_busy_timeout(handle.get(), ok && timeout >= 0 ? timeout : kDefaultBusyTimeoutMs);
     // Opening is lazy: reading the catalog once finds a file that is no database.
     char* error = nullptr;
-    if (sqlite3_exec(handle.get(), "select count(*) from sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(error != nullptr ? error : sqlite3_errmsg(handle.get()));
+    if (sqlite3_exec(handle.get(), "select count(*) from sqlite_master", nullptr, nullptr,
+                     &error) != SQLITE_OK) {
+        const QString reason =
+            QString::fromUtf8(error != nullptr ? error : sqlite3_errmsg(handle.get()));
         sqlite3_free(error);
         throw TDbError(QStringLiteral("Cannot open SQLite database \"%1\": %2").arg(file, reason));
     }

@@ -5,8 +5,10 @@
 
 namespace tarnwick {
 
-void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& table, TTableInfo& info) {
-    TLog::Global().Info(QStringLiteral("TSqliteDBDictionary.GetConstraints: ") + schema + QLatin1Char('.') + table);
+void TSqliteDBDictionary::GetConstraints(const QString& schema, const QString& table,
+                                         TTableInfo& info) {
+    TLog::Global().Info(QStringLiteral("TSqliteDBDictionary.GetConstraints: ") + schema +
+                        QLatin1Char('.') + table);
     for (const auto& [name, position] : ReadKeyColumns(table)) {
         info.PrimaryKeys().SetValue(name, position);
     }
@@ -19,8 +21,8 @@ QStringList TSqliteDBDictionary::GetTables(const QString& schema) {
 }
 
 QStringList TSqliteDBDictionary::GetUniqueIndexFields(const QString& schema, const QString& table) {
-    TLog::Global().Info(QStringLiteral("TSqliteDBDictionary.GetUniqueIndexFields: ") + schema + QLatin1Char('.') +
-                        table);
+    TLog::Global().Info(QStringLiteral("TSqliteDBDictionary.GetUniqueIndexFields: ") + schema +
+                        QLatin1Char('.') + table);
     QStringList fields;
     for (const auto& entry : ReadKeyColumns(table)) {
         fields.append(entry.first);

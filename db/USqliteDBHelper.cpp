@@ -24,7 +24,8 @@ bool IsDoubleQuotedName(const QString& name) {
 
 QString TSqliteDBHelper::QuoteName(const QString& name) const {
     const bool bracketQuoted = name.size() >= 2 && name.startsWith(QLatin1Char('[')) &&
-                               name.endsWith(QLatin1Char(']')) && !name.mid(1, name.size() - 2).contains(QLatin1Char(']'));
+                               name.endsWith(QLatin1Char(']')) &&
+                               !name.mid(1, name.size() - 2).contains(QLatin1Char(']'));
     if (bracketQuoted || IsDoubleQuotedName(name)) {
         return name;
     }
@@ -36,17 +37,18 @@ QString TSqliteDBHelper::QuoteName(const QString& name) const {
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
-QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& table, const QStringList& columns,
-                                      const TValueSource& valueSource, const QString& /*keyColumn*/) const {
+QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& table,
+                                      const QStringList& columns, const TValueSource& valueSource,
+                                      const QString& /*keyColumn*/) const {
     QStringList names;
     QStringList values;
     for (int index = 0; index < columns.size(); ++index) {
         names.append(QuoteName(columns.at(index)));
         values.append(valueSource(index));
     }
-    return QStringLiteral("INSERT OR REPLACE INTO ") + GetQualifiedName(schema, table) + QStringLiteral(" (") +
-           names.join(QLatin1Char(',')) + QStringLiteral(")\r\nVALUES (") + values.join(QLatin1Char(',')) +
-           QLatin1Char(')');
+    return QStringLiteral("INSERT OR REPLACE INTO ") + GetQualifiedName(schema, table) +
+           QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(")\r\nVALUES (") +
+           values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TSqliteDBHelper::LimitRows(const QString& sql, int count) const {

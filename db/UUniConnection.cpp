@@ -66,12 +66,14 @@ void TUniConnection::SetConnected(bool value) {
 
 void TUniConnection::CreateDatabase() {
     RequireClosed("CreateDatabase");
-    const std::optional<QString> previous = m_specificOptions.TryValue(QStringLiteral("ForceCreateDatabase"));
+    const std::optional<QString> previous =
+        m_specificOptions.TryValue(QStringLiteral("ForceCreateDatabase"));
     m_specificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
     try {
         Connect();
     } catch (...) {
-        m_specificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), previous.value_or(QString()));
+        m_specificOptions.SetValue(QStringLiteral("ForceCreateDatabase"),
+                                   previous.value_or(QString()));
         throw;
     }
     m_specificOptions.SetValue(QStringLiteral("ForceCreateDatabase"), previous.value_or(QString()));
@@ -119,7 +121,8 @@ void TUniConnection::Detach(TUniDataSet* dataSet) {
 
 void TUniConnection::RequireClosed(const char* what) const {
     if (m_session) {
-        throw TDbError(QStringLiteral("TUniConnection.%1 needs a closed connection").arg(QLatin1String(what)));
+        throw TDbError(
+            QStringLiteral("TUniConnection.%1 needs a closed connection").arg(QLatin1String(what)));
     }
 }
 

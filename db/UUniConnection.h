@@ -91,7 +91,7 @@ private:
     int m_port = 0;
     TNameValueList m_specificOptions;
     std::unique_ptr<TUniSession> m_session;
-    std::vector<TUniDataSet*> m_dataSets;  // not owned: data sets detach themselves
+    std::vector<TUniDataSet*> m_dataSets; // not owned: data sets detach themselves
 };
 
 /// The text that names a logon: user name and "@" when there is a user,

@@ -61,7 +61,8 @@ std::optional<QDateTime> ParseIsoDateTime(const QString& text) {
     }
     QDate date(1899, 12, 30);
     if (match.capturedLength(1) > 0) {
-        date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        date =
+            QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
         if (!date.isValid()) {
             return std::nullopt;
         }
@@ -69,8 +70,8 @@ std::optional<QDateTime> ParseIsoDateTime(const QString& text) {
     QTime time(0, 0);
     if (match.capturedLength(4) > 0) {
         const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
-        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-                     fraction.toInt());
+        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.captured(6).toInt(), fraction.toInt());
         if (!time.isValid()) {
             return std::nullopt;
         }
@@ -80,7 +81,8 @@ std::optional<QDateTime> ParseIsoDateTime(const QString& text) {
 
 } // namespace
 
-TUniField::TUniField(TUniDataSet& dataSet, int index, QString name, TFieldType dataType, QString declaredType)
+TUniField::TUniField(TUniDataSet& dataSet, int index, QString name, TFieldType dataType,
+                     QString declaredType)
     : m_dataSet(dataSet), m_index(index), m_name(std::move(name)), m_dataType(dataType),
       m_declaredType(std::move(declaredType)) {}
 
@@ -155,7 +157,8 @@ qint64 TUniField::AsLargeInt() const {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok) {
-        throw TDbError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_name));
+        throw TDbError(
+            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_name));
     }
     return value;
 }
@@ -163,7 +166,9 @@ qint64 TUniField::AsLargeInt() const {
 int TUniField::AsInteger() const {
     const qint64 value = AsLargeInt();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        throw TDbError(QStringLiteral("Value %1 of field '%2' is out of the integer range").arg(value).arg(m_name));
+        throw TDbError(QStringLiteral("Value %1 of field '%2' is out of the integer range")
+                           .arg(value)
+                           .arg(m_name));
     }
     return static_cast<int>(value);
 }
@@ -184,7 +189,8 @@ double TUniField::AsFloat() const {
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok) {
-        throw TDbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_name));
+        throw TDbError(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                           .arg(text, m_name));
     }
     return value;
 }
@@ -204,7 +210,8 @@ QDateTime TUniField::AsDateTime() const {
     if (const std::optional<QDateTime> parsed = ParseIsoDateTime(text)) {
         return *parsed;
     }
-    throw TDbError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(text, m_name));
+    throw TDbError(
+        QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(text, m_name));
 }
 
 bool TUniField::AsBoolean() const {
@@ -229,7 +236,8 @@ bool TUniField::AsBoolean() const {
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok) {
-        throw TDbError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, m_name));
+        throw TDbError(
+            QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, m_name));
     }
     return number != 0;
 }
@@ -252,11 +260,13 @@ QByteArray TUniField::AsBytes() const {
 void TUniField::SaveToFile(const QString& fileName) const {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw TIoError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+        throw TIoError(
+            QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
     }
     const QByteArray bytes = AsBytes();
     if (file.write(bytes) != bytes.size()) {
-        throw TIoError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+        throw TIoError(
+            QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
     }
 }
 

@@ -31,7 +31,8 @@ enum class TUniStorage { Null, Integer, Float, Text, Blob };
 /// trims fixed characters.
 class TUniField {
 public:
-    TUniField(TUniDataSet& dataSet, int index, QString name, TFieldType dataType, QString declaredType);
+    TUniField(TUniDataSet& dataSet, int index, QString name, TFieldType dataType,
+              QString declaredType);
 
     int Index() const { return m_index; }
     QString FieldName() const { return m_name; }
@@ -119,7 +120,7 @@ protected:
     void SetOpened(bool hasRow);
 
 private:
-    TUniConnection* m_connection = nullptr;  // not owned
+    TUniConnection* m_connection = nullptr; // not owned
     std::vector<std::unique_ptr<TUniField>> m_fields;
     bool m_active = false;
     bool m_eof = true;

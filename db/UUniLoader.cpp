@@ -33,7 +33,8 @@ void TUniLoader::LoadFromDataSet(const TVirtualTable& table) {
     }
     TUniQuery insert(m_connection);
     insert.SetSQL(QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(QuoteIdentifier(m_tableName), names.join(QLatin1Char(',')), markers.join(QLatin1Char(','))));
+                      .arg(QuoteIdentifier(m_tableName), names.join(QLatin1Char(',')),
+                           markers.join(QLatin1Char(','))));
     for (int column = 0; column < table.FieldCount(); ++column) {
         insert.Params().Items(column).SetDataType(table.Column(column).type);
     }

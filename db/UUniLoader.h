@@ -16,7 +16,7 @@ public:
     explicit TUniLoader(TUniConnection* connection) : m_connection(connection) {}
 
     TUniConnection* Connection() const { return m_connection; }
-    void SetConnection(TUniConnection* connection) { m_connection = connection; }  // not owned
+    void SetConnection(TUniConnection* connection) { m_connection = connection; } // not owned
     QString TableName() const { return m_tableName; }
     void SetTableName(const QString& tableName) { m_tableName = tableName; }
 
@@ -24,7 +24,7 @@ public:
     void LoadFromDataSet(const TVirtualTable& table);
 
 private:
-    TUniConnection* m_connection = nullptr;  // not owned
+    TUniConnection* m_connection = nullptr; // not owned
     QString m_tableName;
 };
 

@@ -19,8 +19,10 @@ struct TCaseless {
 std::map<QString, TUniProvider::TCreator, TCaseless>& Providers() {
     // The two providers of this program are always there; Register can add others.
     static std::map<QString, TUniProvider::TCreator, TCaseless> providers{
-        {QStringLiteral("SQLite"), [] { return std::unique_ptr<TUniProvider>(std::make_unique<TSQLiteUniProvider>()); }},
-        {QStringLiteral("Access"), [] { return std::unique_ptr<TUniProvider>(std::make_unique<TAccessUniProvider>()); }},
+        {QStringLiteral("SQLite"),
+         [] { return std::unique_ptr<TUniProvider>(std::make_unique<TSQLiteUniProvider>()); }},
+        {QStringLiteral("Access"),
+         [] { return std::unique_ptr<TUniProvider>(std::make_unique<TAccessUniProvider>()); }},
     };
     return providers;
 }

@@ -1,8 +1,8 @@
 #include "db/UUniQuery.h"
 
+#include "db/USqlText.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
-#include "db/USqlText.h"
 #include "util/UError.h"
 
 #include <sqlite3.h>
@@ -46,18 +46,20 @@ bool IsIntegerType(TFieldType type) {
 }
 
 bool IsFloatType(TFieldType type) {
-    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency || type == TFieldType::ftExtended ||
-           type == TFieldType::ftSingle;
+    return type == TFieldType::ftFloat || type == TFieldType::ftCurrency ||
+           type == TFieldType::ftExtended || type == TFieldType::ftSingle;
 }
 
 bool IsDateType(TFieldType type) {
-    return type == TFieldType::ftDate || type == TFieldType::ftTime || type == TFieldType::ftDateTime ||
-           type == TFieldType::ftTimeStamp || type == TFieldType::ftTimeStampOffset;
+    return type == TFieldType::ftDate || type == TFieldType::ftTime ||
+           type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp ||
+           type == TFieldType::ftTimeStampOffset;
 }
 
 bool IsBinaryType(TFieldType type) {
-    return type == TFieldType::ftBlob || type == TFieldType::ftBytes || type == TFieldType::ftVarBytes ||
-           type == TFieldType::ftGraphic || type == TFieldType::ftOraBlob;
+    return type == TFieldType::ftBlob || type == TFieldType::ftBytes ||
+           type == TFieldType::ftVarBytes || type == TFieldType::ftGraphic ||
+           type == TFieldType::ftOraBlob;
 }
 
 /// Unicode connections hand out wide text fields.
@@ -81,7 +83,8 @@ QString DateText(TFieldType type, const QVariant& value) {
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QTime: {
         const QTime time = value.toTime();
-        return time.toString(time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+        return time.toString(time.msec() != 0 ? QStringLiteral("HH:mm:ss.zzz")
+                                              : QStringLiteral("HH:mm:ss"));
     }
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
@@ -102,8 +105,8 @@ QString DateText(TFieldType type, const QVariant& value) {
 
 void BindText(sqlite3_stmt* statement, int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                        SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(statement, index, utf8.constData(),
+                        static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void BindBytes(sqlite3_stmt* statement, int index, const QByteArray& bytes) {
@@ -162,24 +165,32 @@ void BindParam(sqlite3_stmt* statement, int index, const TUniParam& param) {
             const QString text = value.toString().trimmed();
             bool ok = false;
             const double number = text.toDouble(&ok);
-            sqlite3_bind_int(statement, index,
-                             ok ? (number != 0 ? 1 : 0)
-                                : (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0));
+            sqlite3_bind_int(
+                statement, index,
+                ok ? (number != 0 ? 1 : 0)
+                   : (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? 1 : 0));
         } else {
             sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
         }
     } else if (IsIntegerType(type) && isText) {
+        // A text that is no number goes in as it is; the column's affinity decides.
         bool ok = false;
         const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        ok ? static_cast<void>(sqlite3_bind_int64(statement, index, number))
-           : BindText(statement, index, value.toString());
+        if (ok) {
+            sqlite3_bind_int64(statement, index, number);
+        } else {
+            BindText(statement, index, value.toString());
+        }
     } else if (IsIntegerType(type)) {
         sqlite3_bind_int64(statement, index, value.toLongLong());
     } else if (IsFloatType(type) && isText) {
         bool ok = false;
         const double number = value.toString().trimmed().toDouble(&ok);
-        ok ? static_cast<void>(sqlite3_bind_double(statement, index, number))
-           : BindText(statement, index, value.toString());
+        if (ok) {
+            sqlite3_bind_double(statement, index, number);
+        } else {
+            BindText(statement, index, value.toString());
+        }
     } else if (IsFloatType(type)) {
         sqlite3_bind_double(statement, index, value.toDouble());
     } else if (IsTextType(type) || type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd) {
@@ -252,9 +263,7 @@ TUniQuery::TUniQuery(TUniConnection* connection) {
     SetConnection(connection);
 }
 
-TUniQuery::~TUniQuery() {
-    m_statement.reset();
-}
+TUniQuery::~TUniQuery() = default;
 
 void TUniQuery::SetSQL(const QString& sql) {
     Close();
@@ -310,7 +319,8 @@ qint64 TUniQuery::RecordCount() {
     // A second statement counts, so the rows the caller reads stay in place.
     TStatementPtr counter;
     try {
-        counter = PrepareStatement(QStringLiteral("select count(*) from (\n%1\n)").arg(m_sqliteText));
+        counter =
+            PrepareStatement(QStringLiteral("select count(*) from (\n%1\n)").arg(m_sqliteText));
     } catch (const TDbError&) {
         counter.reset();
     }
@@ -395,8 +405,8 @@ TUniQuery::TStatementPtr TUniQuery::PrepareStatement(const QString& sqliteText) 
     const QByteArray utf8 = sqliteText.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    const int status = sqlite3_prepare_v2(session.Handle(), utf8.constData(), static_cast<int>(utf8.size()), &raw,
-                                          &tail);
+    const int status = sqlite3_prepare_v2(session.Handle(), utf8.constData(),
+                                          static_cast<int>(utf8.size()), &raw, &tail);
     TStatementPtr statement(raw);
     if (status != SQLITE_OK) {
         throw TDbError(QString::fromUtf8(sqlite3_errmsg(session.Handle())), m_sql);
@@ -410,11 +420,12 @@ TUniQuery::TStatementPtr TUniQuery::PrepareStatement(const QString& sqliteText) 
     while (tail != nullptr && tail < end) {
         sqlite3_stmt* extra = nullptr;
         const char* nextTail = nullptr;
-        const int extraStatus =
-            sqlite3_prepare_v2(session.Handle(), tail, static_cast<int>(end - tail), &extra, &nextTail);
+        const int extraStatus = sqlite3_prepare_v2(session.Handle(), tail,
+                                                   static_cast<int>(end - tail), &extra, &nextTail);
         TStatementPtr extraStatement(extra);
         if (extraStatement || extraStatus != SQLITE_OK) {
-            throw TDbError(QStringLiteral("A query runs one statement; use a script to run several"), m_sql);
+            throw TDbError(
+                QStringLiteral("A query runs one statement; use a script to run several"), m_sql);
         }
         if (nextTail == tail) {
             break;
@@ -461,11 +472,14 @@ void TUniQuery::Run(bool requireRows) {
     BindParams(statement);
     const bool returnsRows = sqlite3_column_count(statement) > 0;
     if (requireRows && !returnsRows) {
-        throw TDbError(QStringLiteral("The statement returns no rows; execute it instead of opening it"), m_sql);
+        throw TDbError(
+            QStringLiteral("The statement returns no rows; execute it instead of opening it"),
+            m_sql);
     }
     const int status = sqlite3_step(statement);
     if (status != SQLITE_ROW && status != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle()));
+        const QString message =
+            QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle()));
         sqlite3_reset(statement);
         throw TDbError(message, m_sql);
     }
@@ -508,7 +522,8 @@ void TUniQuery::BuildFields() {
 }
 
 void TUniQuery::ThrowEngineError() const {
-    throw TDbError(QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle())), m_sql);
+    throw TDbError(QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle())),
+                   m_sql);
 }
 
 } // namespace tarnwick

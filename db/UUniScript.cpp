@@ -1,7 +1,7 @@
 #include "db/UUniScript.h"
 
-#include "db/UUniQuery.h"
 #include "db/USqlText.h"
+#include "db/UUniQuery.h"
 #include "util/UError.h"
 
 namespace tarnwick {

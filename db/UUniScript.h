@@ -13,9 +13,9 @@ class TUniQuery;
 
 /// What a script does after a statement failed.
 enum class TErrorAction {
-    eaFail,     // raise the error: the script stops (the default)
-    eaAbort,    // stop quietly
-    eaContinue  // go on with the next statement
+    eaFail,    // raise the error: the script stops (the default)
+    eaAbort,   // stop quietly
+    eaContinue // go on with the next statement
 };
 
 /// Runs a text of several statements separated by ";". A statement that
@@ -23,13 +23,14 @@ enum class TErrorAction {
 /// such statement leaves its rows there; the others run on their own.
 class TUniScript {
 public:
-    using TErrorEvent = std::function<void(const TDbError& error, const QString& statement, TErrorAction& action)>;
+    using TErrorEvent =
+        std::function<void(const TDbError& error, const QString& statement, TErrorAction& action)>;
 
     TUniScript() = default;
     explicit TUniScript(TUniConnection* connection) : m_connection(connection) {}
 
     TUniConnection* Connection() const { return m_connection; }
-    void SetConnection(TUniConnection* connection) { m_connection = connection; }  // not owned
+    void SetConnection(TUniConnection* connection) { m_connection = connection; } // not owned
     TUniQuery* DataSet() const { return m_dataSet; }
     /// The query that receives row-returning statements (not owned); its
     /// connection is used when the script has none.
@@ -47,8 +48,8 @@ public:
     TErrorEvent OnError;
 
 private:
-    TUniConnection* m_connection = nullptr;  // not owned
-    TUniQuery* m_dataSet = nullptr;          // not owned
+    TUniConnection* m_connection = nullptr; // not owned
+    TUniQuery* m_dataSet = nullptr;         // not owned
     QString m_sql;
 };
 

@@ -1,10 +1,10 @@
 #include "programs/tarnwick-dump/UDumpTool.h"
 
+#include "app/registry/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/access/UAccessJson.h"
-#include "app/registry/UKindName.h"
 #include "util/UError.h"
 
 #include <QDir>
@@ -119,7 +119,8 @@ QString TDumpTool::TableStem(const QString& table) {
     QString stem;
     for (const char byte : table.toUtf8()) {
         const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '_' || c == '-') {
             stem += QLatin1Char(static_cast<char>(c));
         } else {
             stem += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
@@ -165,15 +166,20 @@ int TDumpTool::Run(const QStringList& arguments, std::FILE* output, std::FILE* e
         connection.SetPassword(options.password);
         connection.Connect();
         auto dictionary = TRttiUtil::CreateObjectAs<TDBDictionary>(
-            KindClassName(connection.ProviderName(), QStringLiteral("DBDictionary")), QStringLiteral("TDBDictionary"));
+            KindClassName(connection.ProviderName(), QStringLiteral("DBDictionary")),
+            QStringLiteral("TDBDictionary"));
         dictionary->SetConnection(&connection);
         if (oneStatement) {
-            const QString sql = options.sql.isEmpty() ? dictionary->GetSelectAllSql(QString(), options.table) : options.sql;
+            const QString sql = options.sql.isEmpty()
+                                    ? dictionary->GetSelectAllSql(QString(), options.table)
+                                    : options.sql;
             if (options.outDir.isEmpty()) {
                 DumpRows(connection, sql, [output] { return output; });
             } else {
-                const QString stem = options.table.isEmpty() ? QStringLiteral("query") : TableStem(options.table);
-                DumpToFile(connection, sql, QDir(options.outDir).filePath(stem + QStringLiteral(".jsonl")));
+                const QString stem =
+                    options.table.isEmpty() ? QStringLiteral("query") : TableStem(options.table);
+                DumpToFile(connection, sql,
+                           QDir(options.outDir).filePath(stem + QStringLiteral(".jsonl")));
             }
             return 0;
         }
@@ -183,10 +189,12 @@ int TDumpTool::Run(const QStringList& arguments, std::FILE* output, std::FILE* e
         for (const QString& table : dictionary->GetTables(QString())) {
             // One table that cannot be read does not stop the others.
             try {
-                DumpToFile(connection, dictionary->GetSelectAllSql(QString(), table),
-                           QDir(options.outDir).filePath(TableStem(table) + QStringLiteral(".jsonl")));
+                DumpToFile(
+                    connection, dictionary->GetSelectAllSql(QString(), table),
+                    QDir(options.outDir).filePath(TableStem(table) + QStringLiteral(".jsonl")));
             } catch (const TError& error) {
-                std::fprintf(errors, "%s: %s\n", table.toUtf8().constData(), error.Message().toUtf8().constData());
+                std::fprintf(errors, "%s: %s\n", table.toUtf8().constData(),
+                             error.Message().toUtf8().constData());
                 exitCode = 1;
             }
         }

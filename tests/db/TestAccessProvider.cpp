@@ -52,9 +52,10 @@ TEST_F(AccessProviderTest, TablesOfTheEdgeFile) {
     Open(QStringLiteral("edge_V2000.mdb"));
     const QStringList tables = m_dictionary.GetTables(QString());
     EXPECT_EQ(tables.size(), 39);
-    for (const QString& name : {QStringLiteral("Order Details"), QStringLiteral("CompoundPK"),
-                                QStringLiteral("Special Chars #1 'q' \"dq\" ;"), QStringLiteral("Trailing Space "),
-                                QStringLiteral("LinkedMissing"), QStringLiteral("顧客 Größe")}) {
+    for (const QString& name :
+         {QStringLiteral("Order Details"), QStringLiteral("CompoundPK"),
+          QStringLiteral("Special Chars #1 'q' \"dq\" ;"), QStringLiteral("Trailing Space "),
+          QStringLiteral("LinkedMissing"), QStringLiteral("顧客 Größe")}) {
         EXPECT_TRUE(tables.contains(name)) << name.toStdString();
     }
     for (const QString& name : tables) {
@@ -69,12 +70,16 @@ TEST_F(AccessProviderTest, CompoundKeysAreKeptWhole) {
     Open(QStringLiteral("edge_V2000.mdb"));
     const auto compound = m_dictionary.GetTableInfo(QString(), QStringLiteral("CompoundPK"));
     EXPECT_EQ(compound->PrimaryKeys().Lines(),
-              (QStringList{QStringLiteral("Region=-1"), QStringLiteral("YearNo=-1"), QStringLiteral("Seq=-1")}));
-    EXPECT_EQ(compound->IndexFields().Value(QStringLiteral("PrimaryKey")), QStringLiteral("Region,YearNo,Seq"));
+              (QStringList{QStringLiteral("Region=-1"), QStringLiteral("YearNo=-1"),
+                           QStringLiteral("Seq=-1")}));
+    EXPECT_EQ(compound->IndexFields().Value(QStringLiteral("PrimaryKey")),
+              QStringLiteral("Region,YearNo,Seq"));
     EXPECT_EQ(compound->IndexKinds().Value(QStringLiteral("PrimaryKey")), QStringLiteral("UNIQUE"));
-    EXPECT_FALSE(compound->IndexKinds().Contains(QStringLiteral(".rB"))) << "relationship indexes are not copied";
+    EXPECT_FALSE(compound->IndexKinds().Contains(QStringLiteral(".rB")))
+        << "relationship indexes are not copied";
     EXPECT_EQ(compound->NotNulls().Value(QStringLiteral("Region")), QStringLiteral("-1"));
-    EXPECT_TRUE(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("CompoundPK")).isEmpty())
+    EXPECT_TRUE(
+        m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("CompoundPK")).isEmpty())
         << "a unique index over three columns makes no single column unique";
 
     const auto details = m_dictionary.GetTableInfo(QString(), QStringLiteral("Order Details"));
@@ -94,26 +99,31 @@ TEST_F(AccessProviderTest, NoKeyIsGuessedFromAnIdColumn) {
 TEST_F(AccessProviderTest, ColumnTypesUseTheWordsOfTheTypeMapping) {
     TARNWICK_REQUIRE_FIXTURES();
     Open(QStringLiteral("edge_V2000.mdb"));
-    const TNameValueList types = m_dictionary.GetTableInfo(QString(), QStringLiteral("AllTypes"))->FieldDBTypes();
+    const TNameValueList types =
+        m_dictionary.GetTableInfo(QString(), QStringLiteral("AllTypes"))->FieldDBTypes();
     QStringList words;
     for (const auto& [name, type] : types.Entries()) {
         words.append(type.section(QLatin1Char('('), 0, 0));
     }
-    const QStringList known{QStringLiteral("varchar"),  QStringLiteral("longchar"), QStringLiteral("byte"),
-                            QStringLiteral("integer"),  QStringLiteral("counter"),  QStringLiteral("real"),
-                            QStringLiteral("double"),   QStringLiteral("numeric"),  QStringLiteral("currency"),
-                            QStringLiteral("guid"),     QStringLiteral("datetime"), QStringLiteral("bit"),
-                            QStringLiteral("longbinary"), QStringLiteral("binary")};
+    const QStringList known{
+        QStringLiteral("varchar"),    QStringLiteral("longchar"), QStringLiteral("byte"),
+        QStringLiteral("integer"),    QStringLiteral("counter"),  QStringLiteral("real"),
+        QStringLiteral("double"),     QStringLiteral("numeric"),  QStringLiteral("currency"),
+        QStringLiteral("guid"),       QStringLiteral("datetime"), QStringLiteral("bit"),
+        QStringLiteral("longbinary"), QStringLiteral("binary")};
     for (const QString& word : words) {
         EXPECT_TRUE(known.contains(word)) << word.toStdString();
     }
     for (const QString& word : known) {
-        EXPECT_TRUE(words.contains(word)) << "AllTypes has no column reported as " << word.toStdString();
+        EXPECT_TRUE(words.contains(word))
+            << "AllTypes has no column reported as " << word.toStdString();
     }
-    const TNameValueList numerics = m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Numerics"));
+    const TNameValueList numerics =
+        m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Numerics"));
     EXPECT_EQ(numerics.Value(QStringLiteral("N18_4")), QStringLiteral("numeric(18,4)"));
     EXPECT_EQ(numerics.Value(QStringLiteral("ID")), QStringLiteral("counter"));
-    const TNameValueList details = m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Order Details"));
+    const TNameValueList details =
+        m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("Order Details"));
     EXPECT_EQ(details.Value(QStringLiteral("Product Name")), QStringLiteral("varchar(50)"));
     EXPECT_EQ(details.Value(QStringLiteral("Qty Ordered")), QStringLiteral("integer"));
 
@@ -121,7 +131,8 @@ TEST_F(AccessProviderTest, ColumnTypesUseTheWordsOfTheTypeMapping) {
     EXPECT_EQ(properties->NotNulls().Value(QStringLiteral("ReqText")), QStringLiteral("-1"));
     EXPECT_EQ(properties->NotNulls().Value(QStringLiteral("DefLong")), QStringLiteral("0"));
     EXPECT_EQ(properties->DefaultValues().Value(QStringLiteral("DefLong")), QStringLiteral("42"));
-    EXPECT_EQ(properties->DefaultValues().Value(QStringLiteral("DefText")), QStringLiteral("\"abc\""));
+    EXPECT_EQ(properties->DefaultValues().Value(QStringLiteral("DefText")),
+              QStringLiteral("\"abc\""));
 }
 
 TEST_F(AccessProviderTest, IndexesInKeyOrder) {
@@ -130,9 +141,11 @@ TEST_F(AccessProviderTest, IndexesInKeyOrder) {
     const auto indexed = m_dictionary.GetTableInfo(QString(), QStringLiteral("Indexed"));
     EXPECT_EQ(indexed->IndexKinds().Lines(),
               (QStringList{QStringLiteral("PrimaryKey=UNIQUE"), QStringLiteral("UQ_Email=UNIQUE"),
-                           QStringLiteral("IX_Name=NON_UNIQUE"), QStringLiteral("IX_CityScoreDesc=NON_UNIQUE"),
+                           QStringLiteral("IX_Name=NON_UNIQUE"),
+                           QStringLiteral("IX_CityScoreDesc=NON_UNIQUE"),
                            QStringLiteral("IX_Created=NON_UNIQUE")}));
-    EXPECT_EQ(indexed->IndexFields().Value(QStringLiteral("IX_Name")), QStringLiteral("LastName,FirstName"));
+    EXPECT_EQ(indexed->IndexFields().Value(QStringLiteral("IX_Name")),
+              QStringLiteral("LastName,FirstName"));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("Indexed")),
               (QStringList{QStringLiteral("ID"), QStringLiteral("Email")}));
 }
@@ -175,13 +188,15 @@ TEST_F(AccessProviderTest, FieldsOfAnAccessTable) {
     query.Open();
     EXPECT_EQ(query.RecordCount(), 2);
     EXPECT_EQ(query.FieldByName(QStringLiteral("Order ID")).DataType(), TFieldType::ftAutoInc);
-    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).DataType(),
+              TFieldType::ftWideString);
     EXPECT_EQ(query.FieldByName(QStringLiteral("Unit Price")).DataType(), TFieldType::ftCurrency);
     EXPECT_EQ(query.FieldByName(QStringLiteral("Qty Ordered")).DataType(), TFieldType::ftSmallint);
     EXPECT_EQ(query.FieldByName(QStringLiteral("Unit Price")).AsString(), QStringLiteral("9.9900"));
     EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("Unit Price")).AsFloat(), 9.99);
     query.Next();
-    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).AsString(), QStringLiteral("Gadget 'Pro'"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Product Name")).AsString(),
+              QStringLiteral("Gadget 'Pro'"));
     EXPECT_TRUE(query.FieldByName(QStringLiteral("Trailing ")).IsNull());
 
     query.SetSQL(QStringLiteral("select * from [Floats] where 1=0"));
@@ -203,10 +218,12 @@ TEST_F(AccessProviderTest, InterleavedCursorsOnOneTable) {
     int rows = 0;
     for (; !outer.Eof(); outer.Next(), inner.Next()) {
         ASSERT_FALSE(inner.Eof());
-        EXPECT_EQ(inner.Field(0).AsString(), outer.Field(0).AsString() + QLatin1Char('/') + outer.Field(1).AsString() +
-                                                 QLatin1Char('/') + outer.Field(2).AsString());
+        EXPECT_EQ(inner.Field(0).AsString(), outer.Field(0).AsString() + QLatin1Char('/') +
+                                                 outer.Field(1).AsString() + QLatin1Char('/') +
+                                                 outer.Field(2).AsString());
         if (++rows == 3) {
-            EXPECT_EQ(outer.RecordCount(), 30) << "counting while reading leaves both cursors in place";
+            EXPECT_EQ(outer.RecordCount(), 30)
+                << "counting while reading leaves both cursors in place";
         }
     }
     EXPECT_EQ(rows, 30);
@@ -214,7 +231,8 @@ TEST_F(AccessProviderTest, InterleavedCursorsOnOneTable) {
 
 TEST_F(AccessProviderTest, PasswordOfAJetFileIsChecked) {
     TARNWICK_REQUIRE_FIXTURES();
-    EXPECT_THROW(Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("wrong")), TDbError);
+    EXPECT_THROW(Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("wrong")),
+                 TDbError);
     EXPECT_FALSE(m_connection.Connected());
     Open(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password"));
     EXPECT_TRUE(m_connection.Connected());
@@ -225,7 +243,8 @@ TEST_F(AccessProviderTest, MissingFileFailsAndIsNotCreated) {
     QFile::remove(missing);
     m_connection.SetProviderName(QStringLiteral("Access"));
     m_connection.SetDatabase(missing);
-    m_connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    m_connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
+                                            QStringLiteral("True"));
     EXPECT_THROW(m_connection.Connect(), TDbError);
     EXPECT_FALSE(QFile::exists(missing));
 }
@@ -259,7 +278,8 @@ TEST_F(AccessProviderTest, WritesAreRefusedAndTheFileStaysByteIdentical) {
             FAIL() << "a writing statement ran";
         } catch (const TDbError& error) {
             EXPECT_TRUE(error.Message().startsWith(
-                QStringLiteral("The Access database is opened read-only: %1 statements are not allowed")
+                QStringLiteral(
+                    "The Access database is opened read-only: %1 statements are not allowed")
                     .arg(QString::fromLatin1(testCase.keyword))))
                 << error.Message().toStdString();
         }
@@ -292,14 +312,21 @@ TEST_F(AccessProviderTest, MetaDataKinds) {
         keys.append(meta.FieldByName(QStringLiteral("COLUMN_NAME")).AsString() + QLatin1Char('@') +
                     meta.FieldByName(QStringLiteral("COLUMN_POSITION")).AsString());
     }
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("Region@1"), QStringLiteral("YearNo@2"), QStringLiteral("Seq@3")}));
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Region@1"), QStringLiteral("YearNo@2"),
+                                 QStringLiteral("Seq@3")}));
 
     meta.SetMetaDataKind(QStringLiteral("Tables"));
     meta.Restrictions().Clear();
     meta.Restrictions().SetValue(QStringLiteral("TABLE_TYPE"), QStringLiteral("SYSTEM TABLE"));
     meta.Open();
-    ASSERT_FALSE(meta.Eof());
-    EXPECT_TRUE(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString().startsWith(QStringLiteral("MSys")));
+    QStringList system;
+    for (; !meta.Eof(); meta.Next()) {
+        system.append(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString());
+    }
+    EXPECT_TRUE(system.contains(QStringLiteral("MSysObjects"))) << system.join(QLatin1Char(',')).toStdString();
+    for (const QString& name : m_dictionary.GetTables(QString())) {
+        EXPECT_FALSE(system.contains(name)) << name.toStdString();
+    }
 }
 
 } // namespace

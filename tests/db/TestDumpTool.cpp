@@ -59,16 +59,19 @@ std::vector<QByteArray> Rows(const QByteArray& jsonLines) {
 
 TEST(DumpTool, TableRowsMatchTheExpectedContentsByteForByte) {
     TARNWICK_REQUIRE_FIXTURES();
-    const TRun run = RunDump({Fixture(QStringLiteral("access/edge_V2000.mdb")), QStringLiteral("--table"),
-                              QStringLiteral("Order Details")});
+    const TRun run = RunDump({Fixture(QStringLiteral("access/edge_V2000.mdb")),
+                              QStringLiteral("--table"), QStringLiteral("Order Details")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, ReadFile(Fixture(QStringLiteral("oracle/edge_V2000.mdb/Order%20Details.jsonl"))));
+    EXPECT_EQ(run.output,
+              ReadFile(Fixture(QStringLiteral("oracle/edge_V2000.mdb/Order%20Details.jsonl"))));
 }
 
 TEST(DumpTool, StatementRowsKeepColumnOrder) {
     TARNWICK_REQUIRE_FIXTURES();
-    const TRun run = RunDump({Fixture(QStringLiteral("access/edge_V2000.mdb")), QStringLiteral("--sql"),
-                              QStringLiteral("select [Qty Ordered], [Order ID] from [Order Details] where [Order ID] = 2")});
+    const TRun run = RunDump(
+        {Fixture(QStringLiteral("access/edge_V2000.mdb")), QStringLiteral("--sql"),
+         QStringLiteral(
+             "select [Qty Ordered], [Order ID] from [Order Details] where [Order ID] = 2")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QByteArray("{\"Qty Ordered\":1,\"Order ID\":2}\n"));
 }
@@ -76,7 +79,8 @@ TEST(DumpTool, StatementRowsKeepColumnOrder) {
 TEST(DumpTool, WholeFileGivesOneFilePerTableLikeTheExpectedContents) {
     TARNWICK_REQUIRE_FIXTURES();
     QTemporaryDir out;
-    const TRun run = RunDump({Fixture(QStringLiteral("access/edge_V2000.mdb")), QStringLiteral("--out"), out.path()});
+    const TRun run = RunDump(
+        {Fixture(QStringLiteral("access/edge_V2000.mdb")), QStringLiteral("--out"), out.path()});
     // The linked table's target is missing: named on the error output, no file.
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains("LinkedMissing")) << run.errors.toStdString();
@@ -102,23 +106,25 @@ TEST(DumpTool, SqliteFile) {
         connection.CreateDatabase();
         connection.Connect();
         TUniScript script(&connection);
-        script.SetSQL(QStringLiteral("create table [a \"b\"] (id integer, ok boolean, r real, t text, b blob);"
-                                     "insert into [a \"b\"] values (1, 1, 0.1, 'x\"y', x'00ff'), "
-                                     "(2, 0, null, 'Größe', x'')"));
+        script.SetSQL(QStringLiteral(
+            "create table [a \"b\"] (id integer, ok boolean, r real, t text, b blob);"
+            "insert into [a \"b\"] values (1, 1, 0.1, 'x\"y', x'00ff'), "
+            "(2, 0, null, 'Größe', x'')"));
         script.Execute();
     }
     const TRun run = RunDump({file, QStringLiteral("--table"), QStringLiteral("a \"b\"")});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.output),
-              QStringLiteral("{\"id\":1,\"ok\":true,\"r\":\"0.1\",\"t\":\"x\\\"y\",\"b\":\"00FF\"}\n"
-                             "{\"id\":2,\"ok\":false,\"r\":null,\"t\":\"Größe\",\"b\":\"\"}\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(run.output),
+        QStringLiteral("{\"id\":1,\"ok\":true,\"r\":\"0.1\",\"t\":\"x\\\"y\",\"b\":\"00FF\"}\n"
+                       "{\"id\":2,\"ok\":false,\"r\":null,\"t\":\"Größe\",\"b\":\"\"}\n"));
 }
 
 TEST(DumpTool, WrongArgumentsAndMissingFiles) {
     EXPECT_EQ(RunDump({}).exitCode, 2);
     EXPECT_EQ(RunDump({QStringLiteral("x.db"), QStringLiteral("--table")}).exitCode, 2);
-    EXPECT_EQ(RunDump({QStringLiteral("x.db"), QStringLiteral("--table"), QStringLiteral("a"), QStringLiteral("--sql"),
-                       QStringLiteral("select 1")})
+    EXPECT_EQ(RunDump({QStringLiteral("x.db"), QStringLiteral("--table"), QStringLiteral("a"),
+                       QStringLiteral("--sql"), QStringLiteral("select 1")})
                   .exitCode,
               2);
     QTemporaryDir dir;

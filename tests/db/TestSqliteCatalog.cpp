@@ -28,12 +28,15 @@ protected:
         m_connection.Connect();
         TUniScript script(&m_connection);
         script.SetSQL(QStringLiteral(
-            "create table customers (id integer primary key autoincrement, name varchar(50) not null, "
-            "  note varchar, amount numeric(18,2) default 0, email nvarchar(80), code char(3) default 'abc');\n"
+            "create table customers (id integer primary key autoincrement, name varchar(50) not "
+            "null, "
+            "  note varchar, amount numeric(18,2) default 0, email nvarchar(80), code char(3) "
+            "default 'abc');\n"
             "create unique index ux_email on customers (email);\n"
             "create index ix_name_code on customers (name, code desc);\n"
             "create table plainkey (id integer primary key, v text);\n"
-            "create table [Order Details] (OrderID integer not null, ProductID integer not null, qty int, "
+            "create table [Order Details] (OrderID integer not null, ProductID integer not null, "
+            "qty int, "
             "  primary key (OrderID, ProductID));\n"
             "create table [x'); drop table customers; --] (\"a]b\" text, [it's] integer);\n"
             "create view v_customers as select id, name from customers;\n"
@@ -49,7 +52,8 @@ protected:
 
 TEST_F(SqliteCatalogTest, TablesAndViews) {
     EXPECT_EQ(m_dictionary.GetTables(QString()),
-              (QStringList{QStringLiteral("customers"), QStringLiteral("plainkey"), QStringLiteral("Order Details"),
+              (QStringList{QStringLiteral("customers"), QStringLiteral("plainkey"),
+                           QStringLiteral("Order Details"),
                            QStringLiteral("x'); drop table customers; --")}))
         << "sqlite_sequence is not a user table";
     EXPECT_EQ(m_dictionary.GetViews(QString()), QStringList{QStringLiteral("v_customers")});
@@ -61,39 +65,47 @@ TEST_F(SqliteCatalogTest, TablesAndViews) {
 }
 
 TEST_F(SqliteCatalogTest, TableInfoOfATableWithAutoIncrementAndIndexes) {
-    const std::unique_ptr<TTableInfo> info = m_dictionary.GetTableInfo(QString(), QStringLiteral("customers"));
+    const std::unique_ptr<TTableInfo> info =
+        m_dictionary.GetTableInfo(QString(), QStringLiteral("customers"));
     EXPECT_EQ(info->TableName(), QStringLiteral("customers"));
-    EXPECT_EQ(info->FieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note"),
-                                               QStringLiteral("amount"), QStringLiteral("email"),
-                                               QStringLiteral("code")}));
-    EXPECT_EQ(info->FieldDBTypes().Lines(),
-              (QStringList{QStringLiteral("id=integer"), QStringLiteral("name=varchar(50)"),
-                           QStringLiteral("note=varchar(0)"), QStringLiteral("amount=numeric(18,2)"),
-                           QStringLiteral("email=nvarchar(80)"), QStringLiteral("code=char(3)")}));
+    EXPECT_EQ(info->FieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"),
+                                               QStringLiteral("note"), QStringLiteral("amount"),
+                                               QStringLiteral("email"), QStringLiteral("code")}));
+    EXPECT_EQ(
+        info->FieldDBTypes().Lines(),
+        (QStringList{QStringLiteral("id=integer"), QStringLiteral("name=varchar(50)"),
+                     QStringLiteral("note=varchar(0)"), QStringLiteral("amount=numeric(18,2)"),
+                     QStringLiteral("email=nvarchar(80)"), QStringLiteral("code=char(3)")}));
     EXPECT_EQ(info->NotNulls().Lines(),
-              (QStringList{QStringLiteral("id=-1"), QStringLiteral("name=-1"), QStringLiteral("note=0"),
-                           QStringLiteral("amount=0"), QStringLiteral("email=0"), QStringLiteral("code=0")}));
+              (QStringList{QStringLiteral("id=-1"), QStringLiteral("name=-1"),
+                           QStringLiteral("note=0"), QStringLiteral("amount=0"),
+                           QStringLiteral("email=0"), QStringLiteral("code=0")}));
     EXPECT_EQ(info->DefaultValues().Lines(),
               (QStringList{QStringLiteral("amount=0"), QStringLiteral("code='abc'")}));
     EXPECT_EQ(info->PrimaryKeys().Lines(), QStringList{QStringLiteral("id=1")});
     // Declared AUTOINCREMENT counts even before the first row is inserted.
     EXPECT_EQ(info->AutoIncrements().Lines(), QStringList{QStringLiteral("id=-1")});
     EXPECT_EQ(info->IndexKinds().Value(QStringLiteral("ux_email")), QStringLiteral("UNIQUE"));
-    EXPECT_EQ(info->IndexKinds().Value(QStringLiteral("ix_name_code")), QStringLiteral("NON_UNIQUE"));
-    EXPECT_EQ(info->IndexFields().Value(QStringLiteral("ix_name_code")), QStringLiteral("name,code"));
-    EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("customers")), QStringList{QStringLiteral("id")});
+    EXPECT_EQ(info->IndexKinds().Value(QStringLiteral("ix_name_code")),
+              QStringLiteral("NON_UNIQUE"));
+    EXPECT_EQ(info->IndexFields().Value(QStringLiteral("ix_name_code")),
+              QStringLiteral("name,code"));
+    EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("customers")),
+              QStringList{QStringLiteral("id")});
 }
 
 TEST_F(SqliteCatalogTest, KeysWithoutAutoIncrementAndCompoundKeys) {
     const auto plain = m_dictionary.GetTableInfo(QString(), QStringLiteral("plainkey"));
     EXPECT_EQ(plain->PrimaryKeys().Lines(), QStringList{QStringLiteral("id=1")});
-    EXPECT_TRUE(plain->AutoIncrements().IsEmpty()) << "a rowid key without AUTOINCREMENT is no auto-increment column";
+    EXPECT_TRUE(plain->AutoIncrements().IsEmpty())
+        << "a rowid key without AUTOINCREMENT is no auto-increment column";
 
     const auto details = m_dictionary.GetTableInfo(QString(), QStringLiteral("Order Details"));
     EXPECT_EQ(details->PrimaryKeys().Lines(),
               (QStringList{QStringLiteral("OrderID=1"), QStringLiteral("ProductID=2")}));
     EXPECT_EQ(details->FieldDBTypes().Value(QStringLiteral("qty")), QStringLiteral("int"));
-    EXPECT_EQ(details->IndexKinds().Value(QStringLiteral("sqlite_autoindex_Order Details_1")), QStringLiteral("UNIQUE"));
+    EXPECT_EQ(details->IndexKinds().Value(QStringLiteral("sqlite_autoindex_Order Details_1")),
+              QStringLiteral("UNIQUE"));
     EXPECT_EQ(details->IndexFields().Value(QStringLiteral("sqlite_autoindex_Order Details_1")),
               QStringLiteral("OrderID,ProductID"));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("Order Details")),
@@ -106,7 +118,8 @@ TEST_F(SqliteCatalogTest, HostileNamesAreBoundNotPasted) {
     EXPECT_EQ(info->FieldNames(), (QStringList{QStringLiteral("a]b"), QStringLiteral("it's")}));
     EXPECT_TRUE(info->PrimaryKeys().IsEmpty());
     EXPECT_TRUE(m_dictionary.GetUniqueIndexFields(QString(), hostile).isEmpty());
-    EXPECT_EQ(m_dictionary.GetFieldNames(QString(), hostile), (QStringList{QStringLiteral("a]b"), QStringLiteral("it's")}));
+    EXPECT_EQ(m_dictionary.GetFieldNames(QString(), hostile),
+              (QStringList{QStringLiteral("a]b"), QStringLiteral("it's")}));
     EXPECT_EQ(m_dictionary.GetDBFieldTypes(QString(), hostile).Lines(),
               (QStringList{QStringLiteral("a]b=text"), QStringLiteral("it's=integer")}));
     EXPECT_TRUE(m_dictionary.GetTables(QString()).contains(QStringLiteral("customers")));
@@ -114,11 +127,14 @@ TEST_F(SqliteCatalogTest, HostileNamesAreBoundNotPasted) {
 
 TEST_F(SqliteCatalogTest, MissingTablesAndStatements) {
     EXPECT_TRUE(m_dictionary.GetFieldNames(QString(), QStringLiteral("nowhere")).isEmpty());
-    EXPECT_TRUE(m_dictionary.GetTableInfo(QString(), QStringLiteral("nowhere"))->FieldNames().isEmpty());
+    EXPECT_TRUE(
+        m_dictionary.GetTableInfo(QString(), QStringLiteral("nowhere"))->FieldNames().isEmpty());
     EXPECT_EQ(m_dictionary.GetSelectAllSql(QString(), QStringLiteral("Order Details")),
               QStringLiteral("select * from [Order Details]"));
-    EXPECT_EQ(m_dictionary.GetCountSql(QString(), QStringLiteral("T")), QStringLiteral("select count(1) from [T]"));
-    EXPECT_EQ(m_dictionary.GetDropTableSql(QString(), QStringLiteral("T")), QStringLiteral("drop table [T]"));
+    EXPECT_EQ(m_dictionary.GetCountSql(QString(), QStringLiteral("T")),
+              QStringLiteral("select count(1) from [T]"));
+    EXPECT_EQ(m_dictionary.GetDropTableSql(QString(), QStringLiteral("T")),
+              QStringLiteral("drop table [T]"));
 }
 
 TEST_F(SqliteCatalogTest, MetaDataColumnsByName) {
@@ -137,7 +153,8 @@ TEST_F(SqliteCatalogTest, MetaDataColumnsByName) {
     meta.Restrictions().Clear();
     meta.Restrictions().SetValue(QStringLiteral("TABLE_TYPE"), QStringLiteral("SYSTEM TABLE"));
     meta.Open();
-    EXPECT_EQ(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString(), QStringLiteral("sqlite_sequence"));
+    EXPECT_EQ(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString(),
+              QStringLiteral("sqlite_sequence"));
 
     meta.SetMetaDataKind(QStringLiteral("Nonsense"));
     EXPECT_THROW(meta.Open(), TDbError);

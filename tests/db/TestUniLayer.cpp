@@ -57,7 +57,8 @@ TEST(UniConnection, MissingFileIsNeverCreatedByAccident) {
         connection.Connect();
         FAIL() << "a missing file was opened";
     } catch (const TDbError& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("SQLite database file \"%1\" does not exist").arg(file));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("SQLite database file \"%1\" does not exist").arg(file));
     }
     EXPECT_FALSE(connection.Connected());
     EXPECT_FALSE(QFile::exists(file));
@@ -70,7 +71,8 @@ TEST(UniConnection, CreatesOnlyOnTheExplicitPaths) {
 
     const QString byOption = dir.filePath(QStringLiteral("option.db"));
     connection.SetDatabase(byOption);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
+    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
+                                          QStringLiteral("True"));
     connection.Connect();
     EXPECT_TRUE(connection.Connected());
     EXPECT_TRUE(QFile::exists(byOption));
@@ -104,14 +106,17 @@ TEST(UniConnection, PasswordIsRefusedAndNothingIsCreated) {
         connection.SetProviderName(QStringLiteral("SQLite"));
         connection.SetDatabase(file);
         connection.SetPassword(testCase.password);
-        connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"), QStringLiteral("True"));
-        connection.SpecificOptions().SetValue(QStringLiteral("EncryptionAlgorithm"), QStringLiteral("leAES256"));
+        connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
+                                              QStringLiteral("True"));
+        connection.SpecificOptions().SetValue(QStringLiteral("EncryptionAlgorithm"),
+                                              QStringLiteral("leAES256"));
         connection.SpecificOptions().SetValue(QStringLiteral("EncryptionKey"), testCase.key);
         try {
             connection.Connect();
             FAIL() << "a password was ignored";
         } catch (const TDbError& error) {
-            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Encrypted SQLite files are not supported")))
+            EXPECT_TRUE(error.Message().startsWith(
+                QStringLiteral("Encrypted SQLite files are not supported")))
                 << error.Message().toStdString();
         }
         EXPECT_FALSE(QFile::exists(file));
@@ -153,21 +158,37 @@ TEST_F(UniLayerTest, ParametersAreBoundByNameWithTheirTypes) {
         QString storedText;
     };
     const TCase cases[] = {
-        {"string", [](TUniParam& p) { p.SetAsString(QStringLiteral("it's ; :x")); }, "text", "it's ; :x"},
-        {"wide string", [](TUniParam& p) { p.SetAsWideString(QStringLiteral("Größe 顧客 😀")); }, "text",
-         QStringLiteral("Größe 顧客 😀")},
+        {"string", [](TUniParam& p) { p.SetAsString(QStringLiteral("it's ; :x")); }, "text",
+         "it's ; :x"},
+        {"wide string", [](TUniParam& p) { p.SetAsWideString(QStringLiteral("Größe 顧客 😀")); },
+         "text", QStringLiteral("Größe 顧客 😀")},
         {"integer", [](TUniParam& p) { p.SetAsInteger(-42); }, "integer", "-42"},
-        {"large integer", [](TUniParam& p) { p.SetAsLargeInt(9007199254740993LL); }, "integer", "9007199254740993"},
+        {"large integer", [](TUniParam& p) { p.SetAsLargeInt(9007199254740993LL); }, "integer",
+         "9007199254740993"},
         {"float", [](TUniParam& p) { p.SetAsFloat(0.1); }, "real", "0.1"},
         {"boolean", [](TUniParam& p) { p.SetAsBoolean(true); }, "integer", "1"},
-        {"date time", [](TUniParam& p) { p.SetAsDateTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 890))); },
+        {"date time",
+         [](TUniParam& p) { p.SetAsDateTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 890))); },
          "text", "2021-03-04 05:06:07.890"},
         {"date", [](TUniParam& p) { p.SetAsDate(QDate(1899, 12, 30)); }, "text", "1899-12-30"},
-        {"integer from text", [](TUniParam& p) { p.SetDataType(TFieldType::ftInteger); p.SetValue(QStringLiteral(" 17 ")); },
+        {"integer from text",
+         [](TUniParam& p) {
+             p.SetDataType(TFieldType::ftInteger);
+             p.SetValue(QStringLiteral(" 17 "));
+         },
          "integer", "17"},
-        {"typed null", [](TUniParam& p) { p.SetDataType(TFieldType::ftInteger); p.Clear(); }, "null", ""},
+        {"typed null",
+         [](TUniParam& p) {
+             p.SetDataType(TFieldType::ftInteger);
+             p.Clear();
+         },
+         "null", ""},
         {"empty blob stays a blob", [](TUniParam& p) { p.SetAsBlob(QByteArray()); }, "blob", ""},
-        {"blob from text", [](TUniParam& p) { p.SetDataType(TFieldType::ftBlob); p.SetValue(QString::fromLatin1("\xff\x01")); },
+        {"blob from text",
+         [](TUniParam& p) {
+             p.SetDataType(TFieldType::ftBlob);
+             p.SetValue(QString::fromLatin1("\xff\x01"));
+         },
          "blob", QString::fromLatin1("\xff\x01")},
     };
     int key = 0;
@@ -193,7 +214,8 @@ TEST_F(UniLayerTest, ParametersAreBoundByNameWithTheirTypes) {
 
 TEST_F(UniLayerTest, ParameterMarkersInsideQuotesAndCommentsAreText) {
     TUniQuery query(&m_connection);
-    query.SetSQL(QStringLiteral("select ':a' as x, [:b] as y, \":c\" as z, :d as w -- :e\n /* :f */"));
+    query.SetSQL(
+        QStringLiteral("select ':a' as x, [:b] as y, \":c\" as z, :d as w -- :e\n /* :f */"));
     ASSERT_EQ(query.Params().Count(), 1);
     EXPECT_EQ(query.Params().Items(0).Name(), QStringLiteral("d"));
     query.Params().Items(0).SetAsString(QStringLiteral("D"));
@@ -251,13 +273,14 @@ TEST_F(UniLayerTest, ScriptRunsEveryStatementAndLeavesTheLastRowsInItsDataSet) {
     TUniQuery rows(&m_connection);
     TUniScript script(&m_connection);
     script.SetDataSet(&rows);
-    script.SetSQL(QStringLiteral(
-        "create table t (n integer, s text);\n"
-        "create trigger tr after insert on t begin update t set s = s || ';x' where rowid = new.rowid; end;\n"
-        "insert into t values (1, 'a;b');  -- a comment; with a semicolon\n"
-        "/* block; comment */ insert into t values (2, 'c');\n"
-        "select count(*) from t;\n"
-        "select n, s from t order by n;"));
+    script.SetSQL(
+        QStringLiteral("create table t (n integer, s text);\n"
+                       "create trigger tr after insert on t begin update t set s = s || ';x' where "
+                       "rowid = new.rowid; end;\n"
+                       "insert into t values (1, 'a;b');  -- a comment; with a semicolon\n"
+                       "/* block; comment */ insert into t values (2, 'c');\n"
+                       "select count(*) from t;\n"
+                       "select n, s from t order by n;"));
     EXPECT_EQ(script.Statements().size(), 6);
     script.Execute();
     ASSERT_TRUE(rows.Active());
@@ -269,7 +292,8 @@ TEST_F(UniLayerTest, ScriptRunsEveryStatementAndLeavesTheLastRowsInItsDataSet) {
 
 TEST_F(UniLayerTest, ScriptErrorActions) {
     Exec(QStringLiteral("create table t (n integer)"));
-    const QString text = QStringLiteral("insert into t values (1); insert into nowhere values (2); insert into t values (3)");
+    const QString text = QStringLiteral(
+        "insert into t values (1); insert into nowhere values (2); insert into t values (3)");
     struct TCase {
         const char* name;
         TErrorAction action;
@@ -303,8 +327,9 @@ TEST_F(UniLayerTest, ScriptErrorActions) {
 
 TEST_F(UniLayerTest, RecordCountIsTheTotalAndLeavesThePositionAlone) {
     Exec(QStringLiteral("create table t (n integer)"));
-    Exec(QStringLiteral("with recursive c(i) as (select 1 union all select i + 1 from c where i < 250) "
-                        "insert into t select i from c"));
+    Exec(QStringLiteral(
+        "with recursive c(i) as (select 1 union all select i + 1 from c where i < 250) "
+        "insert into t select i from c"));
     TUniQuery query(&m_connection);
     query.SetSQL(QStringLiteral("select n from t where n > :low order by n"));
     query.ParamByName(QStringLiteral("low")).SetAsInteger(100);
@@ -322,10 +347,12 @@ TEST_F(UniLayerTest, RecordCountIsTheTotalAndLeavesThePositionAlone) {
 }
 
 TEST_F(UniLayerTest, FieldTypesAndTextForms) {
-    Exec(QStringLiteral("create table t (b boolean, d double, r real, m numeric(18,2), dt datetime, c char(5), "
-                        "v varchar(10), x text, bl blob, i integer)"));
-    Exec(QStringLiteral("insert into t values (1, 0.30000000000000004, 1e20, 12.5, '2021-03-04 05:06:07.890', "
-                        "'ab   ', 'v', 'x', x'0aff00', 7)"));
+    Exec(QStringLiteral(
+        "create table t (b boolean, d double, r real, m numeric(18,2), dt datetime, c char(5), "
+        "v varchar(10), x text, bl blob, i integer)"));
+    Exec(QStringLiteral(
+        "insert into t values (1, 0.30000000000000004, 1e20, 12.5, '2021-03-04 05:06:07.890', "
+        "'ab   ', 'v', 'x', x'0aff00', 7)"));
     TUniQuery query(&m_connection);
     query.SetSQL(QStringLiteral("select t.*, 1 + 1 as expr, null as empty_value from t"));
     query.Open();
@@ -346,11 +373,13 @@ TEST_F(UniLayerTest, FieldTypesAndTextForms) {
     ASSERT_EQ(query.FieldCount(), static_cast<int>(expected.size()));
     for (int index = 0; index < query.FieldCount(); ++index) {
         SCOPED_TRACE(query.Field(index).FieldName().toStdString());
-        EXPECT_EQ(FieldTypeName(query.Field(index).DataType()), FieldTypeName(expected[index].first));
+        EXPECT_EQ(FieldTypeName(query.Field(index).DataType()),
+                  FieldTypeName(expected[index].first));
         EXPECT_EQ(query.Field(index).AsString(), expected[index].second);
     }
     EXPECT_TRUE(query.FieldByName(QStringLiteral("B")).AsBoolean());
-    EXPECT_EQ(query.FieldByName(QStringLiteral("dt")).AsDateTime(), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 890)));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("dt")).AsDateTime(),
+              QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 890)));
     EXPECT_EQ(query.FieldByName(QStringLiteral("bl")).AsBytes(), QByteArray::fromHex("0aff00"));
     EXPECT_TRUE(query.FieldByName(QStringLiteral("empty_value")).IsNull());
     EXPECT_THROW(query.FieldByName(QStringLiteral("x")).AsInteger(), TDbError);
@@ -376,7 +405,8 @@ TEST_F(UniLayerTest, DisconnectClosesTheQueriesOnIt) {
 }
 
 TEST_F(UniLayerTest, LoaderCopiesAllRowsOrNone) {
-    Exec(QStringLiteral("create table [load \"me\"] (id integer primary key, name text, data blob)"));
+    Exec(QStringLiteral(
+        "create table [load \"me\"] (id integer primary key, name text, data blob)"));
     TVirtualTable table;
     table.AddField(QStringLiteral("id"), TFieldType::ftInteger);
     table.AddField(QStringLiteral("name"), TFieldType::ftWideString);
@@ -390,8 +420,10 @@ TEST_F(UniLayerTest, LoaderCopiesAllRowsOrNone) {
     TUniLoader loader(&m_connection);
     loader.SetTableName(QStringLiteral("load \"me\""));
     loader.LoadFromDataSet(table);
-    EXPECT_EQ(Scalar(QStringLiteral("select group_concat(name) from [load \"me\"]")), QStringLiteral("n1,n2,n3"));
-    EXPECT_EQ(Scalar(QStringLiteral("select hex(data) from [load \"me\"] where id = 2")), QStringLiteral("00FF"));
+    EXPECT_EQ(Scalar(QStringLiteral("select group_concat(name) from [load \"me\"]")),
+              QStringLiteral("n1,n2,n3"));
+    EXPECT_EQ(Scalar(QStringLiteral("select hex(data) from [load \"me\"] where id = 2")),
+              QStringLiteral("00FF"));
 
     // A duplicate key in the last row keeps every row of this load out.
     TVirtualTable clash;
@@ -402,7 +434,8 @@ TEST_F(UniLayerTest, LoaderCopiesAllRowsOrNone) {
         loader.LoadFromDataSet(clash);
         FAIL();
     } catch (const TDbError& error) {
-        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("TUniLoader: row 2 of 2"))) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("TUniLoader: row 2 of 2")))
+            << error.Message().toStdString();
     }
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from [load \"me\"]")), QStringLiteral("3"));
     EXPECT_FALSE(m_connection.InTransaction());
