@@ -15,9 +15,30 @@ QString Dequoted(const QString& text, QChar quote) {
     return inner;
 }
 
+// Most values need none of the preparation: no blanks around them, no
+// lower-case letter, no quotes. Recognising them saves three copies.
+bool IsPrepared(const QString& value) {
+    if (value.isEmpty()) {
+        return true;
+    }
+    if (value.front().isSpace() || value.back().isSpace() || value.front() == QLatin1Char('"') ||
+        value.front() == QLatin1Char('\'')) {
+        return false;
+    }
+    for (const QChar c : value) {
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QString TDateFormatDetector::PrepareForDetection(const QString& value) {
+    if (IsPrepared(value)) {
+        return value;
+    }
     QString text = value.trimmed().toUpper();
     text = Dequoted(text, QLatin1Char('"'));
     return Dequoted(text, QLatin1Char('\''));

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <unordered_map>
 
 namespace tarnwick {
 
@@ -197,6 +198,47 @@ void Expand(QStringView source, QString& expression, std::vector<TDateGroupRole>
     }
 }
 
+// The skeleton of a text has every ASCII digit replaced by "9". The skeleton
+// form of an expression matches the skeleton of every text the expression
+// matches: digits, digit classes and "\d" all become "9" ("(1[0-2]|0?[0-9])"
+// becomes "(9[9-9]|9?[9-9])"), quantifiers and everything else stay. So an
+// expression whose skeleton form rejects a text's skeleton cannot match the
+// text, and texts of one skeleton share one short list of candidates.
+QString SkeletonExpression(const QString& expression) {
+    QString result;
+    qsizetype pos = 0;
+    while (pos < expression.size()) {
+        const QChar c = expression.at(pos);
+        if (c == QLatin1Char('\\') && pos + 1 < expression.size()) {
+            result += expression.at(pos + 1) == QLatin1Char('d') ? QStringLiteral("9")
+                                                                 : expression.mid(pos, 2);
+            pos += 2;
+        } else if (c == QLatin1Char('{')) {
+            const qsizetype close = expression.indexOf(QLatin1Char('}'), pos);
+            result += expression.mid(pos, close - pos + 1);
+            pos = close + 1;
+        } else {
+            result += c.isDigit() ? QLatin1Char('9') : c;
+            ++pos;
+        }
+    }
+    return result;
+}
+
+// Digits to "9", in place on the UTF-8 text (multi-byte sequences hold no
+// ASCII bytes, so they pass untouched).
+void ToSkeleton(std::string& text) {
+    for (char& c : text) {
+        if (c >= '0' && c <= '9') {
+            c = '9';
+        }
+    }
+}
+
+// Skeletons remembered per thread; beyond this many distinct ones (a column
+// of free text) the combined expression answers directly.
+constexpr size_t kMaxSkeletons = 4096;
+
 } // namespace
 
 struct TDateFormatTable::TImpl {
@@ -205,6 +247,7 @@ struct TDateFormatTable::TImpl {
         QString expression;
         std::vector<TDateGroupRole> roles; // of capture group 1, 2, ...
         std::unique_ptr<TPcreRegex> regex;
+        std::unique_ptr<TPcreRegex> skeletonRegex;
     };
 
     std::vector<TEntry> entries;
@@ -228,6 +271,7 @@ TDateFormatTable::TDateFormatTable() : m_impl(std::make_unique<TImpl>()) {
         }
 
         entry.regex = std::make_unique<TPcreRegex>(entry.expression);
+        entry.skeletonRegex = std::make_unique<TPcreRegex>(SkeletonExpression(entry.expression));
         if (entry.regex->CaptureCount() != static_cast<int>(entry.roles.size())) {
             throw TSetupError(QStringLiteral("Group count mismatch in date format ") + entry.name);
         }
@@ -345,6 +389,34 @@ bool TDateFormatTable::Match(int index, const QString& text, TDateParts* parts) 
 }
 
 int TDateFormatTable::FirstMatch(const QString& text) const {
+    thread_local std::unordered_map<std::string, std::vector<int>> candidatesBySkeleton;
+    thread_local std::string subject;
+    thread_local std::string skeleton;
+    ToUtf8(text, subject);
+    skeleton = subject;
+    ToSkeleton(skeleton);
+    auto found = candidatesBySkeleton.find(skeleton);
+    if (found == candidatesBySkeleton.end()) {
+        if (candidatesBySkeleton.size() >= kMaxSkeletons) {
+            return CombinedFirstMatch(text);
+        }
+        std::vector<int> candidates;
+        for (int i = 0; i < Count(); ++i) {
+            if (m_impl->entries[static_cast<size_t>(i)].skeletonRegex->Match(skeleton)) {
+                candidates.push_back(i);
+            }
+        }
+        found = candidatesBySkeleton.emplace(skeleton, std::move(candidates)).first;
+    }
+    for (const int index : found->second) {
+        if (m_impl->entries[static_cast<size_t>(index)].regex->Match(subject)) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+int TDateFormatTable::CombinedFirstMatch(const QString& text) const {
     thread_local std::string buffer;
     ToUtf8(text, buffer);
     TPcreRegex::TMatch match;

@@ -85,8 +85,13 @@ public:
     bool Match(int index, const QString& text, TDateParts* parts = nullptr) const;
 
     /// Index of the first entry, in table order, whose expression matches the
-    /// text; -1 when none does. One combined pass instead of 88 attempts.
+    /// text; -1 when none does. Only the entries that can match texts of the
+    /// text's shape (its digits all read as "9") are tried.
     int FirstMatch(const QString& text) const;
+
+    /// The same answer from one pass of all expressions joined in table
+    /// order; used for texts of shapes too many to remember.
+    int CombinedFirstMatch(const QString& text) const;
 
 private:
     struct TImpl;

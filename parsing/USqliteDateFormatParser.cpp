@@ -16,6 +16,7 @@ TSqliteDateFormatParser::TSqliteDateFormatParser() : TDateFormatParser(TKindCons
 
 void TSqliteDateFormatParser::InitKind() {
     const TDateFormatTable& table = TDateFormatTable::Instance();
+    m_isoDateIndex = table.IndexOf(QStringLiteral("ISODate"));
     m_hasDesignator.assign(static_cast<size_t>(table.Count()), false);
     m_hasMonthName.assign(static_cast<size_t>(table.Count()), false);
     for (int i = 0; i < table.Count(); ++i) {
@@ -31,7 +32,7 @@ void TSqliteDateFormatParser::InitKind() {
 
 void TSqliteDateFormatParser::ConvertKnown() {
     const int index = CurrentFormatIndex();
-    if (CurrentFormat() == QLatin1StringView("ISODate")) {
+    if (index == m_isoDateIndex) {
         return;
     }
     QString value = CurrentValue();

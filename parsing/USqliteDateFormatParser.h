@@ -21,6 +21,7 @@ protected:
 private:
     std::vector<bool> m_hasDesignator; // by table index: the format names "AM"
     std::vector<bool> m_hasMonthName;  // by table index: the format names "mon"
+    int m_isoDateIndex = -1;
 };
 
 } // namespace tarnwick

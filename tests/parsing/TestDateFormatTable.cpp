@@ -202,6 +202,38 @@ TEST(DateFormatTable, EveryExpressionMatchesItsOwnExampleAndDetectsIt) {
     }
 }
 
+// Detection skips the entries that cannot match a text's shape; that must
+// never change the answer. Variants of every example, with digits changed
+// to boundary values and characters dropped, are answered three ways.
+TEST(DateFormatTable, ShortcutsGiveTheAnswerOfTheFullTableOrder) {
+    const TDateFormatTable& table = TDateFormatTable::Instance();
+    QStringList texts;
+    for (const TFormatCase& c : kCases) {
+        const QString example = TDateFormatDetector::PrepareForDetection(Q(c.text));
+        texts.append(example);
+        for (qsizetype i = 0; i < example.size(); ++i) {
+            texts.append(QString(example).remove(i, 1));
+            if (example.at(i).isDigit()) {
+                for (const QChar digit : QStringLiteral("01239")) {
+                    texts.append(QString(example).replace(i, 1, digit));
+                }
+            }
+        }
+    }
+    int matched = 0;
+    for (const QString& text : texts) {
+        int expected = -1;
+        for (int i = 0; i < table.Count() && expected < 0; ++i) {
+            expected = table.Match(i, text) ? i : -1;
+        }
+        matched += expected >= 0 ? 1 : 0;
+        ASSERT_EQ(table.FirstMatch(text), expected) << text.toStdString();
+        ASSERT_EQ(table.CombinedFirstMatch(text), expected) << text.toStdString();
+    }
+    EXPECT_GT(texts.size(), 5000);
+    EXPECT_GT(matched, texts.size() / 2);
+}
+
 TEST(DateFormatTable, ExpressionsAreTheTableGroupsExpanded) {
     const TDateFormatTable& table = TDateFormatTable::Instance();
     // Every "\|" of the written table is a plain alternation or class member.
