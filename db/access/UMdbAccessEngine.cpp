@@ -223,8 +223,16 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
             }
         }
         if (!storedOf.empty()) {
+            col.length = storedOf[info.columns.size()]->length;
+        }
+        if (col.type == TAccessType::Boolean && !col.calculated) {
+            // A Yes/No value lives in the null mask; its nominal size is one byte.
+            col.length = 1;
+        }
+        if (!storedOf.empty()) {
             col.hyperlink = storedOf[info.columns.size()]->hyperlink;
-            col.compressedUnicode = storedOf[info.columns.size()]->compressedUnicode;
+            col.compressedUnicode = (col.type == TAccessType::Text || col.type == TAccessType::Memo) &&
+                                    storedOf[info.columns.size()]->compressedUnicode;
         }
         if (col.calculated && col.type == TAccessType::Numeric) {
             // Calculated decimals carry their own scale in every value.

@@ -130,6 +130,7 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
         column.displayIndex = Le16(bytes, position + format.tab_row_col_num_offset);
         const unsigned char flags = bytes[position + (jet3 ? kJet3ColumnFlagsOffset : kColumnFlagsOffset)];
         column.hyperlink = (flags & kHyperlinkFlag) != 0;
+        column.length = Le16(bytes, position + entrySize - 2);
         column.compressedUnicode = !jet3 && (bytes[position + kColumnExtraFlagsOffset] & kCompressedUnicodeFlag) != 0;
         position += entrySize;
     }

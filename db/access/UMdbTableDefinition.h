@@ -17,6 +17,7 @@ struct TStoredColumn {
     int columnNumber = 0;  // number of the column in the rows (libmdb's col_num)
     int displayIndex = 0;  // position the user sees
     QString name;
+    int length = 0;        // stored size in bytes
     bool hyperlink = false;
     bool compressedUnicode = false;
 };

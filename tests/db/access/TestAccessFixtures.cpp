@@ -376,6 +376,12 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
                 if (got.name != want.value(QStringLiteral("name")).toString() || OracleTypeName(got) != type ||
                     got.autoNumber != want.value(QStringLiteral("autoNumber")).toBool() ||
                     got.calculated != want.value(QStringLiteral("calculated")).toBool() ||
+                    got.defaultValue != want.value(QStringLiteral("defaultValue")).toString() ||
+                    got.expression != want.value(QStringLiteral("expression")).toString() ||
+                    got.hyperlink != want.value(QStringLiteral("hyperlink")).toBool() ||
+                    got.compressedUnicode != want.value(QStringLiteral("compressedUnicode")).toBool() ||
+                    got.required != want.value(QStringLiteral("required")).toBool() ||
+                    got.length != want.value(QStringLiteral("length")).toInt() ||
                     // A complex kind this program does not know is listed as a plain complex column.
                     (got.complexType != want.value(QStringLiteral("complexType")).toString() &&
                      want.value(QStringLiteral("complexType")).toString() != QLatin1String("UNSUPPORTED")) ||
