@@ -197,6 +197,21 @@ TEST(AccessEngine, InterleavedCursorsDoNotDisturbEachOther) {
     }
 }
 
+TEST(AccessEngine, JetThreeTextFollowsTheCodePageOption) {
+    TARNWICK_REQUIRE_FIXTURES();
+    auto read = [](const QString& codePage) {
+        TAccessOpenOptions options;
+        options.jet3CodePage = codePage;
+        const auto engine = TAccessEngine::Open(Fixture(QStringLiteral("charsetGBK.mdb")), options);
+        auto statement = Prepare(*engine, QStringLiteral("select [field1] from [table1]"));
+        EXPECT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+    };
+    EXPECT_EQ(read(QStringLiteral("windows-1252")), QStringLiteral("GBK\u00B1\u00E0\u00C2\u00EB"));
+    EXPECT_EQ(read(QStringLiteral("GBK")), QStringLiteral("GBK\u7F16\u7801"));
+    EXPECT_THROW(read(QStringLiteral("no-such-code-page")), TDbError);
+}
+
 TEST(AccessEngine, RowCountIsTheTrueCount) {
     TARNWICK_REQUIRE_FIXTURES();
     const auto engine = OpenFixture(QStringLiteral("calcFieldTestV2010.accdb"));
