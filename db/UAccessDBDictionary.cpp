@@ -11,7 +11,7 @@ void TAccessDBDictionary::GetConstraints(const QString& schema, const QString& t
                         QLatin1Char('.') + table);
     // The file states its key: no guessing from column names, and a key of
     // several columns keeps all of them.
-    TUniMetaData keys(Connection());
+    TUniMetaData keys(&RequireConnection());
     keys.SetMetaDataKind(QStringLiteral("SpecialColumns"));
     keys.Restrictions().SetValue(QStringLiteral("TABLE_SCHEMA"), NormalizeName(schema));
     keys.Restrictions().SetValue(QStringLiteral("TABLE_NAME"), NormalizeName(table));

@@ -323,7 +323,8 @@ TEST_F(AccessProviderTest, MetaDataKinds) {
     for (; !meta.Eof(); meta.Next()) {
         system.append(meta.FieldByName(QStringLiteral("TABLE_NAME")).AsString());
     }
-    EXPECT_TRUE(system.contains(QStringLiteral("MSysObjects"))) << system.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(system.contains(QStringLiteral("MSysObjects")))
+        << system.join(QLatin1Char(',')).toStdString();
     for (const QString& name : m_dictionary.GetTables(QString())) {
         EXPECT_FALSE(system.contains(name)) << name.toStdString();
     }

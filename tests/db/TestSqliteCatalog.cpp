@@ -6,6 +6,7 @@
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
+#include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "util/UError.h"
@@ -62,6 +63,22 @@ TEST_F(SqliteCatalogTest, TablesAndViews) {
     EXPECT_EQ(m_dictionary.GetProviderName(), QStringLiteral("SQLite"));
     EXPECT_EQ(m_dictionary.GetDatabaseName(), m_connection.Database());
     EXPECT_EQ(m_dictionary.Helper().ClassName(), QStringLiteral("TSqliteDBHelper"));
+}
+
+TEST_F(SqliteCatalogTest, KindClassesAreCreatedByName) {
+    for (const char* name :
+         {"UAccessDBHelper.TAccessDBHelper", "USqliteDBHelper.TSqliteDBHelper",
+          "UAccessDBDictionary.TAccessDBDictionary", "USqliteDBDictionary.TSqliteDBDictionary",
+          "AccessUniProvider.TAccessUniProvider", "SQLiteUniProvider.TSQLiteUniProvider"}) {
+        EXPECT_TRUE(TRttiUtil::IsRegistered(QString::fromLatin1(name))) << name;
+    }
+    auto dictionary = TRttiUtil::CreateObjectAs<TDBDictionary>(
+        QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"), QStringLiteral("TDBDictionary"));
+    dictionary->SetConnection(&m_connection);
+    EXPECT_EQ(dictionary->GetViews(QString()), QStringList{QStringLiteral("v_customers")});
+    auto provider = TRttiUtil::CreateObjectAs<TUniProvider>(
+        QStringLiteral("AccessUniProvider.TAccessUniProvider"), QStringLiteral("TUniProvider"));
+    EXPECT_EQ(provider->ProviderName(), QStringLiteral("Access"));
 }
 
 TEST_F(SqliteCatalogTest, TableInfoOfATableWithAutoIncrementAndIndexes) {
