@@ -9,15 +9,36 @@ namespace tarnwick {
 namespace {
 
 // The formats Access cannot read as they are written.
-const char* const kConvertible[] = {
-    "yyyy.mm.dd", "dd.mm.yyyy", "yyyymmdd", "yyyymm", "yymmdd", "dd/mm/yy", "dd.mm.yy",
-    "dd-mm-yy", "yy.mm.dd", "yy/mm/dd", "dd mon yy", "mon dd, yy", "yyyy-mm-ddThh24:mi:ss.fff",
-    "mm.dd.yyyy hh24.mi.ss", "dd.mm.yyyy hh24:mi:ss", "yyyy_mm_dd_hh24:mi:ss",
-    "yyyy_mm_dd hh24:mi:ss", "yyyy_mm_dd hh24_mi_ss", "yyyymmdd hh24:mi:ss",
-    "yyyy-mm-dd-hh24.mi.ss.ffffff", "yyyy.mm.dd hh24:mi:ss.fff", "yyyymmddhh24miss",
-    "dd.mm.yyyy.", "dd.mm.yyyy. hh24:mi:ss", "yyyy:mm:dd", "yyyy:mm:dd hh24:mi:ss",
-    "yyyy:mm:dd hh24:mi:ssTZR", "dy mon dd hh24:mi:ss TZR yyyy", "dd/mon/yyyy:hh24:mi:ss TZR",
-    "yyyy-mm-dd hh24:mi:ss UTC"};
+const char* const kConvertible[] = {"yyyy.mm.dd",
+                                    "dd.mm.yyyy",
+                                    "yyyymmdd",
+                                    "yyyymm",
+                                    "yymmdd",
+                                    "dd/mm/yy",
+                                    "dd.mm.yy",
+                                    "dd-mm-yy",
+                                    "yy.mm.dd",
+                                    "yy/mm/dd",
+                                    "dd mon yy",
+                                    "mon dd, yy",
+                                    "yyyy-mm-ddThh24:mi:ss.fff",
+                                    "mm.dd.yyyy hh24.mi.ss",
+                                    "dd.mm.yyyy hh24:mi:ss",
+                                    "yyyy_mm_dd_hh24:mi:ss",
+                                    "yyyy_mm_dd hh24:mi:ss",
+                                    "yyyy_mm_dd hh24_mi_ss",
+                                    "yyyymmdd hh24:mi:ss",
+                                    "yyyy-mm-dd-hh24.mi.ss.ffffff",
+                                    "yyyy.mm.dd hh24:mi:ss.fff",
+                                    "yyyymmddhh24miss",
+                                    "dd.mm.yyyy.",
+                                    "dd.mm.yyyy. hh24:mi:ss",
+                                    "yyyy:mm:dd",
+                                    "yyyy:mm:dd hh24:mi:ss",
+                                    "yyyy:mm:dd hh24:mi:ssTZR",
+                                    "dy mon dd hh24:mi:ss TZR yyyy",
+                                    "dd/mon/yyyy:hh24:mi:ss TZR",
+                                    "yyyy-mm-dd hh24:mi:ss UTC"};
 
 // A zone at the end of a value: optional sign, hour, optional colon and
 // minutes. Unsigned, it must stand apart: digits right after the seconds are
@@ -112,13 +133,15 @@ QString TAccessDateFormatParser::Rewrite(const QString& format, const QString& v
         return QString(value).replace(QLatin1Char('.'), dash);
     }
     if (is("yyyymmdd")) {
-        return length == 8 ? value.left(4) + dash + value.mid(4, 2) + dash + value.mid(6, 2) : value;
+        return length == 8 ? value.left(4) + dash + value.mid(4, 2) + dash + value.mid(6, 2)
+                           : value;
     }
     if (is("yyyymm")) {
         return value.left(4) + dash + value.mid(4, 2) + QStringLiteral("-01");
     }
     if (is("yymmdd")) {
-        return length == 6 ? value.left(2) + dash + value.mid(2, 2) + dash + value.mid(4, 2) : value;
+        return length == 6 ? value.left(2) + dash + value.mid(2, 2) + dash + value.mid(4, 2)
+                           : value;
     }
     if (is("dd/mm/yy") || is("dd.mm.yy") || is("dd-mm-yy")) {
         return length == 8 ? value.mid(6, 2) + dash + value.mid(3, 2) + dash + value.mid(0, 2)
@@ -133,8 +156,8 @@ QString TAccessDateFormatParser::Rewrite(const QString& format, const QString& v
         if (length < 9) {
             return value;
         }
-        const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")),
-                                              Qt::SkipEmptyParts);
+        const QStringList words =
+            value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         return value.right(2) + QLatin1Char(' ') + words.at(1) + QLatin1Char(' ') + words.at(0);
     }
     if (is("mon dd, yy")) {
@@ -159,9 +182,8 @@ QString TAccessDateFormatParser::Rewrite(const QString& format, const QString& v
     }
     // Day, month and hour may be written with one digit, so these are put
     // together from the parts rather than cut at fixed positions.
-    if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss") ||
-        is("yyyymmdd hh24:mi:ss") || is("yyyymmddhh24miss") || is("dd.mm.yyyy.") ||
-        is("yyyy.mm.dd hh24:mi:ss.fff")) {
+    if (is("dd.mm.yyyy hh24:mi:ss") || is("dd.mm.yyyy. hh24:mi:ss") || is("yyyymmdd hh24:mi:ss") ||
+        is("yyyymmddhh24miss") || is("dd.mm.yyyy.") || is("yyyy.mm.dd hh24:mi:ss.fff")) {
         return DateAndTime(parts);
     }
     if (is("yyyy_mm_dd_hh24:mi:ss")) {
@@ -197,10 +219,10 @@ QString TAccessDateFormatParser::Rewrite(const QString& format, const QString& v
     if (is("dy mon dd hh24:mi:ss TZR yyyy")) {
         // The year moves in front of the time and the zone to the end, where
         // PostProcess removes it together with the weekday.
-        const QStringList words = value.split(QRegularExpression(QStringLiteral("\\s+")),
-                                              Qt::SkipEmptyParts);
-        return QStringList{words.at(0), words.at(1), words.at(2), words.at(5), words.at(3),
-                           words.at(4)}
+        const QStringList words =
+            value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return QStringList{words.at(0), words.at(1), words.at(2),
+                           words.at(5), words.at(3), words.at(4)}
             .join(QLatin1Char(' '));
     }
     return value;
@@ -255,9 +277,8 @@ void TAccessDateFormatParser::PostProcess() {
     if (format.contains(QLatin1Char('f'))) {
         ToUtf8(value, utf8);
         if (TrailingFraction().Match(utf8, &match)) {
-            const QString tail =
-                QString::fromUtf8(utf8.data() + match.End(1),
-                                  static_cast<qsizetype>(utf8.size() - match.End(1)));
+            const QString tail = QString::fromUtf8(
+                utf8.data() + match.End(1), static_cast<qsizetype>(utf8.size() - match.End(1)));
             value = RemoveTail(value, utf8, match.Begin(1)) + tail;
         }
     }

@@ -65,8 +65,8 @@ struct TExcelValue {
 TExcelValue ReadExcelValue(const QString& value) {
     const QString text = value.trimmed();
     const QByteArray latin = text.toLatin1();
-    const qsizetype digits = std::count_if(latin.begin(), latin.end(),
-                                           [](char c) { return c >= '0' && c <= '9'; });
+    const qsizetype digits =
+        std::count_if(latin.begin(), latin.end(), [](char c) { return c >= '0' && c <= '9'; });
     const qsizetype points = latin.count('.');
     TExcelValue result;
     if (digits == 0 || points > 1 || digits + points != latin.size() ||
@@ -303,8 +303,9 @@ QDateTime TDateFormatParser::ParseDateTime(const QString& value, const QString& 
     TReadValue read;
     if (!ReadValue(index, value, read)) {
         // Never a silent 1900-01-01: the caller rejects the row with this.
-        throw TError(QLatin1Char('\'') + value + QStringLiteral("' does not match the date format \"") +
-                     name + QLatin1Char('"'));
+        throw TError(QLatin1Char('\'') + value +
+                     QStringLiteral("' does not match the date format \"") + name +
+                     QLatin1Char('"'));
     }
     const TDateParts& parts = *read.parts;
     int year = 1900;

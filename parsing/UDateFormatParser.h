@@ -118,8 +118,8 @@ protected:
     /// twelve-hour rule (12 AM is 0, 1 PM is 13, 12 PM stays 12).
     struct TReadValue {
         const TDateParts* parts = nullptr;
-        int monthNumber = 0;       // from a month word; 0 when written in digits
-        int adjustedHour = -1;     // the hour after AM/PM; -1 when as written
+        int monthNumber = 0;   // from a month word; 0 when written in digits
+        int adjustedHour = -1; // the hour after AM/PM; -1 when as written
     };
 
     /// Reads a value by a format of the table. False when it does not match

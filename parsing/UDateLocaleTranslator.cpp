@@ -20,18 +20,16 @@ TDateLocaleTranslator::TDateLocaleTranslator(const QLocale& locale) {
             name.chop(1);
         }
         m_localMonths.append(name);
-        m_monthDiffers[month - 1] =
-            !name.isEmpty() &&
-            name.compare(EnglishMonths().at(month - 1), Qt::CaseInsensitive) != 0;
+        m_monthDiffers[month - 1] = !name.isEmpty() && name.compare(EnglishMonths().at(month - 1),
+                                                                    Qt::CaseInsensitive) != 0;
     }
 }
 
 const QStringList& TDateLocaleTranslator::EnglishMonths() {
     static const QStringList months = {
-        QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
-        QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
-        QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
-        QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+        QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
+        QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
+        QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
     return months;
 }
 

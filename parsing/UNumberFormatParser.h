@@ -11,7 +11,7 @@ enum class TNumberFormat {
     nfBoolean,
     nfHex,
     nfDollar,
-    nfNumberInt,  // document-database wrappers: NumberInt(5), NumberLong(5)
+    nfNumberInt, // document-database wrappers: NumberInt(5), NumberLong(5)
     nfNumberLong,
     nfNormal,
 };

@@ -27,10 +27,9 @@ TPcreRegex::TPcreRegex(const QString& pattern, uint32_t extraOptions) {
     const QByteArray utf8 = pattern.toUtf8();
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
-                               static_cast<PCRE2_SIZE>(utf8.size()),
-                               PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | extraOptions, &errorCode,
-                               &errorOffset, nullptr));
+    m_code.reset(pcre2_compile(
+        reinterpret_cast<PCRE2_SPTR>(utf8.constData()), static_cast<PCRE2_SIZE>(utf8.size()),
+        PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | extraOptions, &errorCode, &errorOffset, nullptr));
     if (!m_code) {
         PCRE2_UCHAR message[256];
         pcre2_get_error_message(errorCode, message, sizeof(message));
@@ -61,8 +60,8 @@ bool TPcreRegex::Match(std::string_view subject, TMatch* match) const {
         match->offsets = pcre2_get_ovector_pointer(data);
         match->groupCount = rc;
         const PCRE2_SPTR mark = pcre2_get_mark(data);
-        match->mark = mark ? std::string_view(reinterpret_cast<const char*>(mark))
-                           : std::string_view();
+        match->mark =
+            mark ? std::string_view(reinterpret_cast<const char*>(mark)) : std::string_view();
     }
     return true;
 }

@@ -12,8 +12,8 @@
 #include <QStringList>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -31,8 +31,8 @@ std::vector<QString> IsoDates() {
     std::vector<QString> values;
     values.reserve(kValues);
     for (int i = 0; i < kValues; ++i) {
-        const QString date = QString::number(1900 + i % 200) + '-' + Two(1 + i % 12) + '-' +
-                             Two(1 + i % 28);
+        const QString date =
+            QString::number(1900 + i % 200) + '-' + Two(1 + i % 12) + '-' + Two(1 + i % 28);
         const QString time = Two(i % 24) + ':' + Two(i % 60) + ':' + Two((i / 7) % 60);
         switch (i % 4) {
         case 0:
@@ -52,10 +52,10 @@ std::vector<QString> IsoDates() {
 
 std::vector<QString> MixedDates() {
     const QStringList shapes = {
-        "12/31/2020",       "31.12.2020",          "Dec 5, 2020",         "20201231",
-        "3:04:05 PM",       "2020-12-31 23:59:58", "31/12/2020 23:59:58", "Thu, 31 Dec 2020",
-        "45000.5",          "2020/12/31 23:59",    "12/31/99 11:59 PM",   "2020-12-31T23:59:58+01:00",
-        "31 Dec 2020",      "2020_12_31 23:59:58", "not a date",          "19991231"};
+        "12/31/2020",  "31.12.2020",          "Dec 5, 2020",         "20201231",
+        "3:04:05 PM",  "2020-12-31 23:59:58", "31/12/2020 23:59:58", "Thu, 31 Dec 2020",
+        "45000.5",     "2020/12/31 23:59",    "12/31/99 11:59 PM",   "2020-12-31T23:59:58+01:00",
+        "31 Dec 2020", "2020_12_31 23:59:58", "not a date",          "19991231"};
     std::vector<QString> values;
     values.reserve(kValues);
     for (int i = 0; i < kValues; ++i) {
@@ -65,8 +65,8 @@ std::vector<QString> MixedDates() {
 }
 
 std::vector<QString> Numbers() {
-    const QStringList shapes = {"1234.5", "-17", "1,234.56", "1,5", "0", "Yes", "3.14159",
-                                "1.234,56", "FF", "$12.50", "42", "12-"};
+    const QStringList shapes = {"1234.5",  "-17",      "1,234.56", "1,5",    "0",  "Yes",
+                                "3.14159", "1.234,56", "FF",       "$12.50", "42", "12-"};
     std::vector<QString> values;
     values.reserve(kValues);
     for (int i = 0; i < kValues; ++i) {
@@ -104,25 +104,21 @@ int main() {
     const TNumberFormatParser numberParser;
 
     std::printf("%d values per line, one thread\n", kValues);
-    Measure("detect, ISO dates", iso,
-            [&](const QString& v) { return detector.DetectIndex(v); });
+    Measure("detect, ISO dates", iso, [&](const QString& v) { return detector.DetectIndex(v); });
     Measure("SQLite ConvertDate, ISO, column format known", iso, [&](const QString& v) {
         return sqlite.ConvertDate(v, "yyyy-mm-dd hh24:mi:ss").size();
     });
-    Measure("SQLite ConvertDate, ISO, detect per record", iso, [&](const QString& v) {
-        return sqlite.ConvertDate(v, "detect per record").size();
-    });
-    Measure("Access ConvertDate, ISO, detect per record", iso, [&](const QString& v) {
-        return access.ConvertDate(v, "detect per record").size();
-    });
+    Measure("SQLite ConvertDate, ISO, detect per record", iso,
+            [&](const QString& v) { return sqlite.ConvertDate(v, "detect per record").size(); });
+    Measure("Access ConvertDate, ISO, detect per record", iso,
+            [&](const QString& v) { return access.ConvertDate(v, "detect per record").size(); });
     Measure("ParseDateTime, ISO, detect per record", iso, [&](const QString& v) {
         return static_cast<qsizetype>(sqlite.ParseDateTime(v, "detect per record").date().day());
     });
     Measure("detect, mixed shapes", mixed,
             [&](const QString& v) { return detector.DetectIndex(v); });
-    Measure("SQLite ConvertDate, mixed shapes, detect per record", mixed, [&](const QString& v) {
-        return sqlite.ConvertDate(v, "detect per record").size();
-    });
+    Measure("SQLite ConvertDate, mixed shapes, detect per record", mixed,
+            [&](const QString& v) { return sqlite.ConvertDate(v, "detect per record").size(); });
     Measure("numbers, detect and convert", numbers, [&](const QString& v) {
         return numberParser.ConvertNumber(v, numberParser.DetectNumberFormat(v)).size();
     });

@@ -94,7 +94,9 @@ TEST(DateFormatDetection, ColumnFormatIsTheLastValueThatSaysSomething) {
         {{"12/31/2020", "N/A", "", "01/15/2021"}, "mm/dd/yyyy", "mm/dd/yyyy"},
         {{"31/12/2020", "01/02/2021"}, "mm/dd/yyyy", "mm/dd/yyyy"},
         {{"2020-12-31", "abc"}, "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh:mi:ss"},
-        {{"2020-12-31 10:11:12.123", "n/a"}, "yyyy-mm-dd hh24:mi:ss.fff", "yyyy-mm-dd hh:mi:ss.nnn"},
+        {{"2020-12-31 10:11:12.123", "n/a"},
+         "yyyy-mm-dd hh24:mi:ss.fff",
+         "yyyy-mm-dd hh:mi:ss.nnn"},
         {{}, "yyyy-mm-dd hh24:mi:ss", "yyyy-mm-dd hh:mi:ss"},
     };
     for (const auto& c : cases) {
@@ -110,7 +112,8 @@ TEST(DateFormatDetection, ColumnFormatIsTheLastValueThatSaysSomething) {
     // Strict detection counts "N/A" like any value and does not translate.
     EXPECT_EQ(access.StrictDetectColumnFormat(Column({"2020-12-31 10:11:12.123"}), 1),
               "yyyy-mm-dd hh24:mi:ss.fff");
-    EXPECT_EQ(access.StrictDetectColumnFormat(Column({"2020-12-31", "N/A", ""}), 1), "Cannot Detect");
+    EXPECT_EQ(access.StrictDetectColumnFormat(Column({"2020-12-31", "N/A", ""}), 1),
+              "Cannot Detect");
     EXPECT_EQ(access.StrictDetectColumnFormat(Column({}), 1), "CANNOT DETECT");
 }
 
@@ -145,8 +148,8 @@ TEST(DateFormatDetection, MatchersSuggestFormatsOnlyWhereTheyMayHoldDates) {
 // finds must read back as the stored date.
 TEST(DateFormatDetection, FixtureTextColumnOfUsDates) {
     TARNWICK_REQUIRE_FIXTURES();
-    const TRows rows = ReadOracleRows("extDateTestV2019.accdb", "Table1",
-                                      {"ID", "DateExtStr", "DateNormal"});
+    const TRows rows =
+        ReadOracleRows("extDateTestV2019.accdb", "Table1", {"ID", "DateExtStr", "DateNormal"});
     ASSERT_EQ(rows.size(), 9);
     TSqliteDateFormatParser parser;
 
@@ -209,12 +212,12 @@ TEST(DateFormatDetection, FixtureDateColumnReadAsTextRoundTrips) {
             found.append(row.at(0) + " => " + format);
         }
     }
-    EXPECT_EQ(found, QStringList({"1800-06-15 18:30 => yyyy-mm-dd hh24:mi",
-                                  "1753-01-01 => yyyy-mm-dd", "1000-06-15 => yyyy-mm-dd",
-                                  "1900-01-01 => yyyy-mm-dd", "1900-02-28 => yyyy-mm-dd",
-                                  "1900-03-01 => yyyy-mm-dd",
-                                  "1969-12-31 23:59:59 => yyyy-mm-dd hh24:mi:ss",
-                                  "2100-12-31 => yyyy-mm-dd"}));
+    EXPECT_EQ(
+        found,
+        QStringList({"1800-06-15 18:30 => yyyy-mm-dd hh24:mi", "1753-01-01 => yyyy-mm-dd",
+                     "1000-06-15 => yyyy-mm-dd", "1900-01-01 => yyyy-mm-dd",
+                     "1900-02-28 => yyyy-mm-dd", "1900-03-01 => yyyy-mm-dd",
+                     "1969-12-31 23:59:59 => yyyy-mm-dd hh24:mi:ss", "2100-12-31 => yyyy-mm-dd"}));
     EXPECT_EQ(parser.DetectColumnFormat(rows, 0), "yyyy-mm-dd hh24:mi:ss");
 }
 

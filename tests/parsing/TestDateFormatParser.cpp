@@ -59,8 +59,10 @@ TEST(DateFormatParser, TwelveHourClockFollowsTheUsualConvention) {
                   {"12/31/2020 12:00:00 AM", "mm/dd/yyyy hh:mi:ss AM", "2020-12-31 0:00:00"},
                   {"Dec 5 2020 12:04PM", "mon dd yyyy hh:miAM", "2020-12-5 12:04"}});
     TSqliteDateFormatParser parser;
-    EXPECT_EQ(Stamp(parser.ParseDateTime("12:30:00 PM", "hh24:mi:ss AM")), "1900-01-01 12:30:00.000");
-    EXPECT_EQ(Stamp(parser.ParseDateTime("12:30:00 AM", "hh24:mi:ss AM")), "1900-01-01 00:30:00.000");
+    EXPECT_EQ(Stamp(parser.ParseDateTime("12:30:00 PM", "hh24:mi:ss AM")),
+              "1900-01-01 12:30:00.000");
+    EXPECT_EQ(Stamp(parser.ParseDateTime("12:30:00 AM", "hh24:mi:ss AM")),
+              "1900-01-01 00:30:00.000");
     // A weekday that happens to hold "AM" or "PM" is no designator.
     EXPECT_EQ(Stamp(parser.ParseDateTime("Sam, 05 Dec 2020 12:00:00 +0100",
                                          "dy, dd mon yyyy hh24:mi:ss TZR")),
@@ -167,8 +169,7 @@ TEST(DateFormatParser, KindNotationAndChoices) {
     EXPECT_EQ(access.TranslateFormat("yyyy-mm-dd hh24:mi:ss.fff"), "yyyy-mm-dd hh:mi:ss.nnn");
     EXPECT_EQ(access.GetFunctionFormat("yyyy-mm-dd hh24:mi"), "yyyy-mm-dd hh24:mi");
     for (const TDateFormatParser* parser : {static_cast<TDateFormatParser*>(&sqlite),
-                                            static_cast<TDateFormatParser*>(&access),
-                                            &plain}) {
+                                            static_cast<TDateFormatParser*>(&access), &plain}) {
         ASSERT_EQ(parser->FormatChoices().size(), 89);
         EXPECT_EQ(parser->FormatChoices().front(), "Auto Detect");
         QStringList choices = parser->FormatChoices();
