@@ -382,6 +382,14 @@ TEST_F(UniLayerTest, FieldTypesAndTextForms) {
               QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7, 890)));
     EXPECT_EQ(query.FieldByName(QStringLiteral("bl")).AsBytes(), QByteArray::fromHex("0aff00"));
     EXPECT_TRUE(query.FieldByName(QStringLiteral("empty_value")).IsNull());
+    const QString blobFile = m_dir.filePath(QStringLiteral("blob.bin"));
+    query.FieldByName(QStringLiteral("bl")).SaveToFile(blobFile);
+    QFile saved(blobFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray::fromHex("0aff00"));
+    // A number read as a date counts days from 1899-12-30.
+    EXPECT_EQ(query.FieldByName(QStringLiteral("i")).AsDateTime(),
+              QDateTime(QDate(1900, 1, 6), QTime(0, 0)));
     EXPECT_THROW(query.FieldByName(QStringLiteral("x")).AsInteger(), TDbError);
     query.SetTrimFixedChar(true);
     EXPECT_EQ(query.FieldByName(QStringLiteral("c")).AsString(), QStringLiteral("ab"));
@@ -390,6 +398,16 @@ TEST_F(UniLayerTest, FieldTypesAndTextForms) {
     query.Open();
     EXPECT_EQ(query.FieldByName(QStringLiteral("v")).DataType(), TFieldType::ftWideString);
     EXPECT_EQ(query.FieldByName(QStringLiteral("x")).DataType(), TFieldType::ftWideMemo);
+}
+
+TEST_F(UniLayerTest, DayNumbersAsDates) {
+    TUniQuery query(&m_connection);
+    query.SetSQL(QStringLiteral("select -1.25, 0.5, 36526.75, 'not a date'"));
+    query.Open();
+    EXPECT_EQ(query.Field(0).AsDateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(query.Field(1).AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
+    EXPECT_EQ(query.Field(2).AsDateTime(), QDateTime(QDate(2000, 1, 1), QTime(18, 0)));
+    EXPECT_THROW(query.Field(3).AsDateTime(), TDbError);
 }
 
 TEST_F(UniLayerTest, DisconnectClosesTheQueriesOnIt) {
