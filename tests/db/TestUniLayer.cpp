@@ -137,6 +137,35 @@ TEST(UniConnection, FileThatIsNoDatabaseFailsOnConnect) {
     EXPECT_FALSE(connection.Connected());
 }
 
+TEST(UniConnection, LogonKey) {
+    struct TCase {
+        const char* name;
+        QString user;
+        QString server;
+        int port;
+        QString database;
+        QString key;
+    };
+    const TCase cases[] = {
+        {"file alone", QString(), QString(), 0, QStringLiteral("/d/a.db"),
+         QStringLiteral("/d/a.db")},
+        {"user", QStringLiteral("Admin"), QString(), 0, QStringLiteral("/d/a.mdb"),
+         QStringLiteral("Admin@/d/a.mdb")},
+        {"tunnel", QString(), QStringLiteral("127.0.0.1"), 4217, QStringLiteral("x"),
+         QStringLiteral("127.0.0.1:4217:x")},
+        {"no database", QString(), QStringLiteral("h"), 0, QString(), QStringLiteral("h")},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TUniConnection connection;
+        connection.SetUsername(testCase.user);
+        connection.SetServer(testCase.server);
+        connection.SetPort(testCase.port);
+        connection.SetDatabase(testCase.database);
+        EXPECT_EQ(LogonKeyOf(connection), testCase.key);
+    }
+}
+
 TEST(UniConnection, UnknownProviderIsNamed) {
     TUniConnection connection;
     connection.SetProviderName(QStringLiteral("Oracle"));
