@@ -190,7 +190,7 @@ TEST(DateFormatDetection, FixtureDateColumnReadAsTextRoundTrips) {
     // back exactly, value by value, and unchanged on its way to SQLite.
     int dates = 0;
     for (const QStringList& row : rows) {
-        const QString value = row.at(1);
+        const QString& value = row.at(1);
         if (value.isEmpty()) {
             continue;
         }
