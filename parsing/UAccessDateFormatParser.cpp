@@ -41,11 +41,11 @@ const char* const kConvertible[] = {"yyyy.mm.dd",
                                     "yyyy-mm-dd hh24:mi:ss UTC"};
 
 // A zone at the end of a value: optional sign, hour, optional colon and
-// minutes. Unsigned, it must stand apart: digits right after the seconds are
-// the seconds ("10:11:12" has no zone "11:12").
+// minutes. Unsigned, it must stand apart or follow "GMT"/"UTC": digits right
+// after the seconds are the seconds ("10:11:12" has no zone "11:12").
 const TPcreRegex& TrailingZone() {
-    static const TPcreRegex regex(
-        QStringLiteral(R"((?:[+|-]|(?<=\s))(?:2[0-4]|1[0-9]|0?[0-9]):?(?:[0-5]?[0-9])?$)"));
+    static const TPcreRegex regex(QStringLiteral(
+        R"((?:[+|-]|(?<=\s)|(?<=GMT)|(?<=UTC))(?:2[0-4]|1[0-9]|0?[0-9]):?(?:[0-5]?[0-9])?$)"));
     return regex;
 }
 

@@ -151,6 +151,8 @@ TEST(DateFormatParser, AccessRemovesOnlyRealZonesAndFractions) {
         // Only a signed zone, or one standing apart, is a zone: the minutes stay.
         {"2020-12-31 10:11:12", "yyyy-mm-dd hh:mi:ssTZR", "2020-12-31 10:11:12"},
         {"05/Dec/2020:10:11:12 0100", "dd/mon/yyyy:hh:mi:ss TZR", "05/Dec/2020 10:11:12"},
+        {"Thu Dec 31 2020 23:59:58 GMT0100", "dy mon dd yyyy hh:mi:ss GMTTZR",
+         "Dec 31 2020 23:59:58"},
         {"THU, 01 OCT 2020", "dy, dd mon yyyy", "01 OCT 2020"},
         {"Thu Oct 01 2020 10:11:12 GMT-0500", "dy mon dd yyyy hh:mi:ss GMTTZR",
          "Oct 01 2020 10:11:12"},
