@@ -9,6 +9,10 @@
 
 #include <QSet>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace tarnwick {
 
 namespace {
@@ -268,6 +272,28 @@ TEST(DateFormatParser, EachKindConvertsEveryFormat) {
         EXPECT_EQ(access.ConvertDate(Q(c.text), access.TranslateFormat(Q(c.format))), Q(c.access))
             << "Access " << c.format << ": " << c.text;
     }
+}
+
+// The compiled table is shared; each thread has its own parser.
+TEST(DateFormatParser, ThreadsShareTheTableSafely) {
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&mismatches] {
+            TSqliteDateFormatParser parser;
+            for (int round = 0; round < 200; ++round) {
+                for (const TFormatCase& c : kCases) {
+                    if (parser.ConvertDate(Q(c.text), "detect per record") != Q(c.sqlite)) {
+                        ++mismatches;
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(DateFormatParser, ParsesEveryFormatIntoItsDateTime) {
