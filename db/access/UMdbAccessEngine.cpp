@@ -8,12 +8,15 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tarnwick {
 
 namespace {
 
 constexpr int kMsysTypeTable = 1;
+// MSysObjects, the catalog itself, is defined on this page in every version.
+constexpr unsigned long kObjectsDefinitionPage = 2;
 constexpr int kMsysTypeOdbcLinked = 4;
 constexpr int kMsysTypeLinked = 6;
 constexpr unsigned int kSystemObjectFlags = 0x80000002u;
@@ -39,7 +42,8 @@ bool PropIsTrue(const MdbColumn* column, const char* key) {
 /// readable only when its target can be reached).
 class TMdbAccessEngine::TTableSource final : public TAccessTableSource {
 public:
-    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec) : m_handle(handle), m_codec(codec) {}
+    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec, unsigned long pageCount)
+        : m_handle(handle), m_codec(codec), m_pageCount(pageCount) {}
 
     const TAccessTableInfo& Info() const override { return info; }
     qint64 EstimatedRows() const override { return headerRows; }
@@ -50,10 +54,11 @@ public:
                            QStringLiteral(" cannot be read: its target \"") + info.linkedDatabase +
                            QStringLiteral("\" (table ") + info.linkedTable + QStringLiteral(") is missing"));
         }
-        return std::make_unique<TMdbTableReader>(m_handle, tablePage, mdbColumns, codecs, m_codec);
+        return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec, m_pageCount);
     }
 
     TAccessTableInfo info;
+    MdbCatalogEntry entry{};  // copy of libmdb's entry, without its properties
     unsigned long tablePage = 0;
     qint64 headerRows = 0;
     std::vector<int> mdbColumns;
@@ -62,6 +67,7 @@ public:
 private:
     MdbHandle& m_handle;
     const TJet3TextCodec* m_codec;
+    unsigned long m_pageCount;
 };
 
 std::unique_ptr<TAccessEngine> TAccessEngine::Open(const QString& fileName, const TAccessOpenOptions& options) {
@@ -109,8 +115,102 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
     if (m_header.IsJet3()) {
         m_jet3Codec.emplace(options.jet3CodePage);
     }
+    CheckObjectProperties();
     if (!mdb_read_catalog(m_handle.get(), MDB_ANY)) {
         throw TDbError(OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
+    }
+}
+
+namespace {
+
+std::uint32_t BlobLe16(const std::string& bytes, std::size_t offset) {
+    return std::uint32_t(static_cast<unsigned char>(bytes[offset])) |
+           (std::uint32_t(static_cast<unsigned char>(bytes[offset + 1])) << 8);
+}
+
+std::uint32_t BlobLe32(const std::string& bytes, std::size_t offset) {
+    return BlobLe16(bytes, offset) | (BlobLe16(bytes, offset + 2) << 16);
+}
+
+// Walks a property blob (MSysObjects.LvProp) the way libmdb does, and says
+// whether every length in it keeps the walk inside the blob and moving on.
+bool PropertyBlobIsSound(const std::string& blob) {
+    if (blob.size() < 4) {
+        return false;
+    }
+    if (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 && blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
+        return true;  // libmdb rejects an unknown format by itself
+    }
+    std::size_t position = 4;
+    while (position < blob.size()) {
+        if (position + 6 > blob.size()) return false;
+        const std::size_t chunkLength = BlobLe32(blob, position);
+        const std::uint32_t chunkType = BlobLe16(blob, position + 4);
+        if (chunkLength < 6 || position + chunkLength > blob.size()) return false;
+        const std::size_t body = position + 6;
+        const std::size_t bodyLength = chunkLength - 6;
+        if (chunkType == 0x80) {
+            for (std::size_t p = 0; p < bodyLength;) {
+                if (p + 2 > bodyLength) return false;
+                const std::size_t nameLength = BlobLe16(blob, body + p);
+                p += 2;
+                if (p + nameLength > bodyLength) return false;
+                p += nameLength;
+            }
+        } else if (chunkType <= 0x02) {
+            if (bodyLength < 6) return false;
+            std::size_t p = 6 + BlobLe16(blob, body + 4);
+            if (p > bodyLength) return false;
+            while (p < bodyLength) {
+                if (p + 8 > bodyLength) return false;
+                const std::size_t recordLength = BlobLe16(blob, body + p);
+                if (recordLength < 8) return false;
+                p += recordLength;
+            }
+        }
+        position += chunkLength;
+    }
+    return true;
+}
+
+} // namespace
+
+void TMdbAccessEngine::CheckObjectProperties() {
+    // libmdb parses every object's property blob while it reads the catalog
+    // and never returns from some damaged ones: look at them first.
+    MdbCatalogEntry objects{};
+    objects.mdb = m_handle.get();
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = kObjectsDefinitionPage;
+    TMdbTableDefPtr table(mdb_read_table(&objects));
+    if (!table || !mdb_read_columns(table.get())) {
+        return;  // reading the catalog will fail with its own message
+    }
+    int nameColumn = -1;
+    int propertiesColumn = -1;
+    for (unsigned int i = 0; i < table->num_cols; ++i) {
+        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (qstrcmp(column->name, "Name") == 0) nameColumn = int(i);
+        if (qstrcmp(column->name, "LvProp") == 0) propertiesColumn = int(i);
+    }
+    if (nameColumn < 0 || propertiesColumn < 0) {
+        return;
+    }
+    table.reset();
+    TMdbTableReader reader(*m_handle, objects, {nameColumn, propertiesColumn},
+                           {TAccessColumnCodec{TAccessType::Text, 0, false}, TAccessColumnCodec{TAccessType::Ole, 0, false}},
+                           m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
+    TAccessCell name;
+    TAccessCell properties;
+    while (reader.Next()) {
+        reader.Read(1, properties);
+        if (properties.kind == TAccessCell::TKind::Blob && !PropertyBlobIsSound(properties.bytes)) {
+            reader.Read(0, name);
+            throw TDbError(OpenFailure(FileName(), QStringLiteral("the file is damaged: the properties of \"") +
+                                                       QString::fromStdString(name.bytes) +
+                                                       QStringLiteral("\" cannot be read")));
+        }
     }
 }
 
@@ -159,8 +259,10 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
         return nullptr;
     }
-    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr);
+    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
     source->tablePage = entry.table_pg;
+    source->entry = entry;
+    source->entry.props = nullptr;
     source->headerRows = table->num_rows;
     TAccessTableInfo& info = source->info;
     info.name = name;
@@ -256,24 +358,9 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
             info.indexes.push_back(index);
         }
     } else {
-        mdb_read_indices(table.get());
-        for (unsigned int i = 0; table->indices && i < table->indices->len; ++i) {
-            const auto* stored = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
-            TAccessIndexInfo index;
-            index.name = QString::fromUtf8(stored->name);
-            index.primaryKey = stored->index_type == 1;
-            index.foreignKey = stored->index_type == 2;
-            index.unique = index.primaryKey || (stored->flags & MDB_IDX_UNIQUE) != 0;
-            for (unsigned int k = 0; k < stored->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
-                const int columnIndex = stored->key_col_num[k] - 1;
-                if (columnIndex >= 0 && columnIndex < int(table->num_cols)) {
-                    const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, columnIndex));
-                    index.columns.push_back(
-                        TAccessIndexColumn{nameOfColumn[column->col_num], stored->key_col_order[k] != MDB_DESC});
-                }
-            }
-            info.indexes.push_back(index);
-        }
+        // libmdb's own index reader loops on damaged definitions: a table whose
+        // definition could not be read here is listed without indexes.
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the indexes of table ") + name);
     }
     for (const TAccessIndexInfo& index : info.indexes) {
         if (index.primaryKey && info.primaryKey.isEmpty()) {
@@ -340,7 +427,7 @@ void TMdbAccessEngine::ReadSystemObjects() {
             tableNames[id & kObjectIdMask] = name;
         }
         if (type == kMsysTypeLinked || type == kMsysTypeOdbcLinked) {
-            auto source = std::make_unique<TTableSource>(*m_handle, nullptr);
+            auto source = std::make_unique<TTableSource>(*m_handle, nullptr, PageCount());
             source->info.name = name;
             source->info.linked = true;
             source->info.linkedDatabase = CellText(row[type == kMsysTypeLinked ? kDatabase : kConnect]);
@@ -441,6 +528,10 @@ int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b,
     default:
         return SQLITE_DENY;
     }
+}
+
+unsigned long TMdbAccessEngine::PageCount() const {
+    return static_cast<unsigned long>(m_header.fileSize / m_header.PageSize());
 }
 
 QString TMdbAccessEngine::FileFormat() const { return m_fileFormat; }

@@ -41,6 +41,8 @@ private:
     class TTableSource;
 
     void OpenFile(const TAccessOpenOptions& options);
+    void CheckObjectProperties();
+    unsigned long PageCount() const;
     void ReadCatalog();
     /// Names by object id, linked tables, and exact table names.
     void ReadSystemObjects();

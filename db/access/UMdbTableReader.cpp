@@ -11,39 +11,41 @@ constexpr int kRowOffsetMask = 0x1FFF;
 // agree on which rows a table holds.
 constexpr int kSkippedRowFlag = 0x4000;
 
+constexpr unsigned char kInlineMap = 0x00;
+constexpr unsigned char kReferenceMap = 0x01;
+
+unsigned long Le32(const unsigned char* p) {
+    return static_cast<unsigned long>(p[0]) | (static_cast<unsigned long>(p[1]) << 8) |
+           (static_cast<unsigned long>(p[2]) << 16) | (static_cast<unsigned long>(p[3]) << 24);
+}
+
 } // namespace
 
-TMdbTableReader::TMdbTableReader(MdbHandle& source, unsigned long tablePage, std::vector<int> mdbColumns,
-                                 std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec)
+TMdbTableReader::TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry, std::vector<int> mdbColumns,
+                                 std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec,
+                                 unsigned long pageCount)
     : m_handle(mdb_clone_handle(&source)),
       m_mdbColumns(std::move(mdbColumns)),
       m_codecs(std::move(codecs)),
-      m_decoder(m_handle.get(), jet3Codec) {
+      m_decoder(m_handle.get(), jet3Codec),
+      m_pageCount(pageCount) {
     if (!m_handle) {
         throw TDbError(QStringLiteral("Cannot open another handle on the Access file"));
     }
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned int i = 0; m_handle->catalog && i < m_handle->catalog->len; ++i) {
-        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_handle->catalog, i));
-        if (candidate->table_pg == tablePage) {
-            entry = candidate;
-            break;
-        }
-    }
-    if (!entry) {
-        throw TDbError(QStringLiteral("Access table definition not found at page %1").arg(tablePage));
-    }
-    m_table.reset(mdb_read_table(entry));
+    m_entry = entry;
+    m_entry.mdb = m_handle.get();
+    m_entry.props = nullptr;
+    m_table.reset(mdb_read_table(&m_entry));
     if (!m_table || !mdb_read_columns(m_table.get())) {
         throw TDbError(QStringLiteral("Cannot read the Access table definition of ") +
-                       QString::fromUtf8(entry->object_name));
+                       QString::fromUtf8(entry.object_name));
     }
     m_fields.resize(std::max(1u, m_table->num_cols));
     Rewind();
 }
 
 void TMdbTableReader::Rewind() {
-    mdb_rewind_table(m_table.get());
+    m_page = 0;
     m_pageLoaded = false;
     m_rowsOnPage = 0;
     m_nextSlot = 0;
@@ -54,7 +56,7 @@ bool TMdbTableReader::Next() {
     MdbTableDef* table = m_table.get();
     for (;;) {
         if (!m_pageLoaded) {
-            if (!mdb_read_next_dpg(table)) {
+            if (!LoadNextDataPage()) {
                 return false;
             }
             m_pageLoaded = true;
@@ -83,6 +85,60 @@ bool TMdbTableReader::Next() {
         m_rowSlot = slot;
         return true;
     }
+}
+
+// libmdb's own walk of the usage map trusts its sizes and page numbers and
+// crashes on damaged ones; this one checks every bound.
+unsigned long TMdbTableReader::NextMappedPage(unsigned long page) {
+    const unsigned char* map = m_table->usage_map;
+    const std::size_t mapSize = map ? m_table->map_sz : 0;
+    if (mapSize >= 5 && map[0] == kInlineMap) {
+        // A start page and a bitmap of the pages after it.
+        const unsigned long start = Le32(map + 1);
+        const std::size_t bits = (mapSize - 5) * 8;
+        for (std::size_t i = page >= start ? page - start + 1 : 0; i < bits; ++i) {
+            if (map[5 + i / 8] & (1u << (i % 8))) {
+                return start + i;
+            }
+        }
+        return 0;
+    }
+    if (mapSize >= 5 && map[0] == kReferenceMap) {
+        // Page numbers of bitmap pages, each covering (page size - 4) * 8 pages.
+        const std::size_t pageSize = std::size_t(m_handle->fmt->pg_size);
+        const unsigned long bitsPerMapPage = (pageSize - 4) * 8;
+        const std::size_t mapPages = (mapSize - 1) / 4;
+        unsigned long offset = (page + 1) % bitsPerMapPage;
+        for (std::size_t index = (page + 1) / bitsPerMapPage; index < mapPages; ++index, offset = 0) {
+            const unsigned long mapPage = Le32(map + 1 + index * 4);
+            if (mapPage == 0 || mapPage >= m_pageCount ||
+                mdb_read_alt_pg(m_handle.get(), mapPage) != m_handle->fmt->pg_size) {
+                continue;
+            }
+            const unsigned char* bitmap = m_handle->alt_pg_buf + 4;
+            for (unsigned long i = offset; i < bitsPerMapPage; ++i) {
+                if (bitmap[i / 8] & (1u << (i % 8))) {
+                    return index * bitsPerMapPage + i;
+                }
+            }
+        }
+        return 0;
+    }
+    // An unknown map: every page of the file is a candidate.
+    return page + 1 < m_pageCount ? page + 1 : 0;
+}
+
+bool TMdbTableReader::LoadNextDataPage() {
+    MdbHandle* handle = m_handle.get();
+    for (unsigned long page = NextMappedPage(m_page); page != 0 && page < m_pageCount;
+         page = NextMappedPage(page)) {
+        m_page = page;
+        if (mdb_read_pg(handle, page) == handle->fmt->pg_size && handle->pg_buf[0] == MDB_PAGE_DATA &&
+            Le32(handle->pg_buf + 4) == m_entry.table_pg) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TMdbTableReader::Read(int column, TAccessCell& cell) const {

@@ -14,10 +14,13 @@ namespace tarnwick {
 class TMdbTableReader {
 public:
     /// source: the engine's handle (not owned), cloned for this reader.
-    /// tablePage: the table's definition page. columns: per column of the
-    /// reader, its index in libmdb's column list and how to decode it.
-    TMdbTableReader(MdbHandle& source, unsigned long tablePage, std::vector<int> mdbColumns,
-                    std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec);
+    /// entry: the table's catalog entry (copied; only its name, type and
+    /// definition page matter). columns: per column of the reader, its index
+    /// in libmdb's column list and how to decode it.
+    /// pageCount: pages in the file, the bound of every page number read.
+    TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry, std::vector<int> mdbColumns,
+                    std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec,
+                    unsigned long pageCount);
 
     /// Back to before the first row.
     void Rewind();
@@ -26,15 +29,23 @@ public:
     /// Decodes a column (reader numbering) of the current row.
     void Read(int column, TAccessCell& cell) const;
     /// Page and row slot of the current row, unique within the table.
-    qint64 RowId() const { return (qint64(m_table->cur_phys_pg) << 16) | qint64(m_rowSlot); }
+    qint64 RowId() const { return (qint64(m_page) << 16) | qint64(m_rowSlot); }
 
 private:
+    /// The next page after `page` that the table's usage map names, 0 at the end.
+    unsigned long NextMappedPage(unsigned long page);
+    /// Loads the next data page of the table into the handle; false at the end.
+    bool LoadNextDataPage();
+
     TMdbHandlePtr m_handle;
+    MdbCatalogEntry m_entry{};  // the table definition points here
     TMdbTableDefPtr m_table;
     std::vector<int> m_mdbColumns;
     std::vector<TAccessColumnCodec> m_codecs;
     std::vector<MdbField> m_fields;
     TAccessValueDecoder m_decoder;
+    unsigned long m_pageCount;
+    unsigned long m_page = 0;  // current data page, 0 before the first
     bool m_pageLoaded = false;
     int m_rowsOnPage = 0;
     int m_nextSlot = 0;
