@@ -4,24 +4,42 @@ namespace tarnwick {
 
 QString TAccessEngine::TypeWord(const TAccessColumnInfo& column) {
     switch (column.type) {
-    case TAccessType::Boolean: return QStringLiteral("BIT");
-    case TAccessType::Byte: return QStringLiteral("BYTE");
-    case TAccessType::Int: return QStringLiteral("SMALLINT");
-    case TAccessType::Long: return column.autoNumber ? QStringLiteral("COUNTER") : QStringLiteral("INTEGER");
-    case TAccessType::BigInt: return QStringLiteral("BIGINT");
-    case TAccessType::Money: return QStringLiteral("CURRENCY");
-    case TAccessType::Float: return QStringLiteral("REAL");
-    case TAccessType::Double: return QStringLiteral("DOUBLE");
-    case TAccessType::ShortDateTime: return QStringLiteral("DATETIME");
-    case TAccessType::ExtDateTime: return QStringLiteral("DATETIME2");
-    case TAccessType::Binary: return QStringLiteral("BINARY");
-    case TAccessType::Text: return QStringLiteral("VARCHAR");
-    case TAccessType::Ole: return QStringLiteral("LONGBINARY");
-    case TAccessType::Memo: return QStringLiteral("LONGCHAR");
-    case TAccessType::Guid: return QStringLiteral("GUID");
-    case TAccessType::Numeric: return QStringLiteral("DECIMAL");
-    case TAccessType::Complex: return QStringLiteral("COMPLEX");
-    case TAccessType::Unknown: return QStringLiteral("LONGBINARY");
+    case TAccessType::Boolean:
+        return QStringLiteral("BIT");
+    case TAccessType::Byte:
+        return QStringLiteral("BYTE");
+    case TAccessType::Int:
+        return QStringLiteral("SMALLINT");
+    case TAccessType::Long:
+        return column.autoNumber ? QStringLiteral("COUNTER") : QStringLiteral("INTEGER");
+    case TAccessType::BigInt:
+        return QStringLiteral("BIGINT");
+    case TAccessType::Money:
+        return QStringLiteral("CURRENCY");
+    case TAccessType::Float:
+        return QStringLiteral("REAL");
+    case TAccessType::Double:
+        return QStringLiteral("DOUBLE");
+    case TAccessType::ShortDateTime:
+        return QStringLiteral("DATETIME");
+    case TAccessType::ExtDateTime:
+        return QStringLiteral("DATETIME2");
+    case TAccessType::Binary:
+        return QStringLiteral("BINARY");
+    case TAccessType::Text:
+        return QStringLiteral("VARCHAR");
+    case TAccessType::Ole:
+        return QStringLiteral("LONGBINARY");
+    case TAccessType::Memo:
+        return QStringLiteral("LONGCHAR");
+    case TAccessType::Guid:
+        return QStringLiteral("GUID");
+    case TAccessType::Numeric:
+        return QStringLiteral("DECIMAL");
+    case TAccessType::Complex:
+        return QStringLiteral("COMPLEX");
+    case TAccessType::Unknown:
+        return QStringLiteral("LONGBINARY");
     }
     return QStringLiteral("LONGBINARY");
 }

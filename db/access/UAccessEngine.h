@@ -18,45 +18,45 @@ namespace tarnwick {
 
 /// Column types as the file stores them.
 enum class TAccessType {
-    Boolean,       // Yes/No
-    Byte,          // 0..255
-    Int,           // Integer, 16 bit
-    Long,          // Long Integer, 32 bit (AutoNumber when autoNumber)
-    BigInt,        // 64 bit
-    Money,         // Currency
-    Float,         // Single
+    Boolean, // Yes/No
+    Byte,    // 0..255
+    Int,     // Integer, 16 bit
+    Long,    // Long Integer, 32 bit (AutoNumber when autoNumber)
+    BigInt,  // 64 bit
+    Money,   // Currency
+    Float,   // Single
     Double,
     ShortDateTime, // Date/Time
     ExtDateTime,   // Date/Time Extended
     Binary,
     Text,
     Ole,
-    Memo,          // Long Text, hyperlinks included
-    Guid,          // Replication ID
-    Numeric,       // Decimal
-    Complex,       // attachment, multi-value, version history
+    Memo,    // Long Text, hyperlinks included
+    Guid,    // Replication ID
+    Numeric, // Decimal
+    Complex, // attachment, multi-value, version history
     Unknown
 };
 
 struct TAccessColumnInfo {
     QString name;
-    int position = 0;           // display order, 0-based
+    int position = 0; // display order, 0-based
     TAccessType type = TAccessType::Unknown;
-    int rawType = 0;            // the type byte stored in the file
-    int length = 0;             // size in bytes as stored (Text: bytes, 2 per character)
-    int precision = 0;          // Decimal
-    int scale = 0;              // Decimal
+    int rawType = 0;   // the type byte stored in the file
+    int length = 0;    // size in bytes as stored (Text: bytes, 2 per character)
+    int precision = 0; // Decimal
+    int scale = 0;     // Decimal
     bool autoNumber = false;
-    bool required = false;      // NOT NULL
+    bool required = false; // NOT NULL
     bool allowZeroLength = true;
     bool calculated = false;
     bool hyperlink = false;
     bool compressedUnicode = false;
-    QString defaultValue;       // the Access expression text, empty when none
-    QString expression;         // calculated columns
-    QString complexType;        // "ATTACHMENT", "MULTI_VALUE", "VERSION_HISTORY" or empty
-    QString complexValueTable;  // complex columns: the hidden system table holding the values,
-                                // whose rows carry the key the column stores
+    QString defaultValue;      // the Access expression text, empty when none
+    QString expression;        // calculated columns
+    QString complexType;       // "ATTACHMENT", "MULTI_VALUE", "VERSION_HISTORY" or empty
+    QString complexValueTable; // complex columns: the hidden system table holding the values,
+                               // whose rows carry the key the column stores
 };
 
 struct TAccessIndexColumn {
@@ -69,18 +69,18 @@ struct TAccessIndexInfo {
     bool primaryKey = false;
     bool unique = false;
     bool foreignKey = false;
-    std::vector<TAccessIndexColumn> columns;  // in key order
+    std::vector<TAccessIndexColumn> columns; // in key order
 };
 
 struct TAccessTableInfo {
     QString name;
-    bool system = false;          // MSys* and other system objects
+    bool system = false; // MSys* and other system objects
     bool linked = false;
-    QString linkedDatabase;       // linked tables: the target file as stored
-    QString linkedTable;          // linked tables: the target table name
+    QString linkedDatabase; // linked tables: the target file as stored
+    QString linkedTable;    // linked tables: the target table name
     std::vector<TAccessColumnInfo> columns;
     std::vector<TAccessIndexInfo> indexes;
-    QStringList primaryKey;       // key columns in key order
+    QStringList primaryKey; // key columns in key order
 };
 
 /// What the virtual tables hand to SQLite, per type. The declared type of
@@ -102,8 +102,8 @@ struct TAccessTableInfo {
 
 /// Options of opening a file.
 struct TAccessOpenOptions {
-    QString password;                          // Jet database password / ACE password
-    QString jet3CodePage = QStringLiteral("windows-1252");  // text of Jet 3 files
+    QString password;                                      // Jet database password / ACE password
+    QString jet3CodePage = QStringLiteral("windows-1252"); // text of Jet 3 files
 };
 
 class TAccessEngine {
@@ -111,7 +111,8 @@ public:
     /// Opens the file read-only. Fails (TDbError) with a message naming the
     /// file and the reason: missing, not an Access file, encrypted beyond what
     /// can be read, wrong password, damaged.
-    static std::unique_ptr<TAccessEngine> Open(const QString& fileName, const TAccessOpenOptions& options);
+    static std::unique_ptr<TAccessEngine> Open(const QString& fileName,
+                                               const TAccessOpenOptions& options);
 
     virtual ~TAccessEngine() = default;
 
@@ -152,6 +153,8 @@ private:
     QString m_fileName;
 };
 
-inline QString TAccessEngine::FileName() const { return m_fileName; }
+inline QString TAccessEngine::FileName() const {
+    return m_fileName;
+}
 
 } // namespace tarnwick

@@ -10,8 +10,7 @@ namespace tarnwick {
 
 namespace {
 
-template <typename FloatT>
-std::string ReprText(FloatT value) {
+template <typename FloatT> std::string ReprText(FloatT value) {
     if (std::isnan(value)) {
         return "nan";
     }
@@ -19,7 +18,8 @@ std::string ReprText(FloatT value) {
         return value < 0 ? "-inf" : "inf";
     }
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     const std::string scientific(buffer, result.ptr);
     const std::size_t ePos = scientific.find('e');
     std::string mantissa = scientific.substr(0, ePos);
@@ -31,7 +31,8 @@ std::string ReprText(FloatT value) {
     }
     std::string digits;
     for (char c : mantissa) {
-        if (c != '.') digits.push_back(c);
+        if (c != '.')
+            digits.push_back(c);
     }
     if (exponent < -4 || exponent >= 16) {
         std::string text = sign + digits.substr(0, 1);
@@ -41,7 +42,8 @@ std::string ReprText(FloatT value) {
         char expText[8];
         const auto expResult = std::to_chars(expText, expText + sizeof expText, std::abs(exponent));
         std::string expDigits(expText, expResult.ptr);
-        if (expDigits.size() < 2) expDigits.insert(0, "0");
+        if (expDigits.size() < 2)
+            expDigits.insert(0, "0");
         return text + (exponent < 0 ? "e-" : "e+") + expDigits;
     }
     if (exponent < 0) {
@@ -58,8 +60,12 @@ const char kHex[] = "0123456789ABCDEF";
 
 } // namespace
 
-std::string AccessJsonDoubleText(double value) { return ReprText(value); }
-std::string AccessJsonSingleText(float value) { return ReprText(value); }
+std::string AccessJsonDoubleText(double value) {
+    return ReprText(value);
+}
+std::string AccessJsonSingleText(float value) {
+    return ReprText(value);
+}
 
 QByteArray AccessJsonQuote(const QByteArray& utf8) {
     QByteArray out;
@@ -68,13 +74,27 @@ QByteArray AccessJsonQuote(const QByteArray& utf8) {
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (byte) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
+        case '"':
+            out.append("\\\"");
+            break;
+        case '\\':
+            out.append("\\\\");
+            break;
+        case '\n':
+            out.append("\\n");
+            break;
+        case '\r':
+            out.append("\\r");
+            break;
+        case '\t':
+            out.append("\\t");
+            break;
+        case '\b':
+            out.append("\\b");
+            break;
+        case '\f':
+            out.append("\\f");
+            break;
         default:
             if (byte < 0x20) {
                 out.append("\\u00").append(kHex[byte >> 4]).append(kHex[byte & 0xF]);
@@ -107,7 +127,8 @@ QByteArray AccessJsonValue(sqlite3_stmt* statement, int column) {
         return '"' + QByteArray::fromStdString(text) + '"';
     }
     case SQLITE_BLOB: {
-        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
+        const auto* data =
+            static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
         const int size = sqlite3_column_bytes(statement, column);
         QByteArray out;
         out.reserve(size * 2 + 2);
@@ -129,7 +150,8 @@ QByteArray AccessJsonRow(sqlite3_stmt* statement) {
     QByteArray out("{");
     const int count = sqlite3_column_count(statement);
     for (int i = 0; i < count; ++i) {
-        if (i > 0) out.append(',');
+        if (i > 0)
+            out.append(',');
         out.append(AccessJsonQuote(QByteArray(sqlite3_column_name(statement, i))));
         out.append(':');
         out.append(AccessJsonValue(statement, i));

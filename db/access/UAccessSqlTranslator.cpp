@@ -14,15 +14,18 @@ using TKind = TAccessToken::TKind;
 // name or an alias.
 const QSet<QString>& ReservedWords() {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),  QStringLiteral("ORDER"),
-        QStringLiteral("GROUP"),  QStringLiteral("BY"),      QStringLiteral("HAVING"), QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),     QStringLiteral("AS"),     QStringLiteral("ON"),
-        QStringLiteral("JOIN"),   QStringLiteral("INNER"),   QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
-        QStringLiteral("UNION"),  QStringLiteral("IS"),      QStringLiteral("NULL"),   QStringLiteral("LIKE"),
-        QStringLiteral("IN"),     QStringLiteral("BETWEEN"), QStringLiteral("ASC"),    QStringLiteral("DESC"),
-        QStringLiteral("TOP"),    QStringLiteral("DISTINCT"), QStringLiteral("ALL"),   QStringLiteral("INTO"),
-        QStringLiteral("MOD"),    QStringLiteral("TRUE"),    QStringLiteral("FALSE"),  QStringLiteral("PERCENT"),
-        QStringLiteral("TRANSFORM"), QStringLiteral("PIVOT"), QStringLiteral("WITH"),  QStringLiteral("OUTER"),
+        QStringLiteral("SELECT"),    QStringLiteral("FROM"),     QStringLiteral("WHERE"),
+        QStringLiteral("ORDER"),     QStringLiteral("GROUP"),    QStringLiteral("BY"),
+        QStringLiteral("HAVING"),    QStringLiteral("AND"),      QStringLiteral("OR"),
+        QStringLiteral("NOT"),       QStringLiteral("AS"),       QStringLiteral("ON"),
+        QStringLiteral("JOIN"),      QStringLiteral("INNER"),    QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("UNION"),    QStringLiteral("IS"),
+        QStringLiteral("NULL"),      QStringLiteral("LIKE"),     QStringLiteral("IN"),
+        QStringLiteral("BETWEEN"),   QStringLiteral("ASC"),      QStringLiteral("DESC"),
+        QStringLiteral("TOP"),       QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("INTO"),      QStringLiteral("MOD"),      QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"),     QStringLiteral("PERCENT"),  QStringLiteral("TRANSFORM"),
+        QStringLiteral("PIVOT"),     QStringLiteral("WITH"),     QStringLiteral("OUTER"),
         QStringLiteral("PARAMETERS")};
     return words;
 }
@@ -30,17 +33,19 @@ const QSet<QString>& ReservedWords() {
 // Statements that would change the database; they are refused by name.
 const QSet<QString>& WritingVerbs() {
     static const QSet<QString> verbs = {
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("CREATE"),
-        QStringLiteral("DROP"),   QStringLiteral("ALTER"),  QStringLiteral("ATTACH"), QStringLiteral("DETACH"),
-        QStringLiteral("REPLACE"), QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"), QStringLiteral("PRAGMA"), QStringLiteral("ANALYZE")};
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),
+        QStringLiteral("CREATE"), QStringLiteral("DROP"),    QStringLiteral("ALTER"),
+        QStringLiteral("ATTACH"), QStringLiteral("DETACH"),  QStringLiteral("REPLACE"),
+        QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"), QStringLiteral("PRAGMA"),  QStringLiteral("ANALYZE")};
     return verbs;
 }
 
 // Aggregates that mean the same in both dialects.
 const QSet<QString>& PlainFunctions() {
-    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
-                                        QStringLiteral("MAX"), QStringLiteral("AVG")};
+    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
+                                        QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                        QStringLiteral("AVG")};
     return names;
 }
 
@@ -58,16 +63,23 @@ QString QuoteString(const QString& text) {
 
 QString Describe(const TAccessToken& token) {
     switch (token.kind) {
-    case TKind::End: return QStringLiteral("end of statement");
-    case TKind::Name: return QLatin1Char('[') + token.text + QLatin1Char(']');
-    case TKind::String: return QStringLiteral("string ") + QuoteString(token.text);
-    case TKind::Date: return QLatin1Char('#') + token.text + QLatin1Char('#');
-    default: return QLatin1Char('"') + token.text + QLatin1Char('"');
+    case TKind::End:
+        return QStringLiteral("end of statement");
+    case TKind::Name:
+        return QLatin1Char('[') + token.text + QLatin1Char(']');
+    case TKind::String:
+        return QStringLiteral("string ") + QuoteString(token.text);
+    case TKind::Date:
+        return QLatin1Char('#') + token.text + QLatin1Char('#');
+    default:
+        return QLatin1Char('"') + token.text + QLatin1Char('"');
     }
 }
 
 [[noreturn]] void TokenError(const QString& sql, const QString& what, int position) {
-    throw TDbError(QStringLiteral("Cannot translate the Access statement: %1 at position %2").arg(what).arg(position),
+    throw TDbError(QStringLiteral("Cannot translate the Access statement: %1 at position %2")
+                       .arg(what)
+                       .arg(position),
                    sql);
 }
 
@@ -83,7 +95,8 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
         QString text;
         ++i;
         for (;;) {
-            if (i >= length) TokenError(sql, QStringLiteral("unterminated ") + what, start + 1);
+            if (i >= length)
+                TokenError(sql, QStringLiteral("unterminated ") + what, start + 1);
             if (sql[i] == close) {
                 if (doubling && i + 1 < length && sql[i + 1] == close) {
                     text += close;
@@ -116,27 +129,33 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
         } else if (c == QLatin1Char('#')) {
             token.kind = TKind::Date;
             token.text = quoted(QLatin1Char('#'), false, QStringLiteral("#date#"));
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < length && sql[i + 1].isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && i + 1 < length && sql[i + 1].isDigit())) {
             token.kind = TKind::Number;
             const int start = i;
-            while (i < length && (sql[i].isDigit() || sql[i] == QLatin1Char('.'))) ++i;
+            while (i < length && (sql[i].isDigit() || sql[i] == QLatin1Char('.')))
+                ++i;
             if (i < length && (sql[i] == QLatin1Char('e') || sql[i] == QLatin1Char('E'))) {
                 int j = i + 1;
-                if (j < length && (sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-'))) ++j;
+                if (j < length && (sql[j] == QLatin1Char('+') || sql[j] == QLatin1Char('-')))
+                    ++j;
                 if (j < length && sql[j].isDigit()) {
                     i = j;
-                    while (i < length && sql[i].isDigit()) ++i;
+                    while (i < length && sql[i].isDigit())
+                        ++i;
                 }
             }
             token.text = sql.mid(start, i - start);
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             token.kind = TKind::Word;
             const int start = i;
-            while (i < length && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_'))) ++i;
+            while (i < length && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_')))
+                ++i;
             token.text = sql.mid(start, i - start);
         } else {
             token.kind = TKind::Symbol;
-            static const QStringList kTwoChar = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+            static const QStringList kTwoChar = {QStringLiteral("<>"), QStringLiteral("<="),
+                                                 QStringLiteral(">=")};
             const QString two = sql.mid(i, 2);
             if (kTwoChar.contains(two)) {
                 token.text = two;
@@ -145,7 +164,8 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
                 token.text = c;
                 ++i;
             } else {
-                TokenError(sql, QStringLiteral("unexpected character \"") + c + QLatin1Char('"'), i + 1);
+                TokenError(sql, QStringLiteral("unexpected character \"") + c + QLatin1Char('"'),
+                           i + 1);
             }
         }
         tokens.push_back(token);
@@ -162,8 +182,8 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     m_next = 0;
     const TAccessToken& first = Peek();
     if (first.kind == TKind::Word && WritingVerbs().contains(first.text.toUpper())) {
-        throw TDbError(QStringLiteral("The Access database is opened read-only: ") + first.text.toUpper() +
-                           QStringLiteral(" statements are not allowed"),
+        throw TDbError(QStringLiteral("The Access database is opened read-only: ") +
+                           first.text.toUpper() + QStringLiteral(" statements are not allowed"),
                        accessSql);
     }
     if (!IsWord("SELECT")) {
@@ -184,13 +204,15 @@ const TAccessToken& TAccessSqlTranslator::Peek(int ahead) const {
 
 const TAccessToken& TAccessSqlTranslator::Take() {
     const TAccessToken& token = Peek();
-    if (m_next < m_tokens.size() - 1) ++m_next;
+    if (m_next < m_tokens.size() - 1)
+        ++m_next;
     return token;
 }
 
 bool TAccessSqlTranslator::IsWord(const char* word, int ahead) const {
     const TAccessToken& token = Peek(ahead);
-    return token.kind == TKind::Word && token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return token.kind == TKind::Word &&
+           token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 bool TAccessSqlTranslator::IsSymbol(const char* symbol, int ahead) const {
@@ -199,13 +221,15 @@ bool TAccessSqlTranslator::IsSymbol(const char* symbol, int ahead) const {
 }
 
 bool TAccessSqlTranslator::AcceptWord(const char* word) {
-    if (!IsWord(word)) return false;
+    if (!IsWord(word))
+        return false;
     Take();
     return true;
 }
 
 bool TAccessSqlTranslator::AcceptSymbol(const char* symbol) {
-    if (!IsSymbol(symbol)) return false;
+    if (!IsSymbol(symbol))
+        return false;
     Take();
     return true;
 }
@@ -225,10 +249,11 @@ void TAccessSqlTranslator::ExpectSymbol(const char* symbol) {
 }
 
 void TAccessSqlTranslator::Unsupported(const TAccessToken& token, const QString& construct) const {
-    throw TDbError(QStringLiteral("Cannot translate the Access statement: %1 at position %2 is not supported")
-                       .arg(construct)
-                       .arg(token.position),
-                   m_sql);
+    throw TDbError(
+        QStringLiteral("Cannot translate the Access statement: %1 at position %2 is not supported")
+            .arg(construct)
+            .arg(token.position),
+        m_sql);
 }
 
 QString TAccessSqlTranslator::Select() {
@@ -254,14 +279,16 @@ QString TAccessSqlTranslator::Select() {
         limit = QStringLiteral(" LIMIT ") + count.text;
     }
     QStringList items{SelectItem()};
-    while (AcceptSymbol(",")) items << SelectItem();
+    while (AcceptSymbol(","))
+        items << SelectItem();
     out += items.join(QStringLiteral(", "));
     if (IsWord("INTO")) {
         Unsupported(Peek(), QStringLiteral("SELECT ... INTO"));
     }
     if (AcceptWord("FROM")) {
         QStringList tables{TableReference()};
-        while (AcceptSymbol(",")) tables << TableReference();
+        while (AcceptSymbol(","))
+            tables << TableReference();
         out += QStringLiteral(" FROM ") + tables.join(QStringLiteral(", "));
     }
     if (AcceptWord("WHERE")) {
@@ -271,7 +298,8 @@ QString TAccessSqlTranslator::Select() {
         Take();
         Take();
         QStringList groups{Expression()};
-        while (AcceptSymbol(",")) groups << Expression();
+        while (AcceptSymbol(","))
+            groups << Expression();
         out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
         if (AcceptWord("HAVING")) {
             out += QStringLiteral(" HAVING ") + Expression();
@@ -281,12 +309,14 @@ QString TAccessSqlTranslator::Select() {
         Take();
         Take();
         QStringList orders{OrderItem()};
-        while (AcceptSymbol(",")) orders << OrderItem();
+        while (AcceptSymbol(","))
+            orders << OrderItem();
         out += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     }
     const TAccessToken& next = Peek();
-    if (next.kind == TKind::Word && (IsWord("JOIN") || IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") ||
-                                     IsWord("UNION") || IsWord("HAVING") || IsWord("GROUP") || IsWord("ORDER"))) {
+    if (next.kind == TKind::Word &&
+        (IsWord("JOIN") || IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") ||
+         IsWord("UNION") || IsWord("HAVING") || IsWord("GROUP") || IsWord("ORDER"))) {
         Unsupported(next, next.text.toUpper());
     }
     return out + limit;
@@ -341,18 +371,21 @@ QString TAccessSqlTranslator::OrderItem() {
 
 QString TAccessSqlTranslator::Expression() {
     QString out = AndExpression();
-    while (AcceptWord("OR")) out += QStringLiteral(" OR ") + AndExpression();
+    while (AcceptWord("OR"))
+        out += QStringLiteral(" OR ") + AndExpression();
     return out;
 }
 
 QString TAccessSqlTranslator::AndExpression() {
     QString out = NotExpression();
-    while (AcceptWord("AND")) out += QStringLiteral(" AND ") + NotExpression();
+    while (AcceptWord("AND"))
+        out += QStringLiteral(" AND ") + NotExpression();
     return out;
 }
 
 QString TAccessSqlTranslator::NotExpression() {
-    if (AcceptWord("NOT")) return QStringLiteral("NOT ") + NotExpression();
+    if (AcceptWord("NOT"))
+        return QStringLiteral("NOT ") + NotExpression();
     return Comparison();
 }
 
@@ -369,8 +402,10 @@ QString TAccessSqlTranslator::Comparison() {
         ExpectWord("NULL");
         return left + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     }
-    const bool negated = IsWord("NOT") && (IsWord("LIKE", 1) || IsWord("IN", 1) || IsWord("BETWEEN", 1));
-    if (negated) Take();
+    const bool negated =
+        IsWord("NOT") && (IsWord("LIKE", 1) || IsWord("IN", 1) || IsWord("BETWEEN", 1));
+    if (negated)
+        Take();
     const QString notText = negated ? QStringLiteral(" NOT") : QString();
     if (IsWord("LIKE")) {
         Take();
@@ -385,7 +420,8 @@ QString TAccessSqlTranslator::Comparison() {
             Unsupported(pattern, QStringLiteral("LIKE pattern ") + QuoteString(pattern.text));
         }
         QString mapped = pattern.text;
-        mapped.replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_'));
+        mapped.replace(QLatin1Char('*'), QLatin1Char('%'))
+            .replace(QLatin1Char('?'), QLatin1Char('_'));
         return left + notText + QStringLiteral(" LIKE ") + QuoteString(mapped);
     }
     if (IsWord("IN")) {
@@ -396,7 +432,8 @@ QString TAccessSqlTranslator::Comparison() {
             list = Select();
         } else {
             QStringList values{Expression()};
-            while (AcceptSymbol(",")) values << Expression();
+            while (AcceptSymbol(","))
+                values << Expression();
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
@@ -406,7 +443,8 @@ QString TAccessSqlTranslator::Comparison() {
         Take();
         const QString low = Additive();
         ExpectWord("AND");
-        return left + notText + QStringLiteral(" BETWEEN ") + low + QStringLiteral(" AND ") + Additive();
+        return left + notText + QStringLiteral(" BETWEEN ") + low + QStringLiteral(" AND ") +
+               Additive();
     }
     if (negated) {
         Unsupported(Peek(), QStringLiteral("NOT here"));
@@ -423,8 +461,8 @@ QString TAccessSqlTranslator::Additive() {
             out += QStringLiteral(" - ") + Multiplicative();
         } else if (AcceptSymbol("&")) {
             // Access joins text with &, NULL counting as empty text.
-            out = QStringLiteral("(COALESCE(") + out + QStringLiteral(", '') || COALESCE(") + Multiplicative() +
-                  QStringLiteral(", ''))");
+            out = QStringLiteral("(COALESCE(") + out + QStringLiteral(", '') || COALESCE(") +
+                  Multiplicative() + QStringLiteral(", ''))");
         } else {
             return out;
         }
@@ -447,8 +485,10 @@ QString TAccessSqlTranslator::Multiplicative() {
 }
 
 QString TAccessSqlTranslator::Unary() {
-    if (AcceptSymbol("-")) return QStringLiteral("-") + Unary();
-    if (AcceptSymbol("+")) return Unary();
+    if (AcceptSymbol("-"))
+        return QStringLiteral("-") + Unary();
+    if (AcceptSymbol("+"))
+        return Unary();
     return Primary();
 }
 
@@ -481,8 +521,9 @@ QString TAccessSqlTranslator::Primary() {
         if (IsWord("TRUE") || IsWord("FALSE")) {
             // Access stores Yes as -1; the virtual tables hand it over as 1.
             Take();
-            return token.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? QStringLiteral("1")
-                                                                                      : QStringLiteral("0");
+            return token.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("1")
+                       : QStringLiteral("0");
         }
         if (IsSymbol("(", 1)) {
             const TAccessToken name = Take();
@@ -494,7 +535,8 @@ QString TAccessSqlTranslator::Primary() {
     }
     QString name = Name();
     while (IsSymbol(".") || IsSymbol("!")) {
-        if (IsSymbol("!")) Unsupported(Peek(), QStringLiteral("operator !"));
+        if (IsSymbol("!"))
+            Unsupported(Peek(), QStringLiteral("operator !"));
         Take();
         name += QLatin1Char('.') + Name();
     }
@@ -511,7 +553,8 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     if (upper == QLatin1String("COUNT") && AcceptSymbol("*")) {
         arguments = QStringLiteral("*");
     } else {
-        if (AcceptWord("DISTINCT")) arguments = QStringLiteral("DISTINCT ");
+        if (AcceptWord("DISTINCT"))
+            arguments = QStringLiteral("DISTINCT ");
         arguments += Expression();
     }
     ExpectSymbol(")");
@@ -524,7 +567,9 @@ bool TAccessSqlTranslator::AtName() const {
            (token.kind == TKind::Word && !ReservedWords().contains(token.text.toUpper()));
 }
 
-bool TAccessSqlTranslator::AtAlias() const { return AtName(); }
+bool TAccessSqlTranslator::AtAlias() const {
+    return AtName();
+}
 
 QString TAccessSqlTranslator::Name() {
     const TAccessToken& token = Peek();

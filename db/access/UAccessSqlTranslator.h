@@ -14,8 +14,8 @@ namespace tarnwick {
 struct TAccessToken {
     enum class TKind { Word, Name, String, Number, Symbol, Date, End };
     TKind kind = TKind::End;
-    QString text;      // words as written; names and strings without quotes
-    int position = 0;  // 1-based character position in the statement
+    QString text;     // words as written; names and strings without quotes
+    int position = 0; // 1-based character position in the statement
 };
 
 /// Splits Access SQL into tokens: words, [names] and `names`, 'strings' and

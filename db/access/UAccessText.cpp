@@ -10,13 +10,16 @@ namespace {
 
 // 0x80..0x9F of windows-1252; the five unassigned bytes become U+FFFD.
 constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 char16_t UnitAt(const unsigned char* data, std::size_t index) {
     return static_cast<char16_t>(data[index] | (data[index + 1] << 8));
@@ -48,9 +51,11 @@ void AppendUtf16LeAsUtf8(const unsigned char* data, std::size_t size, std::strin
         const char16_t unit = UnitAt(data, i * 2);
         if (unit < 0x80) {
             out.push_back(static_cast<char>(unit));
-        } else if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(UnitAt(data, i * 2 + 2))) {
+        } else if (IsHighSurrogate(unit) && i + 1 < units &&
+                   IsLowSurrogate(UnitAt(data, i * 2 + 2))) {
             const char16_t low = UnitAt(data, i * 2 + 2);
-            AppendCodePointAsUtf8(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00), out);
+            AppendCodePointAsUtf8(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00),
+                                  out);
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             AppendCodePointAsUtf8(0xFFFD, out);
@@ -98,7 +103,8 @@ TJet3TextCodec::TJet3TextCodec(const QString& codePage) : m_codePage(codePage) {
     }
 }
 
-void TJet3TextCodec::AppendAsUtf8(const unsigned char* data, std::size_t size, std::string& out) const {
+void TJet3TextCodec::AppendAsUtf8(const unsigned char* data, std::size_t size,
+                                  std::string& out) const {
     if (m_windows1252) {
         for (std::size_t i = 0; i < size; ++i) {
             const unsigned char byte = data[i];
@@ -111,7 +117,8 @@ void TJet3TextCodec::AppendAsUtf8(const unsigned char* data, std::size_t size, s
         return;
     }
     QStringDecoder decoder(m_codePage.toLatin1().constData());
-    const QString text = decoder(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString text =
+        decoder(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     out += text.toStdString();
 }
 

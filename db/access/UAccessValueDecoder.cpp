@@ -19,12 +19,16 @@ constexpr int kCalculatedLengthOffset = 16;
 constexpr int kCalculatedDataOffset = 20;
 constexpr qint64 kMillisPerDay = 86400000;
 
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t Le32(const unsigned char* p) {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t Le64(const unsigned char* p) { return std::uint64_t(Le32(p)) | (std::uint64_t(Le32(p + 4)) << 32); }
+std::uint64_t Le64(const unsigned char* p) {
+    return std::uint64_t(Le32(p)) | (std::uint64_t(Le32(p + 4)) << 32);
+}
 
 double LeDouble(const unsigned char* p) {
     const std::uint64_t bits = Le64(p);
@@ -44,7 +48,8 @@ void CivilFromDays(qint64 days, qint64& year, int& month, int& day) {
     days += 719468;
     const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
     const qint64 dayOfEra = days - era * 146097;
-    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const qint64 mp = (5 * dayOfYear + 2) / 153;
     day = int(dayOfYear - (153 * mp + 2) / 5 + 1);
@@ -62,11 +67,10 @@ std::string FormatDayAndTime(qint64 unixDays, qint64 millis, int fractionDigits,
     CivilFromDays(unixDays, year, month, day);
     const qint64 seconds = millis / 1000;
     char text[64];
-    int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02lld:%02lld:%02lld",
-                               static_cast<long long>(year), month, day,
-                               static_cast<long long>(seconds / 3600),
-                               static_cast<long long>((seconds / 60) % 60),
-                               static_cast<long long>(seconds % 60));
+    int length = std::snprintf(
+        text, sizeof text, "%04lld-%02d-%02d %02lld:%02lld:%02lld", static_cast<long long>(year),
+        month, day, static_cast<long long>(seconds / 3600),
+        static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
     if (fraction != 0) {
         length += std::snprintf(text + length, sizeof text - std::size_t(length), ".%0*lld",
                                 fractionDigits, static_cast<long long>(fraction));
@@ -83,25 +87,44 @@ void SetText(TAccessCell& cell, std::string text) {
 
 TAccessType AccessTypeFromRaw(int rawType) {
     switch (rawType) {
-    case 0x01: return TAccessType::Boolean;
-    case 0x02: return TAccessType::Byte;
-    case 0x03: return TAccessType::Int;
-    case 0x04: return TAccessType::Long;
-    case 0x05: return TAccessType::Money;
-    case 0x06: return TAccessType::Float;
-    case 0x07: return TAccessType::Double;
-    case 0x08: return TAccessType::ShortDateTime;
-    case 0x09: return TAccessType::Binary;
-    case 0x0A: return TAccessType::Text;
-    case 0x0B: return TAccessType::Ole;
-    case 0x0C: return TAccessType::Memo;
-    case 0x0F: return TAccessType::Guid;
-    case 0x10: return TAccessType::Numeric;
-    case 0x11: return TAccessType::Complex;  // attachment column of older files
-    case 0x12: return TAccessType::Complex;
-    case 0x13: return TAccessType::BigInt;
-    case 0x14: return TAccessType::ExtDateTime;
-    default: return TAccessType::Unknown;
+    case 0x01:
+        return TAccessType::Boolean;
+    case 0x02:
+        return TAccessType::Byte;
+    case 0x03:
+        return TAccessType::Int;
+    case 0x04:
+        return TAccessType::Long;
+    case 0x05:
+        return TAccessType::Money;
+    case 0x06:
+        return TAccessType::Float;
+    case 0x07:
+        return TAccessType::Double;
+    case 0x08:
+        return TAccessType::ShortDateTime;
+    case 0x09:
+        return TAccessType::Binary;
+    case 0x0A:
+        return TAccessType::Text;
+    case 0x0B:
+        return TAccessType::Ole;
+    case 0x0C:
+        return TAccessType::Memo;
+    case 0x0F:
+        return TAccessType::Guid;
+    case 0x10:
+        return TAccessType::Numeric;
+    case 0x11:
+        return TAccessType::Complex; // attachment column of older files
+    case 0x12:
+        return TAccessType::Complex;
+    case 0x13:
+        return TAccessType::BigInt;
+    case 0x14:
+        return TAccessType::ExtDateTime;
+    default:
+        return TAccessType::Unknown;
     }
 }
 
@@ -123,8 +146,8 @@ std::string FormatAccessDate(double dayNumber) {
 std::string FormatAccessGuid(const unsigned char* b) {
     char text[40];
     const int length = std::snprintf(
-        text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(b), Le16(b + 4),
-        Le16(b + 6), b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+        text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(b),
+        Le16(b + 4), Le16(b + 6), b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
     return std::string(text, std::size_t(length));
 }
 
@@ -155,7 +178,8 @@ std::string UnsignedDecimal(TUint128 value, int scale, bool negative) {
 std::string FormatAccessMoney(const unsigned char* bytes) {
     const auto raw = static_cast<std::int64_t>(Le64(bytes));
     const bool negative = raw < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : std::uint64_t(raw);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(raw) : std::uint64_t(raw);
     return UnsignedDecimal(magnitude, 4, negative);
 }
 
@@ -221,31 +245,37 @@ void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbFiel
     }
 }
 
-void TAccessValueDecoder::DecodeFixed(TAccessType type, int scale, const unsigned char* data, int size,
-                                      TAccessCell& cell) const {
+void TAccessValueDecoder::DecodeFixed(TAccessType type, int scale, const unsigned char* data,
+                                      int size, TAccessCell& cell) const {
     auto integer = [&](qint64 value) {
         cell.kind = TAccessCell::TKind::Integer;
         cell.integer = value;
     };
     switch (type) {
     case TAccessType::Boolean:
-        if (size >= 1) integer(data[0] != 0 ? 1 : 0);
+        if (size >= 1)
+            integer(data[0] != 0 ? 1 : 0);
         return;
     case TAccessType::Byte:
-        if (size >= 1) integer(data[0]);
+        if (size >= 1)
+            integer(data[0]);
         return;
     case TAccessType::Int:
-        if (size >= 2) integer(static_cast<std::int16_t>(Le16(data)));
+        if (size >= 2)
+            integer(static_cast<std::int16_t>(Le16(data)));
         return;
     case TAccessType::Long:
     case TAccessType::Complex:
-        if (size >= 4) integer(static_cast<std::int32_t>(Le32(data)));
+        if (size >= 4)
+            integer(static_cast<std::int32_t>(Le32(data)));
         return;
     case TAccessType::BigInt:
-        if (size >= 8) integer(static_cast<std::int64_t>(Le64(data)));
+        if (size >= 8)
+            integer(static_cast<std::int64_t>(Le64(data)));
         return;
     case TAccessType::Money:
-        if (size >= 8) SetText(cell, FormatAccessMoney(data));
+        if (size >= 8)
+            SetText(cell, FormatAccessMoney(data));
         return;
     case TAccessType::Float:
         if (size >= 4) {
@@ -260,13 +290,16 @@ void TAccessValueDecoder::DecodeFixed(TAccessType type, int scale, const unsigne
         }
         return;
     case TAccessType::ShortDateTime:
-        if (size >= 8) SetText(cell, FormatAccessDate(LeDouble(data)));
+        if (size >= 8)
+            SetText(cell, FormatAccessDate(LeDouble(data)));
         return;
     case TAccessType::Guid:
-        if (size >= 16) SetText(cell, FormatAccessGuid(data));
+        if (size >= 16)
+            SetText(cell, FormatAccessGuid(data));
         return;
     case TAccessType::Numeric:
-        if (size >= 17) SetText(cell, FormatAccessDecimal(data, scale));
+        if (size >= 17)
+            SetText(cell, FormatAccessDecimal(data, scale));
         return;
     default:
         cell.kind = TAccessCell::TKind::Blob;
@@ -275,7 +308,8 @@ void TAccessValueDecoder::DecodeFixed(TAccessType type, int scale, const unsigne
     }
 }
 
-void TAccessValueDecoder::DecodeText(const unsigned char* data, std::size_t size, TAccessCell& cell) const {
+void TAccessValueDecoder::DecodeText(const unsigned char* data, std::size_t size,
+                                     TAccessCell& cell) const {
     cell.kind = TAccessCell::TKind::Text;
     cell.bytes.clear();
     if (m_jet3Codec) {
@@ -285,7 +319,8 @@ void TAccessValueDecoder::DecodeText(const unsigned char* data, std::size_t size
     }
 }
 
-bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size, std::string& out) const {
+bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size,
+                                        std::string& out) const {
     out.clear();
     if (size < kLongValueHeaderSize) {
         return false;
@@ -294,7 +329,8 @@ bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size, std
     const std::size_t length = header & kLongValueLengthMask;
     if (header & kLongValueInline) {
         const std::size_t available = std::size_t(size - kLongValueHeaderSize);
-        out.assign(reinterpret_cast<const char*>(data + kLongValueHeaderSize), std::min(length, available));
+        out.assign(reinterpret_cast<const char*>(data + kLongValueHeaderSize),
+                   std::min(length, available));
         return true;
     }
     std::uint32_t pageRow = Le32(data + 4);
@@ -318,13 +354,15 @@ bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size, std
             return false;
         }
         pageRow = Le32(row);
-        out.append(reinterpret_cast<const char*>(row + 4), std::min(rowSize - 4, length - out.size()));
+        out.append(reinterpret_cast<const char*>(row + 4),
+                   std::min(rowSize - 4, length - out.size()));
     }
     return out.size() == length;
 }
 
-void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data,
-                                           int size, TAccessCell& cell) const {
+void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column,
+                                           const unsigned char* data, int size,
+                                           TAccessCell& cell) const {
     // A calculated Long Text keeps the wrapped value in a long-value chain.
     std::string longValue;
     if (column.type == TAccessType::Memo) {
@@ -337,7 +375,8 @@ void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, con
     if (size < kCalculatedDataOffset) {
         return;
     }
-    const int length = std::min<int>(int(Le32(data + kCalculatedLengthOffset)), size - kCalculatedDataOffset);
+    const int length =
+        std::min<int>(int(Le32(data + kCalculatedLengthOffset)), size - kCalculatedDataOffset);
     const unsigned char* value = data + kCalculatedDataOffset;
     switch (column.type) {
     case TAccessType::Text:
@@ -355,7 +394,8 @@ void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, con
         // own scale: reserved, scale, sign, high 32 bits, low 64 bits.
         if (length >= 16) {
             TUint128 magnitude = (TUint128(Le32(value + 4)) << 64) | Le64(value + 8);
-            SetText(cell, UnsignedDecimal(magnitude, value[2], (value[3] & 0x80) != 0 && magnitude != 0));
+            SetText(cell,
+                    UnsignedDecimal(magnitude, value[2], (value[3] & 0x80) != 0 && magnitude != 0));
         }
         return;
     default:
@@ -364,7 +404,8 @@ void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column, con
     }
 }
 
-void TAccessValueDecoder::DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const {
+void TAccessValueDecoder::DecodeExtendedDate(const unsigned char* data, int size,
+                                             TAccessCell& cell) const {
     // Stored as ASCII digits: days since 0001-01-01, then the time of day in
     // 100-nanosecond ticks, separated by ':'.
     const std::string text(reinterpret_cast<const char*>(data), std::size_t(size));

@@ -21,7 +21,7 @@ struct TAccessCell {
     TKind kind = TKind::Null;
     qint64 integer = 0;
     double real = 0;
-    std::string bytes;  // UTF-8 text or raw blob bytes
+    std::string bytes; // UTF-8 text or raw blob bytes
 };
 
 /// What the decoder needs to know of a column.
@@ -68,8 +68,8 @@ private:
                           TAccessCell& cell) const;
     void DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const;
 
-    MdbHandle* m_handle;                // not owned
-    const TJet3TextCodec* m_jet3Codec;  // not owned; null for Jet 4 and later
+    MdbHandle* m_handle;               // not owned
+    const TJet3TextCodec* m_jet3Codec; // not owned; null for Jet 4 and later
 };
 
 } // namespace tarnwick

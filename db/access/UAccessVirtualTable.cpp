@@ -13,7 +13,7 @@ namespace {
 thread_local bool g_declaring = false;
 
 struct TVirtualTable : sqlite3_vtab {
-    const TAccessTableSource* source = nullptr;  // not owned
+    const TAccessTableSource* source = nullptr; // not owned
 };
 
 struct TCursor : sqlite3_vtab_cursor {
@@ -48,14 +48,16 @@ int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** resu
     }
     QStringList columns;
     for (const TAccessColumnInfo& column : source->Info().columns) {
-        columns << QuoteIdentifier(column.name) + QLatin1Char(' ') + TAccessEngine::TypeWord(column);
+        columns << QuoteIdentifier(column.name) + QLatin1Char(' ') +
+                       TAccessEngine::TypeWord(column);
     }
     // A table without columns still needs one for SQLite; it never has a value.
     if (columns.isEmpty()) {
         columns << QStringLiteral("\"\" LONGBINARY HIDDEN");
     }
-    const QByteArray declaration = (QStringLiteral("CREATE TABLE x(") + columns.join(QLatin1Char(',')) +
-                                    QLatin1Char(')')).toUtf8();
+    const QByteArray declaration =
+        (QStringLiteral("CREATE TABLE x(") + columns.join(QLatin1Char(',')) + QLatin1Char(')'))
+            .toUtf8();
     g_declaring = true;
     const int rc = sqlite3_declare_vtab(db, declaration.constData());
     g_declaring = false;
@@ -113,7 +115,9 @@ int Next(sqlite3_vtab_cursor* base) {
     return SQLITE_OK;
 }
 
-int Eof(sqlite3_vtab_cursor* base) { return static_cast<TCursor*>(base)->eof ? 1 : 0; }
+int Eof(sqlite3_vtab_cursor* base) {
+    return static_cast<TCursor*>(base)->eof ? 1 : 0;
+}
 
 int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
     auto* cursor = static_cast<TCursor*>(base);
@@ -140,7 +144,8 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
         }
         break;
     case TAccessCell::TKind::Text:
-        sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT,
+                              SQLITE_UTF8);
         break;
     case TAccessCell::TKind::Blob:
         // A zero-length blob must stay a blob, not turn into NULL.
@@ -163,7 +168,7 @@ const sqlite3_module& Module() {
     static const sqlite3_module module = [] {
         sqlite3_module m{};
         m.iVersion = 1;
-        m.xCreate = nullptr;  // eponymous only: the table exists as soon as the module does
+        m.xCreate = nullptr; // eponymous only: the table exists as soon as the module does
         m.xConnect = Connect;
         m.xBestIndex = BestIndex;
         m.xDisconnect = Disconnect;
@@ -182,7 +187,9 @@ const sqlite3_module& Module() {
 
 } // namespace
 
-bool IsDeclaringAccessTable() { return g_declaring; }
+bool IsDeclaringAccessTable() {
+    return g_declaring;
+}
 
 void RegisterAccessVirtualTable(sqlite3* db, const TAccessTableSource& source) {
     const QByteArray name = source.Info().name.toUtf8();

@@ -12,9 +12,9 @@
 namespace tarnwick {
 
 struct TJetHeader {
-    int version = 0;                 // 0 Jet 3, 1 Jet 4, 2.. ACE 12, 14, 15, 16, 17
-    std::uint32_t encodingKey = 0;   // non-zero: pages are encoded
-    QString password;                // Jet database password, empty when none
+    int version = 0;               // 0 Jet 3, 1 Jet 4, 2.. ACE 12, 14, 15, 16, 17
+    std::uint32_t encodingKey = 0; // non-zero: pages are encoded
+    QString password;              // Jet database password, empty when none
     qint64 fileSize = 0;
 
     bool IsJet3() const { return version == 0; }

@@ -22,7 +22,8 @@ constexpr int kMsysTypeLinked = 6;
 constexpr unsigned int kSystemObjectFlags = 0x80000002u;
 
 QString OpenFailure(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Cannot open the Access database \"") + fileName + QStringLiteral("\": ") + reason;
+    return QStringLiteral("Cannot open the Access database \"") + fileName +
+           QStringLiteral("\": ") + reason;
 }
 
 QString Prop(const MdbColumn* column, const char* key) {
@@ -32,8 +33,8 @@ QString Prop(const MdbColumn* column, const char* key) {
 
 bool PropIsTrue(const MdbColumn* column, const char* key) {
     const QString value = Prop(column, key).trimmed().toLower();
-    return value == QLatin1String("yes") || value == QLatin1String("true") || value == QLatin1String("-1") ||
-           value == QLatin1String("1");
+    return value == QLatin1String("yes") || value == QLatin1String("true") ||
+           value == QLatin1String("-1") || value == QLatin1String("1");
 }
 
 } // namespace
@@ -52,13 +53,15 @@ public:
         if (info.linked) {
             throw TDbError(QStringLiteral("The linked table ") + info.name +
                            QStringLiteral(" cannot be read: its target \"") + info.linkedDatabase +
-                           QStringLiteral("\" (table ") + info.linkedTable + QStringLiteral(") is missing"));
+                           QStringLiteral("\" (table ") + info.linkedTable +
+                           QStringLiteral(") is missing"));
         }
-        return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec, m_pageCount);
+        return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec,
+                                                 m_pageCount);
     }
 
     TAccessTableInfo info;
-    MdbCatalogEntry entry{};  // copy of libmdb's entry, without its properties
+    MdbCatalogEntry entry{}; // copy of libmdb's entry, without its properties
     unsigned long tablePage = 0;
     qint64 headerRows = 0;
     std::vector<int> mdbColumns;
@@ -70,7 +73,8 @@ private:
     unsigned long m_pageCount;
 };
 
-std::unique_ptr<TAccessEngine> TAccessEngine::Open(const QString& fileName, const TAccessOpenOptions& options) {
+std::unique_ptr<TAccessEngine> TAccessEngine::Open(const QString& fileName,
+                                                   const TAccessOpenOptions& options) {
     return std::make_unique<TMdbAccessEngine>(fileName, options);
 }
 
@@ -85,19 +89,23 @@ TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOpt
 }
 
 // The connection goes first: its virtual tables point at the table sources.
-TMdbAccessEngine::~TMdbAccessEngine() { m_db.reset(); }
+TMdbAccessEngine::~TMdbAccessEngine() {
+    m_db.reset();
+}
 
 void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
     const QString fileName = FileName();
     m_header = ReadJetHeader(fileName);
     if (m_header.IsAce() && m_header.encodingKey != 0) {
-        throw TDbError(OpenFailure(fileName, QStringLiteral("the file is encrypted with a password "
-                                                            "(Office encryption), which cannot be read")));
+        throw TDbError(
+            OpenFailure(fileName, QStringLiteral("the file is encrypted with a password "
+                                                 "(Office encryption), which cannot be read")));
     }
     if (!m_header.password.isEmpty() && options.password != m_header.password) {
-        throw TDbError(OpenFailure(fileName, options.password.isEmpty()
-                                                 ? QStringLiteral("the database has a password; none was given")
-                                                 : QStringLiteral("the database password is wrong")));
+        throw TDbError(OpenFailure(
+            fileName, options.password.isEmpty()
+                          ? QStringLiteral("the database has a password; none was given")
+                          : QStringLiteral("the database password is wrong")));
     }
     m_file = std::make_unique<QFile>(fileName);
     if (m_file->open(QIODevice::ReadOnly)) {
@@ -110,14 +118,16 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
         m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
     }
     if (!m_handle) {
-        throw TDbError(OpenFailure(fileName, QStringLiteral("the file is damaged or not a readable Access database")));
+        throw TDbError(OpenFailure(
+            fileName, QStringLiteral("the file is damaged or not a readable Access database")));
     }
     if (m_header.IsJet3()) {
         m_jet3Codec.emplace(options.jet3CodePage);
     }
     CheckObjectProperties();
     if (!mdb_read_catalog(m_handle.get(), MDB_ANY)) {
-        throw TDbError(OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
+        throw TDbError(
+            OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
     }
 }
 
@@ -138,33 +148,42 @@ bool PropertyBlobIsSound(const std::string& blob) {
     if (blob.size() < 4) {
         return false;
     }
-    if (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 && blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
-        return true;  // libmdb rejects an unknown format by itself
+    if (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 &&
+        blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
+        return true; // libmdb rejects an unknown format by itself
     }
     std::size_t position = 4;
     while (position < blob.size()) {
-        if (position + 6 > blob.size()) return false;
+        if (position + 6 > blob.size())
+            return false;
         const std::size_t chunkLength = BlobLe32(blob, position);
         const std::uint32_t chunkType = BlobLe16(blob, position + 4);
-        if (chunkLength < 6 || position + chunkLength > blob.size()) return false;
+        if (chunkLength < 6 || position + chunkLength > blob.size())
+            return false;
         const std::size_t body = position + 6;
         const std::size_t bodyLength = chunkLength - 6;
         if (chunkType == 0x80) {
             for (std::size_t p = 0; p < bodyLength;) {
-                if (p + 2 > bodyLength) return false;
+                if (p + 2 > bodyLength)
+                    return false;
                 const std::size_t nameLength = BlobLe16(blob, body + p);
                 p += 2;
-                if (p + nameLength > bodyLength) return false;
+                if (p + nameLength > bodyLength)
+                    return false;
                 p += nameLength;
             }
         } else if (chunkType <= 0x02) {
-            if (bodyLength < 6) return false;
+            if (bodyLength < 6)
+                return false;
             std::size_t p = 6 + BlobLe16(blob, body + 4);
-            if (p > bodyLength) return false;
+            if (p > bodyLength)
+                return false;
             while (p < bodyLength) {
-                if (p + 8 > bodyLength) return false;
+                if (p + 8 > bodyLength)
+                    return false;
                 const std::size_t recordLength = BlobLe16(blob, body + p);
-                if (recordLength < 8) return false;
+                if (recordLength < 8)
+                    return false;
                 p += recordLength;
             }
         }
@@ -185,21 +204,24 @@ void TMdbAccessEngine::CheckObjectProperties() {
     objects.table_pg = kObjectsDefinitionPage;
     TMdbTableDefPtr table(mdb_read_table(&objects));
     if (!table || !mdb_read_columns(table.get())) {
-        return;  // reading the catalog will fail with its own message
+        return; // reading the catalog will fail with its own message
     }
     int nameColumn = -1;
     int propertiesColumn = -1;
     for (unsigned int i = 0; i < table->num_cols; ++i) {
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
-        if (qstrcmp(column->name, "Name") == 0) nameColumn = int(i);
-        if (qstrcmp(column->name, "LvProp") == 0) propertiesColumn = int(i);
+        if (qstrcmp(column->name, "Name") == 0)
+            nameColumn = int(i);
+        if (qstrcmp(column->name, "LvProp") == 0)
+            propertiesColumn = int(i);
     }
     if (nameColumn < 0 || propertiesColumn < 0) {
         return;
     }
     table.reset();
     TMdbTableReader reader(*m_handle, objects, {nameColumn, propertiesColumn},
-                           {TAccessColumnCodec{TAccessType::Text, 0, false}, TAccessColumnCodec{TAccessType::Ole, 0, false}},
+                           {TAccessColumnCodec{TAccessType::Text, 0, false},
+                            TAccessColumnCodec{TAccessType::Ole, 0, false}},
                            m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
     TAccessCell name;
     TAccessCell properties;
@@ -207,9 +229,10 @@ void TMdbAccessEngine::CheckObjectProperties() {
         reader.Read(1, properties);
         if (properties.kind == TAccessCell::TKind::Blob && !PropertyBlobIsSound(properties.bytes)) {
             reader.Read(0, name);
-            throw TDbError(OpenFailure(FileName(), QStringLiteral("the file is damaged: the properties of \"") +
-                                                       QString::fromStdString(name.bytes) +
-                                                       QStringLiteral("\" cannot be read")));
+            throw TDbError(OpenFailure(FileName(),
+                                       QStringLiteral("the file is damaged: the properties of \"") +
+                                           QString::fromStdString(name.bytes) +
+                                           QStringLiteral("\" cannot be read")));
         }
     }
 }
@@ -224,8 +247,10 @@ void TMdbAccessEngine::ReadCatalog() {
             continue;
         }
         const QString name = QString::fromUtf8(entry->object_name);
-        accessObjects = accessObjects || name.compare(QLatin1String("MSysAccessObjects"), Qt::CaseInsensitive) == 0;
-        accessStorage = accessStorage || name.compare(QLatin1String("MSysAccessStorage"), Qt::CaseInsensitive) == 0;
+        accessObjects = accessObjects ||
+                        name.compare(QLatin1String("MSysAccessObjects"), Qt::CaseInsensitive) == 0;
+        accessStorage = accessStorage ||
+                        name.compare(QLatin1String("MSysAccessStorage"), Qt::CaseInsensitive) == 0;
         const bool system = (unsigned(entry->flags) & kSystemObjectFlags) != 0 ||
                             name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive);
         auto source = DescribeTable(*entry, system);
@@ -237,29 +262,41 @@ void TMdbAccessEngine::ReadCatalog() {
         m_tables.push_back(std::move(source));
     }
     switch (m_header.version) {
-    case 0: m_fileFormat = QStringLiteral("V1997"); break;
+    case 0:
+        m_fileFormat = QStringLiteral("V1997");
+        break;
     case 1:
         m_fileFormat = accessObjects   ? QStringLiteral("V2000")
                        : accessStorage ? QStringLiteral("V2003")
                                        : QStringLiteral("GENERIC_JET4");
         break;
-    case 2: m_fileFormat = QStringLiteral("V2007"); break;
+    case 2:
+        m_fileFormat = QStringLiteral("V2007");
+        break;
     case 3:
-    case 4: m_fileFormat = QStringLiteral("V2010"); break;
-    case 5: m_fileFormat = QStringLiteral("V2016"); break;
-    default: m_fileFormat = QStringLiteral("V2019"); break;
+    case 4:
+        m_fileFormat = QStringLiteral("V2010");
+        break;
+    case 5:
+        m_fileFormat = QStringLiteral("V2016");
+        break;
+    default:
+        m_fileFormat = QStringLiteral("V2019");
+        break;
     }
 }
 
-std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry,
-                                                                                bool system) {
+std::unique_ptr<TMdbAccessEngine::TTableSource>
+TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
     const QString name = QString::fromUtf8(entry.object_name);
     TMdbTableDefPtr table(mdb_read_table(&entry));
     if (!table || !mdb_read_columns(table.get())) {
-        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
+        TLog::Global().Error(
+            QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
         return nullptr;
     }
-    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
+    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr,
+                                                 PageCount());
     source->tablePage = entry.table_pg;
     source->entry = entry;
     source->entry.props = nullptr;
@@ -275,7 +312,8 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     std::vector<const TStoredColumn*> storedOf;
     for (const TStoredColumn& stored : definition.columns) {
         for (unsigned int i = 0; i < table->num_cols; ++i) {
-            const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
+            const auto* column =
+                static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
             if (column->col_num == stored.columnNumber) {
                 order.push_back(i);
                 names.push_back(m_header.IsJet3() ? QString::fromUtf8(column->name) : stored.name);
@@ -290,7 +328,8 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         storedOf.clear();
         for (unsigned int i = 0; i < table->num_cols; ++i) {
             order.push_back(i);
-            names.push_back(QString::fromUtf8(static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i))->name));
+            names.push_back(QString::fromUtf8(
+                static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i))->name));
         }
     }
     std::map<int, QString> nameOfColumn;
@@ -333,8 +372,9 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
         }
         if (!storedOf.empty()) {
             col.hyperlink = storedOf[info.columns.size()]->hyperlink;
-            col.compressedUnicode = (col.type == TAccessType::Text || col.type == TAccessType::Memo) &&
-                                    storedOf[info.columns.size()]->compressedUnicode;
+            col.compressedUnicode =
+                (col.type == TAccessType::Text || col.type == TAccessType::Memo) &&
+                storedOf[info.columns.size()]->compressedUnicode;
         }
         if (col.calculated && col.type == TAccessType::Numeric) {
             // Calculated decimals carry their own scale in every value.
@@ -360,7 +400,8 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     } else {
         // libmdb's own index reader loops on damaged definitions: a table whose
         // definition could not be read here is listed without indexes.
-        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the indexes of table ") + name);
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the indexes of table ") +
+                             name);
     }
     for (const TAccessIndexInfo& index : info.indexes) {
         if (index.primaryKey && info.primaryKey.isEmpty()) {
@@ -372,8 +413,9 @@ std::unique_ptr<TMdbAccessEngine::TTableSource> TMdbAccessEngine::DescribeTable(
     return source;
 }
 
-std::vector<std::vector<TAccessCell>> TMdbAccessEngine::ReadSystemTable(const QString& table,
-                                                                       const std::vector<const char*>& columns) const {
+std::vector<std::vector<TAccessCell>>
+TMdbAccessEngine::ReadSystemTable(const QString& table,
+                                  const std::vector<const char*>& columns) const {
     std::vector<std::vector<TAccessCell>> rows;
     const auto found = m_byLowerName.find(table.toLower());
     if (found == m_byLowerName.end()) {
@@ -394,7 +436,8 @@ std::vector<std::vector<TAccessCell>> TMdbAccessEngine::ReadSystemTable(const QS
     while (reader->Next()) {
         std::vector<TAccessCell>& row = rows.emplace_back(columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (positions[i] >= 0) reader->Read(positions[i], row[i]);
+            if (positions[i] >= 0)
+                reader->Read(positions[i], row[i]);
         }
     }
     return rows;
@@ -406,7 +449,9 @@ QString CellText(const TAccessCell& cell) {
     return cell.kind == TAccessCell::TKind::Text ? QString::fromStdString(cell.bytes) : QString();
 }
 
-qint64 CellInteger(const TAccessCell& cell) { return cell.kind == TAccessCell::TKind::Integer ? cell.integer : 0; }
+qint64 CellInteger(const TAccessCell& cell) {
+    return cell.kind == TAccessCell::TKind::Integer ? cell.integer : 0;
+}
 
 constexpr qint64 kObjectIdMask = 0x00FFFFFF;
 
@@ -414,8 +459,8 @@ constexpr qint64 kObjectIdMask = 0x00FFFFFF;
 
 void TMdbAccessEngine::ReadSystemObjects() {
     enum { kId, kName, kType, kDatabase, kForeignName, kConnect };
-    const auto rows =
-        ReadSystemTable(QStringLiteral("MSysObjects"), {"Id", "Name", "Type", "Database", "ForeignName", "Connect"});
+    const auto rows = ReadSystemTable(QStringLiteral("MSysObjects"),
+                                      {"Id", "Name", "Type", "Database", "ForeignName", "Connect"});
     std::map<qint64, QString> tableNames;
     for (const auto& row : rows) {
         const QString name = CellText(row[kName]);
@@ -430,7 +475,8 @@ void TMdbAccessEngine::ReadSystemObjects() {
             auto source = std::make_unique<TTableSource>(*m_handle, nullptr, PageCount());
             source->info.name = name;
             source->info.linked = true;
-            source->info.linkedDatabase = CellText(row[type == kMsysTypeLinked ? kDatabase : kConnect]);
+            source->info.linkedDatabase =
+                CellText(row[type == kMsysTypeLinked ? kDatabase : kConnect]);
             source->info.linkedTable = CellText(row[kForeignName]);
             if (!name.isEmpty()) {
                 m_tables.push_back(std::move(source));
@@ -459,11 +505,13 @@ void TMdbAccessEngine::ReadSystemObjects() {
 
 void TMdbAccessEngine::ReadComplexColumns() {
     enum { kColumnName, kTypeObject, kTable, kFlatTable };
-    const auto rows = ReadSystemTable(QStringLiteral("MSysComplexColumns"),
-                                      {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
+    const auto rows =
+        ReadSystemTable(QStringLiteral("MSysComplexColumns"),
+                        {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
     for (const auto& row : rows) {
         const auto table = m_byLowerName.find(m_objectNames[CellInteger(row[kTable])].toLower());
-        const auto typeTable = m_byLowerName.find(m_objectNames[CellInteger(row[kTypeObject])].toLower());
+        const auto typeTable =
+            m_byLowerName.find(m_objectNames[CellInteger(row[kTypeObject])].toLower());
         if (table == m_byLowerName.end()) {
             continue;
         }
@@ -475,7 +523,8 @@ void TMdbAccessEngine::ReadComplexColumns() {
             bool memo = false;
             bool date = false;
             for (const TAccessColumnInfo& column : typeTable->second->info.columns) {
-                fileData = fileData || column.name.compare(QLatin1String("FileData"), Qt::CaseInsensitive) == 0;
+                fileData = fileData ||
+                           column.name.compare(QLatin1String("FileData"), Qt::CaseInsensitive) == 0;
                 memo = memo || column.type == TAccessType::Memo;
                 date = date || column.type == TAccessType::ShortDateTime;
             }
@@ -497,7 +546,8 @@ void TMdbAccessEngine::ReadComplexColumns() {
 
 void TMdbAccessEngine::OpenSqlite() {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    const int rc =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK) {
         throw TDbError(QStringLiteral("Cannot open the in-memory SQL engine for ") + FileName());
@@ -511,7 +561,8 @@ void TMdbAccessEngine::OpenSqlite() {
     sqlite3_set_authorizer(db, &TMdbAccessEngine::Authorize, this);
 }
 
-int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
+int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b, const char*,
+                                const char*) {
     // Declaring a virtual table's columns parses a CREATE TABLE of its own.
     if (IsDeclaringAccessTable()) {
         return SQLITE_OK;
@@ -534,26 +585,37 @@ unsigned long TMdbAccessEngine::PageCount() const {
     return static_cast<unsigned long>(m_header.fileSize / m_header.PageSize());
 }
 
-QString TMdbAccessEngine::FileFormat() const { return m_fileFormat; }
-
-QString TMdbAccessEngine::VersionText() const {
-    static const char* const kNames[] = {"Jet 3", "Jet 4", "ACE 12", "ACE 14", "ACE 15", "ACE 16", "ACE 17"};
-    return QStringLiteral("%1 (%2), libmdb %3")
-        .arg(QLatin1String(kNames[m_header.version]), m_fileFormat, QLatin1String(mdb_get_version()));
+QString TMdbAccessEngine::FileFormat() const {
+    return m_fileFormat;
 }
 
-QStringList TMdbAccessEngine::TableNames() const { return m_tableNames; }
-QStringList TMdbAccessEngine::SystemTableNames() const { return m_systemTableNames; }
+QString TMdbAccessEngine::VersionText() const {
+    static const char* const kNames[] = {"Jet 3",  "Jet 4",  "ACE 12", "ACE 14",
+                                         "ACE 15", "ACE 16", "ACE 17"};
+    return QStringLiteral("%1 (%2), libmdb %3")
+        .arg(QLatin1String(kNames[m_header.version]), m_fileFormat,
+             QLatin1String(mdb_get_version()));
+}
+
+QStringList TMdbAccessEngine::TableNames() const {
+    return m_tableNames;
+}
+QStringList TMdbAccessEngine::SystemTableNames() const {
+    return m_systemTableNames;
+}
 
 const TMdbAccessEngine::TTableSource& TMdbAccessEngine::Source(const QString& name) const {
     const auto found = m_byLowerName.find(name.toLower());
     if (found == m_byLowerName.end()) {
-        throw TDbError(QStringLiteral("The Access database ") + FileName() + QStringLiteral(" has no table ") + name);
+        throw TDbError(QStringLiteral("The Access database ") + FileName() +
+                       QStringLiteral(" has no table ") + name);
     }
     return *found->second;
 }
 
-const TAccessTableInfo& TMdbAccessEngine::Table(const QString& name) const { return Source(name).info; }
+const TAccessTableInfo& TMdbAccessEngine::Table(const QString& name) const {
+    return Source(name).info;
+}
 
 qint64 TMdbAccessEngine::RowCount(const QString& table) {
     auto reader = Source(table).NewReader();
@@ -564,7 +626,9 @@ qint64 TMdbAccessEngine::RowCount(const QString& table) {
     return count;
 }
 
-sqlite3* TMdbAccessEngine::Handle() const { return m_db.get(); }
+sqlite3* TMdbAccessEngine::Handle() const {
+    return m_db.get();
+}
 
 QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
     return TAccessSqlTranslator().Translate(accessSql);

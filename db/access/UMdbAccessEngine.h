@@ -49,12 +49,13 @@ private:
     /// Kind and value table of attachment, multi-value and history columns.
     void ReadComplexColumns();
     /// The given columns (NULL where missing) of every row of a system table.
-    std::vector<std::vector<TAccessCell>> ReadSystemTable(const QString& table,
-                                                          const std::vector<const char*>& columns) const;
+    std::vector<std::vector<TAccessCell>>
+    ReadSystemTable(const QString& table, const std::vector<const char*>& columns) const;
     std::unique_ptr<TTableSource> DescribeTable(MdbCatalogEntry& entry, bool system);
     void OpenSqlite();
     const TTableSource& Source(const QString& name) const;
-    static int Authorize(void* self, int action, const char* a, const char* b, const char* c, const char* d);
+    static int Authorize(void* self, int action, const char* a, const char* b, const char* c,
+                         const char* d);
 
     TJetHeader m_header;
     // libmdb reads the file from this read-only mapping: a page read is then a
@@ -66,7 +67,7 @@ private:
     std::optional<TJet3TextCodec> m_jet3Codec;
     std::vector<std::unique_ptr<TTableSource>> m_tables;
     std::map<QString, TTableSource*> m_byLowerName;
-    std::map<qint64, QString> m_objectNames;  // catalog id -> object name
+    std::map<qint64, QString> m_objectNames; // catalog id -> object name
     QStringList m_tableNames;
     QStringList m_systemTableNames;
     QString m_fileFormat;

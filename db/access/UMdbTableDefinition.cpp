@@ -25,7 +25,7 @@ std::uint32_t Le32(const std::vector<unsigned char>& bytes, std::size_t offset) 
 }
 
 constexpr int kIndexColumnSlots = 10;
-constexpr std::size_t kColumnFlagsOffset = 15;  // Jet 4; Jet 3 keeps them at 13
+constexpr std::size_t kColumnFlagsOffset = 15; // Jet 4; Jet 3 keeps them at 13
 constexpr std::size_t kJet3ColumnFlagsOffset = 13;
 constexpr std::size_t kColumnExtraFlagsOffset = 16;
 constexpr unsigned char kHyperlinkFlag = 0x80;
@@ -34,8 +34,8 @@ constexpr unsigned char kUniqueIndexFlag = 0x01;
 
 // Physical index entries, then logical index entries, then logical index
 // names, right after the column names. Empty when anything is out of bounds.
-std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, std::size_t position, bool jet3,
-                                      const MdbFormatConstants& format) {
+std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, std::size_t position,
+                                      bool jet3, const MdbFormatConstants& format) {
     const auto realCount = std::size_t(Le32(bytes, format.tab_num_ridxs_offset));
     const auto logicalCount = std::size_t(Le32(bytes, format.tab_num_idxs_offset));
     const std::size_t realSize = jet3 ? 39 : 52;
@@ -75,13 +75,16 @@ std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, s
     }
     for (TStoredIndex& index : indexes) {
         const std::size_t lengthSize = jet3 ? 1 : 2;
-        if (position + lengthSize > bytes.size()) return {};
+        if (position + lengthSize > bytes.size())
+            return {};
         const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
         position += lengthSize;
-        if (position + length > bytes.size()) return {};
+        if (position + length > bytes.size())
+            return {};
         std::string utf8;
         if (jet3) {
-            index.name = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data() + position), qsizetype(length));
+            index.name = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data() + position),
+                                             qsizetype(length));
         } else {
             AppendJet4TextAsUtf8(bytes.data() + position, length, utf8);
             index.name = QString::fromStdString(utf8);
@@ -102,13 +105,15 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
     std::vector<unsigned char> bytes;
     unsigned long page = tablePage;
     for (int pages = 0; page != 0 && pages < kMaxDefinitionPages; ++pages) {
-        if (mdb_read_alt_pg(&handle, page) != format.pg_size || handle.alt_pg_buf[0] != kTableDefinitionPage) {
+        if (mdb_read_alt_pg(&handle, page) != format.pg_size ||
+            handle.alt_pg_buf[0] != kTableDefinitionPage) {
             return {};
         }
         const unsigned char* buffer = handle.alt_pg_buf;
         const std::size_t skip = pages == 0 ? 0 : kContinuationHeader;
         bytes.insert(bytes.end(), buffer + skip, buffer + pageSize);
-        page = std::uint32_t(buffer[kNextPageOffset]) | (std::uint32_t(buffer[kNextPageOffset + 1]) << 8) |
+        page = std::uint32_t(buffer[kNextPageOffset]) |
+               (std::uint32_t(buffer[kNextPageOffset + 1]) << 8) |
                (std::uint32_t(buffer[kNextPageOffset + 2]) << 16) |
                (std::uint32_t(buffer[kNextPageOffset + 3]) << 24);
     }
@@ -128,18 +133,22 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
     for (auto& column : columns) {
         column.columnNumber = Le16(bytes, position + format.col_num_offset);
         column.displayIndex = Le16(bytes, position + format.tab_row_col_num_offset);
-        const unsigned char flags = bytes[position + (jet3 ? kJet3ColumnFlagsOffset : kColumnFlagsOffset)];
+        const unsigned char flags =
+            bytes[position + (jet3 ? kJet3ColumnFlagsOffset : kColumnFlagsOffset)];
         column.hyperlink = (flags & kHyperlinkFlag) != 0;
         column.length = Le16(bytes, position + entrySize - 2);
-        column.compressedUnicode = !jet3 && (bytes[position + kColumnExtraFlagsOffset] & kCompressedUnicodeFlag) != 0;
+        column.compressedUnicode =
+            !jet3 && (bytes[position + kColumnExtraFlagsOffset] & kCompressedUnicodeFlag) != 0;
         position += entrySize;
     }
     for (auto& column : columns) {
         const std::size_t lengthSize = jet3 ? 1 : 2;
-        if (position + lengthSize > bytes.size()) return {};
+        if (position + lengthSize > bytes.size())
+            return {};
         const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
         position += lengthSize;
-        if (position + length > bytes.size()) return {};
+        if (position + length > bytes.size())
+            return {};
         std::string utf8;
         if (jet3) {
             // Jet 3 names keep libmdb's reading; only the order is taken here.
@@ -152,9 +161,10 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
     }
     TStoredDefinition definition;
     definition.indexes = ReadIndexes(bytes, position, jet3, format);
-    std::stable_sort(columns.begin(), columns.end(), [](const TStoredColumn& a, const TStoredColumn& b) {
-        return a.displayIndex < b.displayIndex;
-    });
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const TStoredColumn& a, const TStoredColumn& b) {
+                         return a.displayIndex < b.displayIndex;
+                     });
     definition.columns = std::move(columns);
     return definition;
 }

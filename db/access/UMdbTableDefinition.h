@@ -14,24 +14,24 @@
 namespace tarnwick {
 
 struct TStoredColumn {
-    int columnNumber = 0;  // number of the column in the rows (libmdb's col_num)
-    int displayIndex = 0;  // position the user sees
+    int columnNumber = 0; // number of the column in the rows (libmdb's col_num)
+    int displayIndex = 0; // position the user sees
     QString name;
-    int length = 0;        // stored size in bytes
+    int length = 0; // stored size in bytes
     bool hyperlink = false;
     bool compressedUnicode = false;
 };
 
 struct TStoredIndex {
     QString name;
-    int type = 0;  // 1 primary key, 2 foreign key, 0 other
+    int type = 0; // 1 primary key, 2 foreign key, 0 other
     bool unique = false;
-    std::vector<std::pair<int, bool>> columns;  // column number, ascending
+    std::vector<std::pair<int, bool>> columns; // column number, ascending
 };
 
 struct TStoredDefinition {
-    std::vector<TStoredColumn> columns;  // in display order (ties in stored order)
-    std::vector<TStoredIndex> indexes;   // logical indexes in stored order
+    std::vector<TStoredColumn> columns; // in display order (ties in stored order)
+    std::vector<TStoredIndex> indexes;  // logical indexes in stored order
 };
 
 /// The definition at `tablePage`. Empty columns when it cannot be read; the

@@ -21,14 +21,12 @@ unsigned long Le32(const unsigned char* p) {
 
 } // namespace
 
-TMdbTableReader::TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry, std::vector<int> mdbColumns,
-                                 std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec,
-                                 unsigned long pageCount)
-    : m_handle(mdb_clone_handle(&source)),
-      m_mdbColumns(std::move(mdbColumns)),
-      m_codecs(std::move(codecs)),
-      m_decoder(m_handle.get(), jet3Codec),
-      m_pageCount(pageCount) {
+TMdbTableReader::TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry,
+                                 std::vector<int> mdbColumns,
+                                 std::vector<TAccessColumnCodec> codecs,
+                                 const TJet3TextCodec* jet3Codec, unsigned long pageCount)
+    : m_handle(mdb_clone_handle(&source)), m_mdbColumns(std::move(mdbColumns)),
+      m_codecs(std::move(codecs)), m_decoder(m_handle.get(), jet3Codec), m_pageCount(pageCount) {
     if (!m_handle) {
         throw TDbError(QStringLiteral("Cannot open another handle on the Access file"));
     }
@@ -70,7 +68,8 @@ bool TMdbTableReader::Next() {
         const int slot = m_nextSlot++;
         int start = 0;
         std::size_t size = 0;
-        if (mdb_find_row(handle, slot, &start, &size) != 0 || size == 0 || (start & kSkippedRowFlag)) {
+        if (mdb_find_row(handle, slot, &start, &size) != 0 || size == 0 ||
+            (start & kSkippedRowFlag)) {
             continue;
         }
         const int rowStart = start & kRowOffsetMask;
@@ -109,7 +108,8 @@ unsigned long TMdbTableReader::NextMappedPage(unsigned long page) {
         const unsigned long bitsPerMapPage = (pageSize - 4) * 8;
         const std::size_t mapPages = (mapSize - 1) / 4;
         unsigned long offset = (page + 1) % bitsPerMapPage;
-        for (std::size_t index = (page + 1) / bitsPerMapPage; index < mapPages; ++index, offset = 0) {
+        for (std::size_t index = (page + 1) / bitsPerMapPage; index < mapPages;
+             ++index, offset = 0) {
             const unsigned long mapPage = Le32(map + 1 + index * 4);
             if (mapPage == 0 || mapPage >= m_pageCount ||
                 mdb_read_alt_pg(m_handle.get(), mapPage) != m_handle->fmt->pg_size) {
@@ -133,8 +133,8 @@ bool TMdbTableReader::LoadNextDataPage() {
     for (unsigned long page = NextMappedPage(m_page); page != 0 && page < m_pageCount;
          page = NextMappedPage(page)) {
         m_page = page;
-        if (mdb_read_pg(handle, page) == handle->fmt->pg_size && handle->pg_buf[0] == MDB_PAGE_DATA &&
-            Le32(handle->pg_buf + 4) == m_entry.table_pg) {
+        if (mdb_read_pg(handle, page) == handle->fmt->pg_size &&
+            handle->pg_buf[0] == MDB_PAGE_DATA && Le32(handle->pg_buf + 4) == m_entry.table_pg) {
             return true;
         }
     }
@@ -146,8 +146,9 @@ void TMdbTableReader::Read(int column, TAccessCell& cell) const {
     const MdbField& field = m_fields[std::size_t(mdbColumn)];
     // A damaged row can point a field outside itself: read that as NULL
     // rather than bytes of another row or beyond the page.
-    const bool inside = field.is_null || field.siz == 0 ||
-                        (field.start >= m_rowStart && field.siz > 0 && field.start + field.siz <= m_rowEnd);
+    const bool inside =
+        field.is_null || field.siz == 0 ||
+        (field.start >= m_rowStart && field.siz > 0 && field.start + field.siz <= m_rowEnd);
     if (!inside) {
         cell.kind = TAccessCell::TKind::Null;
         cell.bytes.clear();

@@ -38,19 +38,19 @@ private:
     bool LoadNextDataPage();
 
     TMdbHandlePtr m_handle;
-    MdbCatalogEntry m_entry{};  // the table definition points here
+    MdbCatalogEntry m_entry{}; // the table definition points here
     TMdbTableDefPtr m_table;
     std::vector<int> m_mdbColumns;
     std::vector<TAccessColumnCodec> m_codecs;
     std::vector<MdbField> m_fields;
     TAccessValueDecoder m_decoder;
     unsigned long m_pageCount;
-    unsigned long m_page = 0;  // current data page, 0 before the first
+    unsigned long m_page = 0; // current data page, 0 before the first
     bool m_pageLoaded = false;
     int m_rowsOnPage = 0;
     int m_nextSlot = 0;
     int m_rowSlot = 0;
-    int m_rowStart = 0;  // bytes of the current row on the page: [start, end)
+    int m_rowStart = 0; // bytes of the current row on the page: [start, end)
     int m_rowEnd = 0;
 };
 

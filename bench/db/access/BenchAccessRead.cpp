@@ -29,9 +29,11 @@ TRun ReadThroughEngine(const QString& file, const QString& table) {
     QElapsedTimer timer;
     timer.start();
     const auto engine = TAccessEngine::Open(file, {});
-    const QByteArray sql = engine->TranslateSql(QStringLiteral("select * from [") + table + QLatin1Char(']')).toUtf8();
+    const QByteArray sql =
+        engine->TranslateSql(QStringLiteral("select * from [") + table + QLatin1Char(']')).toUtf8();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(engine->Handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(engine->Handle(), sql.constData(), -1, &statement, nullptr) !=
+        SQLITE_OK) {
         throw TDbError(QString::fromUtf8(sqlite3_errmsg(engine->Handle())));
     }
     TRun run;
@@ -41,11 +43,22 @@ TRun ReadThroughEngine(const QString& file, const QString& table) {
         for (int i = 0; i < columns; ++i) {
             // Fetch each value in its own storage class, as a reader would.
             switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER: run.bytes += sqlite3_column_int64(statement, i) != 0; break;
-            case SQLITE_FLOAT: run.bytes += sqlite3_column_double(statement, i) != 0; break;
-            case SQLITE_NULL: break;
-            case SQLITE_BLOB: sqlite3_column_blob(statement, i); run.bytes += sqlite3_column_bytes(statement, i); break;
-            default: sqlite3_column_text(statement, i); run.bytes += sqlite3_column_bytes(statement, i); break;
+            case SQLITE_INTEGER:
+                run.bytes += sqlite3_column_int64(statement, i) != 0;
+                break;
+            case SQLITE_FLOAT:
+                run.bytes += sqlite3_column_double(statement, i) != 0;
+                break;
+            case SQLITE_NULL:
+                break;
+            case SQLITE_BLOB:
+                sqlite3_column_blob(statement, i);
+                run.bytes += sqlite3_column_bytes(statement, i);
+                break;
+            default:
+                sqlite3_column_text(statement, i);
+                run.bytes += sqlite3_column_bytes(statement, i);
+                break;
             }
         }
     }
@@ -67,7 +80,7 @@ TRun RunMdbExport(const QString& program, const QString& file, const QString& ta
         run.bytes += chunk.size();
         run.rows += chunk.count('\n');
     }
-    run.rows -= 1;  // header line; memos with line breaks make this approximate
+    run.rows -= 1; // header line; memos with line breaks make this approximate
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     return run;
 }
@@ -76,20 +89,23 @@ TRun RunMdbExport(const QString& program, const QString& file, const QString& ta
 
 int main(int argc, char** argv) {
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : qEnvironmentVariable("TARNWICK_FIXTURES") + QStringLiteral("/bench/bench_small_V2000.mdb");
+                                  : qEnvironmentVariable("TARNWICK_FIXTURES") +
+                                        QStringLiteral("/bench/bench_small_V2000.mdb");
     const QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("orders");
     try {
         const TRun engine = ReadThroughEngine(file, table);
-        std::printf("engine      %8lld rows in %7.3f s  %10.0f rows/s\n", static_cast<long long>(engine.rows),
-                    engine.seconds, double(engine.rows) / engine.seconds);
+        std::printf("engine      %8lld rows in %7.3f s  %10.0f rows/s\n",
+                    static_cast<long long>(engine.rows), engine.seconds,
+                    double(engine.rows) / engine.seconds);
         const QString program = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
         if (program.isEmpty()) {
             std::printf("mdb-export  not installed: no comparison\n");
             return 0;
         }
         const TRun exported = RunMdbExport(program, file, table);
-        std::printf("mdb-export  %8lld rows in %7.3f s  %10.0f rows/s\n", static_cast<long long>(exported.rows),
-                    exported.seconds, double(exported.rows) / exported.seconds);
+        std::printf("mdb-export  %8lld rows in %7.3f s  %10.0f rows/s\n",
+                    static_cast<long long>(exported.rows), exported.seconds,
+                    double(exported.rows) / exported.seconds);
         std::printf("engine is %.1fx as fast as mdb-export\n", exported.seconds / engine.seconds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", ExceptionMessage(error).toLocal8Bit().constData());

@@ -16,7 +16,9 @@ namespace {
 
 using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-QString Fixture(const QString& name) { return test::FixturesDir() + QStringLiteral("/access/") + name; }
+QString Fixture(const QString& name) {
+    return test::FixturesDir() + QStringLiteral("/access/") + name;
+}
 
 std::unique_ptr<TAccessEngine> OpenFixture(const QString& name, const QString& password = {}) {
     TAccessOpenOptions options;
@@ -45,7 +47,8 @@ TStmtPtr Prepare(TAccessEngine& engine, const QString& accessSql) {
 
 qint64 CountRows(sqlite3_stmt* statement) {
     qint64 rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) ++rows;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ++rows;
     return rows;
 }
 
@@ -59,10 +62,14 @@ TEST(AccessEngine, JetPasswordIsCheckedAgainstTheHeader) {
     TARNWICK_REQUIRE_FIXTURES();
     const QString file = Fixture(QStringLiteral("V2000_with-password.mdb"));
     const QString missing = OpenError(file);
-    EXPECT_TRUE(missing.contains(file) && missing.contains(QStringLiteral("password; none was given"))) << missing.toStdString();
+    EXPECT_TRUE(missing.contains(file) &&
+                missing.contains(QStringLiteral("password; none was given")))
+        << missing.toStdString();
     const QString wrong = OpenError(file, QStringLiteral("Password"));
-    EXPECT_TRUE(wrong.contains(file) && wrong.contains(QStringLiteral("password is wrong"))) << wrong.toStdString();
-    const auto engine = OpenFixture(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password"));
+    EXPECT_TRUE(wrong.contains(file) && wrong.contains(QStringLiteral("password is wrong")))
+        << wrong.toStdString();
+    const auto engine =
+        OpenFixture(QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password"));
     EXPECT_EQ(engine->RowCount(QStringLiteral("Table1")), 3);
     // A database without a password ignores one given.
     EXPECT_NO_THROW(OpenFixture(QStringLiteral("linkee1.mdb"), QStringLiteral("anything")));
@@ -73,7 +80,8 @@ TEST(AccessEngine, EncryptedAceFilesAreRefusedByName) {
     for (const char* name : {"db2013-enc.accdb", "db-nonstandard.accdb", "db2007-oldenc.accdb"}) {
         const QString file = Fixture(QLatin1String(name));
         const QString message = OpenError(file, QStringLiteral("wrong"));
-        EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("encrypted"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("encrypted")))
+            << message.toStdString();
     }
 }
 
@@ -96,19 +104,22 @@ TEST(AccessEngine, TruncatedAndGarbageFilesFailCleanly) {
         QFile file(garbage);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QByteArray bytes(64 * 1024, '\0');
-        for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) & 0xFF);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) & 0xFF);
         file.write(bytes);
     }
     const QString message = OpenError(garbage);
-    EXPECT_TRUE(message.contains(garbage) && message.contains(QStringLiteral("not an Access database")))
+    EXPECT_TRUE(message.contains(garbage) &&
+                message.contains(QStringLiteral("not an Access database")))
         << message.toStdString();
-    EXPECT_TRUE(OpenError(dir.filePath(QStringLiteral("absent.mdb"))).contains(QStringLiteral("does not exist")));
+    EXPECT_TRUE(OpenError(dir.filePath(QStringLiteral("absent.mdb")))
+                    .contains(QStringLiteral("does not exist")));
 
     QFile source(Fixture(QStringLiteral("edge_V2000.mdb")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray whole = source.readAll();
-    for (const qsizetype size : {qsizetype(200), qsizetype(3 * 4096), qsizetype(10 * 4096), whole.size() / 3,
-                                 whole.size() * 2 / 3}) {
+    for (const qsizetype size : {qsizetype(200), qsizetype(3 * 4096), qsizetype(10 * 4096),
+                                 whole.size() / 3, whole.size() * 2 / 3}) {
         const QString truncated = dir.filePath(QStringLiteral("truncated-%1.mdb").arg(size));
         QFile file(truncated);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -118,8 +129,10 @@ TEST(AccessEngine, TruncatedAndGarbageFilesFailCleanly) {
             const auto engine = TAccessEngine::Open(truncated, {});
             for (const QString& table : engine->TableNames()) {
                 sqlite3_stmt* raw = nullptr;
-                const QByteArray sql = engine->TranslateSql(QStringLiteral("select * from [") + table + "]").toUtf8();
-                if (sqlite3_prepare_v2(engine->Handle(), sql.constData(), -1, &raw, nullptr) == SQLITE_OK) {
+                const QByteArray sql =
+                    engine->TranslateSql(QStringLiteral("select * from [") + table + "]").toUtf8();
+                if (sqlite3_prepare_v2(engine->Handle(), sql.constData(), -1, &raw, nullptr) ==
+                    SQLITE_OK) {
                     TStmtPtr statement(raw, &sqlite3_finalize);
                     CountRows(statement.get());
                 }
@@ -140,26 +153,34 @@ TEST(AccessEngine, WritesAreRefusedAndTheFileStaysByteIdentical) {
             const char* accessSql;
             const char* verb;
         };
-        for (const TCase& c : {TCase{"insert into [Order] ([ID]) values (1)", "INSERT"},
-                               TCase{"UPDATE [Order] SET [ID] = 2", "UPDATE"}, TCase{"delete from [Order]", "DELETE"},
-                               TCase{"create table x (a int)", "CREATE"}, TCase{"drop table [Order]", "DROP"},
-                               TCase{"alter table [Order] add column b int", "ALTER"}}) {
+        for (const TCase& c :
+             {TCase{"insert into [Order] ([ID]) values (1)", "INSERT"},
+              TCase{"UPDATE [Order] SET [ID] = 2", "UPDATE"},
+              TCase{"delete from [Order]", "DELETE"}, TCase{"create table x (a int)", "CREATE"},
+              TCase{"drop table [Order]", "DROP"},
+              TCase{"alter table [Order] add column b int", "ALTER"}}) {
             try {
                 engine->TranslateSql(QLatin1String(c.accessSql));
                 ADD_FAILURE() << c.accessSql << " was translated";
             } catch (const TDbError& error) {
-                EXPECT_TRUE(error.Message().contains(QLatin1String(c.verb))) << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().contains(QLatin1String(c.verb)))
+                    << error.Message().toStdString();
             }
         }
         // Straight to the connection, past the translator.
         QTemporaryDir dir;
-        const QByteArray attach = "ATTACH '" + dir.filePath(QStringLiteral("x.db")).toUtf8() + "' AS x";
+        const QByteArray attach =
+            "ATTACH '" + dir.filePath(QStringLiteral("x.db")).toUtf8() + "' AS x";
         for (const QByteArray& sql :
-             {QByteArray("CREATE TABLE t(a)"), QByteArray("CREATE TEMP TABLE t(a)"), QByteArray("DELETE FROM \"Order\""),
-              QByteArray("INSERT INTO \"Order\" DEFAULT VALUES"), QByteArray("PRAGMA query_only=0"), attach,
-              "VACUUM INTO '" + dir.filePath(QStringLiteral("v.db")).toUtf8() + "'", QByteArray("DROP TABLE \"Order\"")}) {
+             {QByteArray("CREATE TABLE t(a)"), QByteArray("CREATE TEMP TABLE t(a)"),
+              QByteArray("DELETE FROM \"Order\""),
+              QByteArray("INSERT INTO \"Order\" DEFAULT VALUES"), QByteArray("PRAGMA query_only=0"),
+              attach, "VACUUM INTO '" + dir.filePath(QStringLiteral("v.db")).toUtf8() + "'",
+              QByteArray("DROP TABLE \"Order\"")}) {
             char* error = nullptr;
-            EXPECT_NE(sqlite3_exec(engine->Handle(), sql.constData(), nullptr, nullptr, &error), SQLITE_OK) << sql.constData();
+            EXPECT_NE(sqlite3_exec(engine->Handle(), sql.constData(), nullptr, nullptr, &error),
+                      SQLITE_OK)
+                << sql.constData();
             sqlite3_free(error);
         }
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -173,7 +194,9 @@ TEST(AccessEngine, InterleavedCursorsDoNotDisturbEachOther) {
     TARNWICK_REQUIRE_FIXTURES();
     const auto engine = OpenFixture(QStringLiteral("edge_V2000.mdb"));
     // A self-join walks two cursors of one table in step.
-    auto join = Prepare(*engine, QStringLiteral("select count(1) from [Indexed] a, [Indexed] b where a.[ID] = b.[ID]"));
+    auto join = Prepare(
+        *engine,
+        QStringLiteral("select count(1) from [Indexed] a, [Indexed] b where a.[ID] = b.[ID]"));
     ASSERT_EQ(sqlite3_step(join.get()), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int64(join.get(), 0), 200);
 
@@ -182,7 +205,8 @@ TEST(AccessEngine, InterleavedCursorsDoNotDisturbEachOther) {
     auto alone = Prepare(*engine, QStringLiteral("select [ID], [Memo] from [MemoSizes]"));
     std::vector<QByteArray> expected;
     while (sqlite3_step(alone.get()) == SQLITE_ROW) {
-        expected.push_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(alone.get(), 1))));
+        expected.push_back(
+            QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(alone.get(), 1))));
     }
     ASSERT_FALSE(expected.empty());
     auto first = Prepare(*engine, QStringLiteral("select [ID], [Memo] from [MemoSizes]"));
@@ -192,8 +216,10 @@ TEST(AccessEngine, InterleavedCursorsDoNotDisturbEachOther) {
         ASSERT_EQ(sqlite3_step(second.get()), SQLITE_ROW);
         auto count = Prepare(*engine, QStringLiteral("select count(1) from [Indexed]"));
         ASSERT_EQ(sqlite3_step(count.get()), SQLITE_ROW);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 1))), want);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(second.get(), 1))), want);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(first.get(), 1))),
+                  want);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(second.get(), 1))),
+                  want);
     }
 }
 
@@ -205,7 +231,8 @@ TEST(AccessEngine, JetThreeTextFollowsTheCodePageOption) {
         const auto engine = TAccessEngine::Open(Fixture(QStringLiteral("charsetGBK.mdb")), options);
         auto statement = Prepare(*engine, QStringLiteral("select [field1] from [table1]"));
         EXPECT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
     };
     EXPECT_EQ(read(QStringLiteral("windows-1252")), QStringLiteral("GBK\u00B1\u00E0\u00C2\u00EB"));
     EXPECT_EQ(read(QStringLiteral("GBK")), QStringLiteral("GBK\u7F16\u7801"));
@@ -217,7 +244,8 @@ TEST(AccessEngine, RowCountIsTheTrueCount) {
     const auto engine = OpenFixture(QStringLiteral("calcFieldTestV2010.accdb"));
     // The table definition still says 3.
     EXPECT_EQ(engine->RowCount(QStringLiteral("table1")), 4);
-    auto count = Prepare(*engine, QStringLiteral("select count(1) from (select * from [Table1]) a"));
+    auto count =
+        Prepare(*engine, QStringLiteral("select count(1) from (select * from [Table1]) a"));
     ASSERT_EQ(sqlite3_step(count.get()), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int64(count.get(), 0), 4);
 }
@@ -235,14 +263,17 @@ TEST(AccessEngine, CatalogKindsAndDeclaredTypes) {
     EXPECT_TRUE(table1.linked);
     EXPECT_EQ(table1.linkedDatabase, QStringLiteral("C:\\db\\linkee1.mdb"));
     sqlite3_stmt* raw = nullptr;
-    EXPECT_NE(sqlite3_prepare_v2(linked->Handle(), "SELECT * FROM \"Table1\"", -1, &raw, nullptr), SQLITE_OK);
+    EXPECT_NE(sqlite3_prepare_v2(linked->Handle(), "SELECT * FROM \"Table1\"", -1, &raw, nullptr),
+              SQLITE_OK);
     sqlite3_finalize(raw);
-    EXPECT_TRUE(QString::fromUtf8(sqlite3_errmsg(linked->Handle())).contains(QStringLiteral("C:\\db\\linkee1.mdb")));
+    EXPECT_TRUE(QString::fromUtf8(sqlite3_errmsg(linked->Handle()))
+                    .contains(QStringLiteral("C:\\db\\linkee1.mdb")));
 
     const auto edge = OpenFixture(QStringLiteral("edge_V2010.accdb"));
     EXPECT_EQ(edge->FileFormat(), QStringLiteral("V2010"));
-    EXPECT_EQ(edge->Table(QStringLiteral("compoundpk")).primaryKey,
-              (QStringList{QStringLiteral("Region"), QStringLiteral("YearNo"), QStringLiteral("Seq")}));
+    EXPECT_EQ(
+        edge->Table(QStringLiteral("compoundpk")).primaryKey,
+        (QStringList{QStringLiteral("Region"), QStringLiteral("YearNo"), QStringLiteral("Seq")}));
     EXPECT_THROW(edge->Table(QStringLiteral("NoSuchTable")), TDbError);
     auto all = Prepare(*edge, QStringLiteral("select * from [AllTypes]"));
     QStringList declared;
@@ -254,8 +285,9 @@ TEST(AccessEngine, CatalogKindsAndDeclaredTypes) {
         words << TAccessEngine::TypeWord(column);
     }
     EXPECT_EQ(declared, words);
-    EXPECT_TRUE(words.contains(QStringLiteral("COUNTER")) && words.contains(QStringLiteral("LONGCHAR")) &&
-                words.contains(QStringLiteral("CURRENCY")) && words.contains(QStringLiteral("GUID")))
+    EXPECT_TRUE(
+        words.contains(QStringLiteral("COUNTER")) && words.contains(QStringLiteral("LONGCHAR")) &&
+        words.contains(QStringLiteral("CURRENCY")) && words.contains(QStringLiteral("GUID")))
         << words.join(QLatin1Char(',')).toStdString();
 }
 

@@ -40,7 +40,8 @@ QString PasswordOf(const QString& file) {
 
 QJsonObject ReadJsonObject(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
@@ -61,12 +62,13 @@ public:
     void CompareFile(const QString& fileName);
 
     TTally total;
-    QStringList failures;  // problems that are not cell differences
+    QStringList failures; // problems that are not cell differences
 
 private:
-    void CompareTable(TAccessEngine& engine, const QString& file, const QJsonObject& table, TTally& tally);
-    bool CellsEqual(const QJsonValue& expected, const QJsonValue& actual, const TAccessColumnInfo* column,
-                    QString& reason) const;
+    void CompareTable(TAccessEngine& engine, const QString& file, const QJsonObject& table,
+                      TTally& tally);
+    bool CellsEqual(const QJsonValue& expected, const QJsonValue& actual,
+                    const TAccessColumnInfo* column, QString& reason) const;
     void Note(const QString& line) { m_report << line << '\n'; }
 
     QTextStream& m_report;
@@ -74,7 +76,8 @@ private:
 
 void TFixtureComparison::CompareFile(const QString& file) {
     const QString dir = test::FixturesDir();
-    const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
+    const QJsonObject oracle =
+        ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
     std::unique_ptr<TAccessEngine> engine;
     try {
         TAccessOpenOptions options;
@@ -95,14 +98,16 @@ void TFixtureComparison::CompareFile(const QString& file) {
         return;
     }
     if (engine->FileFormat() != oracle.value(QStringLiteral("fileFormat")).toString()) {
-        failures << file + QStringLiteral(": format ") + engine->FileFormat() + QStringLiteral(", expected ") +
+        failures << file + QStringLiteral(": format ") + engine->FileFormat() +
+                        QStringLiteral(", expected ") +
                         oracle.value(QStringLiteral("fileFormat")).toString();
     }
     QStringList expectedNames;
     for (const QJsonValue& table : oracle.value(QStringLiteral("tables")).toArray()) {
         // MSysCompactError is a system table, whatever the oracle's reader says.
         const QString name = table.toObject().value(QStringLiteral("name")).toString();
-        if (!name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) expectedNames << name;
+        if (!name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+            expectedNames << name;
     }
     QStringList actualNames = engine->TableNames();
     expectedNames.sort();
@@ -127,8 +132,8 @@ void TFixtureComparison::CompareFile(const QString& file) {
     total.unequal += tally.unequal;
 }
 
-void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file, const QJsonObject& table,
-                                      TTally& tally) {
+void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file,
+                                      const QJsonObject& table, TTally& tally) {
     const QString name = table.value(QStringLiteral("name")).toString();
     const QString where = file + QStringLiteral(" / ") + name;
     QString sql;
@@ -140,13 +145,16 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
         return;
     }
     sqlite3_stmt* raw = nullptr;
-    const int prepared = sqlite3_prepare_v2(engine.Handle(), sql.toUtf8().constData(), -1, &raw, nullptr);
+    const int prepared =
+        sqlite3_prepare_v2(engine.Handle(), sql.toUtf8().constData(), -1, &raw, nullptr);
     statement.reset(raw);
     const bool expectError = !table.value(QStringLiteral("error")).isNull();
     if (prepared != SQLITE_OK || expectError) {
-        const QString message = prepared != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(engine.Handle())) : QString();
+        const QString message =
+            prepared != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(engine.Handle())) : QString();
         int stepped = SQLITE_OK;
-        if (prepared == SQLITE_OK) stepped = sqlite3_step(statement.get());
+        if (prepared == SQLITE_OK)
+            stepped = sqlite3_step(statement.get());
         const QString stepMessage = QString::fromUtf8(sqlite3_errmsg(engine.Handle()));
         if (expectError && (prepared != SQLITE_OK || stepped == SQLITE_ERROR)) {
             const QString text = prepared != SQLITE_OK ? message : stepMessage;
@@ -156,14 +164,15 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
             }
             Note(where + QStringLiteral(": unreadable as expected: ") + text);
         } else {
-            failures << where + QStringLiteral(": ") + (expectError ? QStringLiteral("read, expected an error")
-                                                                    : message);
+            failures << where + QStringLiteral(": ") +
+                            (expectError ? QStringLiteral("read, expected an error") : message);
         }
         return;
     }
     const TAccessTableInfo& info = engine.Table(name);
     std::map<QString, const TAccessColumnInfo*> columns;
-    for (const TAccessColumnInfo& column : info.columns) columns[column.name] = &column;
+    for (const TAccessColumnInfo& column : info.columns)
+        columns[column.name] = &column;
 
     // Our rows, as JSON objects in the oracle's form.
     std::vector<QJsonObject> actual;
@@ -176,11 +185,13 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
         const QByteArray row = AccessJsonRow(statement.get());
         actual.push_back(QJsonDocument::fromJson(row).object());
         if (actual.back().isEmpty() && !actualOrder.isEmpty()) {
-            failures << where + QStringLiteral(": our row is not valid JSON: ") + QString::fromUtf8(row.left(200));
+            failures << where + QStringLiteral(": our row is not valid JSON: ") +
+                            QString::fromUtf8(row.left(200));
         }
     }
     if (rc != SQLITE_DONE) {
-        failures << where + QStringLiteral(": reading stopped: ") + QString::fromUtf8(sqlite3_errmsg(engine.Handle()));
+        failures << where + QStringLiteral(": reading stopped: ") +
+                        QString::fromUtf8(sqlite3_errmsg(engine.Handle()));
     }
     const QString stem = table.value(QStringLiteral("stem")).toString();
     QFile lines(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') + stem +
@@ -190,26 +201,33 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     if (lines.open(QIODevice::ReadOnly)) {
         while (!lines.atEnd()) {
             const QByteArray line = lines.readLine().trimmed();
-            if (line.isEmpty()) continue;
+            if (line.isEmpty())
+                continue;
             expected.push_back(QJsonDocument::fromJson(line).object());
         }
     }
-    const QJsonObject schema = ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + file +
-                                              QLatin1Char('/') + stem + QStringLiteral(".schema.json"));
+    const QJsonObject schema =
+        ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
+                       stem + QStringLiteral(".schema.json"));
     for (const QJsonValue& column : schema.value(QStringLiteral("columns")).toArray()) {
         expectedOrder << column.toObject().value(QStringLiteral("name")).toString();
     }
     ++tally.tables;
     if (expected.size() != actual.size()) {
-        failures << where + QStringLiteral(": %1 rows, expected %2").arg(actual.size()).arg(expected.size());
+        failures
+            << where +
+                   QStringLiteral(": %1 rows, expected %2").arg(actual.size()).arg(expected.size());
     }
     const qint64 trueCount = engine.RowCount(name);
     if (trueCount != qint64(expected.size())) {
-        failures << where + QStringLiteral(": RowCount %1, expected %2").arg(trueCount).arg(expected.size());
+        failures
+            << where +
+                   QStringLiteral(": RowCount %1, expected %2").arg(trueCount).arg(expected.size());
     }
     if (!expectedOrder.isEmpty() && expectedOrder != actualOrder) {
         failures << where + QStringLiteral(": columns [") + actualOrder.join(QStringLiteral(", ")) +
-                        QStringLiteral("], expected [") + expectedOrder.join(QStringLiteral(", ")) + QLatin1Char(']');
+                        QStringLiteral("], expected [") + expectedOrder.join(QStringLiteral(", ")) +
+                        QLatin1Char(']');
     }
 
     // Rows meet by primary key when there is one, else as a multiset (in the
@@ -217,14 +235,16 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     auto keyOf = [&](const QJsonObject& row) {
         QString key;
         if (!info.primaryKey.isEmpty()) {
-            for (const QString& column : info.primaryKey) key += Compact(row.value(column)) + QLatin1Char('|');
+            for (const QString& column : info.primaryKey)
+                key += Compact(row.value(column)) + QLatin1Char('|');
         } else {
             key = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
         }
         return key;
     };
     std::multimap<QString, QJsonObject> byKey;
-    for (const QJsonObject& row : actual) byKey.emplace(keyOf(row), row);
+    for (const QJsonObject& row : actual)
+        byKey.emplace(keyOf(row), row);
     std::vector<QJsonObject> unmatchedExpected;
     std::vector<std::pair<QJsonObject, QJsonObject>> pairs;
     for (const QJsonObject& row : expected) {
@@ -252,13 +272,15 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
                 ++tally.unequal;
                 if (shown++ < 8) {
                     Note(QStringLiteral("  UNEQUAL %1 [%2] key %3: expected %4, got %5 (%6)")
-                             .arg(where, cell.key(), keyOf(want).left(60), Compact(cell.value()).left(120),
+                             .arg(where, cell.key(), keyOf(want).left(60),
+                                  Compact(cell.value()).left(120),
                                   Compact(got.value(cell.key())).left(120), reason));
                 }
             }
         }
     }
-    if (shown > 8) Note(QStringLiteral("  ... %1 more unequal cells in %2").arg(shown - 8).arg(where));
+    if (shown > 8)
+        Note(QStringLiteral("  ... %1 more unequal cells in %2").arg(shown - 8).arg(where));
 }
 
 bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue& actual,
@@ -266,7 +288,8 @@ bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue
     if (expected.isObject() && column && column->type == TAccessType::Complex) {
         // Complex columns deliver their stored key only; their values are a later step's.
         const QJsonValue fk = expected.toObject().value(QStringLiteral("fk"));
-        if (actual.isDouble() && fk.toInteger() == actual.toInteger()) return true;
+        if (actual.isDouble() && fk.toInteger() == actual.toInteger())
+            return true;
         reason = QStringLiteral("complex key differs");
         return false;
     }
@@ -282,9 +305,13 @@ bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue
         reason = QStringLiteral("number differs");
         return false;
     }
-    if (expected == actual) return true;
-    reason = expected.isString() && actual.isString() && expected.toString().size() != actual.toString().size()
-                 ? QStringLiteral("length %1 vs %2").arg(expected.toString().size()).arg(actual.toString().size())
+    if (expected == actual)
+        return true;
+    reason = expected.isString() && actual.isString() &&
+                     expected.toString().size() != actual.toString().size()
+                 ? QStringLiteral("length %1 vs %2")
+                       .arg(expected.toString().size())
+                       .arg(actual.toString().size())
                  : QStringLiteral("value differs");
     return false;
 }
@@ -294,21 +321,24 @@ TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
     QString text;
     QTextStream report(&text);
     TFixtureComparison comparison(report);
-    const QStringList files = QDir(test::FixturesDir() + QStringLiteral("/access"))
-                                  .entryList(QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(test::FixturesDir() + QStringLiteral("/access")).entryList(QDir::Files, QDir::Name);
     for (const QString& file : files) {
         comparison.CompareFile(file);
     }
-    report << QStringLiteral("TOTAL: %1 files, %2 tables, %3 cells compared, %4 unequal, %5 other problems\n")
+    report << QStringLiteral(
+                  "TOTAL: %1 files, %2 tables, %3 cells compared, %4 unequal, %5 other problems\n")
                   .arg(files.size())
                   .arg(comparison.total.tables)
                   .arg(comparison.total.cells)
                   .arg(comparison.total.unequal)
                   .arg(comparison.failures.size());
-    for (const QString& failure : comparison.failures) report << "PROBLEM " << failure << '\n';
+    for (const QString& failure : comparison.failures)
+        report << "PROBLEM " << failure << '\n';
     report.flush();
     QFile out(test::TestOutputDir() + QStringLiteral("/access-fixtures.txt"));
-    if (out.open(QIODevice::WriteOnly)) out.write(text.toUtf8());
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text.toUtf8());
     std::printf("%s", text.toUtf8().constData());
     EXPECT_GT(comparison.total.cells, 0);
     EXPECT_EQ(comparison.total.unequal, 0);
@@ -317,24 +347,42 @@ TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
 
 QString OracleTypeName(const TAccessColumnInfo& column) {
     switch (column.type) {
-    case TAccessType::Boolean: return QStringLiteral("BOOLEAN");
-    case TAccessType::Byte: return QStringLiteral("BYTE");
-    case TAccessType::Int: return QStringLiteral("INT");
-    case TAccessType::Long: return QStringLiteral("LONG");
-    case TAccessType::BigInt: return QStringLiteral("BIG_INT");
-    case TAccessType::Money: return QStringLiteral("MONEY");
-    case TAccessType::Float: return QStringLiteral("FLOAT");
-    case TAccessType::Double: return QStringLiteral("DOUBLE");
-    case TAccessType::ShortDateTime: return QStringLiteral("SHORT_DATE_TIME");
-    case TAccessType::ExtDateTime: return QStringLiteral("EXT_DATE_TIME");
-    case TAccessType::Binary: return QStringLiteral("BINARY");
-    case TAccessType::Text: return QStringLiteral("TEXT");
-    case TAccessType::Ole: return QStringLiteral("OLE");
-    case TAccessType::Memo: return QStringLiteral("MEMO");
-    case TAccessType::Guid: return QStringLiteral("GUID");
-    case TAccessType::Numeric: return QStringLiteral("NUMERIC");
-    case TAccessType::Complex: return QStringLiteral("COMPLEX_TYPE");
-    case TAccessType::Unknown: return QStringLiteral("UNKNOWN");
+    case TAccessType::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case TAccessType::Byte:
+        return QStringLiteral("BYTE");
+    case TAccessType::Int:
+        return QStringLiteral("INT");
+    case TAccessType::Long:
+        return QStringLiteral("LONG");
+    case TAccessType::BigInt:
+        return QStringLiteral("BIG_INT");
+    case TAccessType::Money:
+        return QStringLiteral("MONEY");
+    case TAccessType::Float:
+        return QStringLiteral("FLOAT");
+    case TAccessType::Double:
+        return QStringLiteral("DOUBLE");
+    case TAccessType::ShortDateTime:
+        return QStringLiteral("SHORT_DATE_TIME");
+    case TAccessType::ExtDateTime:
+        return QStringLiteral("EXT_DATE_TIME");
+    case TAccessType::Binary:
+        return QStringLiteral("BINARY");
+    case TAccessType::Text:
+        return QStringLiteral("TEXT");
+    case TAccessType::Ole:
+        return QStringLiteral("OLE");
+    case TAccessType::Memo:
+        return QStringLiteral("MEMO");
+    case TAccessType::Guid:
+        return QStringLiteral("GUID");
+    case TAccessType::Numeric:
+        return QStringLiteral("NUMERIC");
+    case TAccessType::Complex:
+        return QStringLiteral("COMPLEX_TYPE");
+    case TAccessType::Unknown:
+        return QStringLiteral("UNKNOWN");
     }
     return {};
 }
@@ -346,19 +394,24 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
     const QString dir = test::FixturesDir();
     QStringList problems;
     int tables = 0;
-    for (const QString& file : QDir(dir + QStringLiteral("/access")).entryList(QDir::Files, QDir::Name)) {
-        if (kUnreadableEncrypted.count(file)) continue;
+    for (const QString& file :
+         QDir(dir + QStringLiteral("/access")).entryList(QDir::Files, QDir::Name)) {
+        if (kUnreadableEncrypted.count(file))
+            continue;
         TAccessOpenOptions options;
         options.password = PasswordOf(file);
         const auto engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
-        const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
+        const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file +
+                                                  QStringLiteral("/_database.json"));
         for (const QJsonValue& entry : oracle.value(QStringLiteral("tables")).toArray()) {
             const QJsonObject table = entry.toObject();
-            if (table.value(QStringLiteral("linked")).toBool()) continue;
-            const QJsonObject schema = ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
-                                                      table.value(QStringLiteral("stem")).toString() +
-                                                      QStringLiteral(".schema.json"));
-            const TAccessTableInfo& info = engine->Table(table.value(QStringLiteral("name")).toString());
+            if (table.value(QStringLiteral("linked")).toBool())
+                continue;
+            const QJsonObject schema = ReadJsonObject(
+                dir + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
+                table.value(QStringLiteral("stem")).toString() + QStringLiteral(".schema.json"));
+            const TAccessTableInfo& info =
+                engine->Table(table.value(QStringLiteral("name")).toString());
             const QString where = file + QStringLiteral(" / ") + info.name;
             ++tables;
             const QJsonArray columns = schema.value(QStringLiteral("columns")).toArray();
@@ -370,33 +423,42 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
                 const QJsonObject want = columns[i].toObject();
                 const TAccessColumnInfo& got = info.columns[std::size_t(i)];
                 QString type = want.value(QStringLiteral("type")).toString();
-                if (type.startsWith(QLatin1String("UNKNOWN")) || type.startsWith(QLatin1String("UNSUPPORTED"))) {
+                if (type.startsWith(QLatin1String("UNKNOWN")) ||
+                    type.startsWith(QLatin1String("UNSUPPORTED"))) {
                     type = QStringLiteral("UNKNOWN");
                 }
-                if (got.name != want.value(QStringLiteral("name")).toString() || OracleTypeName(got) != type ||
+                if (got.name != want.value(QStringLiteral("name")).toString() ||
+                    OracleTypeName(got) != type ||
                     got.autoNumber != want.value(QStringLiteral("autoNumber")).toBool() ||
                     got.calculated != want.value(QStringLiteral("calculated")).toBool() ||
                     got.defaultValue != want.value(QStringLiteral("defaultValue")).toString() ||
                     got.expression != want.value(QStringLiteral("expression")).toString() ||
                     got.hyperlink != want.value(QStringLiteral("hyperlink")).toBool() ||
-                    got.compressedUnicode != want.value(QStringLiteral("compressedUnicode")).toBool() ||
+                    got.compressedUnicode !=
+                        want.value(QStringLiteral("compressedUnicode")).toBool() ||
                     got.required != want.value(QStringLiteral("required")).toBool() ||
                     got.length != want.value(QStringLiteral("length")).toInt() ||
-                    // A complex kind this program does not know is listed as a plain complex column.
+                    // A complex kind this program does not know is listed as a plain complex
+                    // column.
                     (got.complexType != want.value(QStringLiteral("complexType")).toString() &&
-                     want.value(QStringLiteral("complexType")).toString() != QLatin1String("UNSUPPORTED")) ||
+                     want.value(QStringLiteral("complexType")).toString() !=
+                         QLatin1String("UNSUPPORTED")) ||
                     (got.type == TAccessType::Numeric &&
                      (got.precision != want.value(QStringLiteral("precision")).toInt() ||
                       got.scale != want.value(QStringLiteral("scale")).toInt()))) {
-                    problems << where + QStringLiteral(": column ") + got.name + QLatin1Char(' ') + OracleTypeName(got) +
-                                    QStringLiteral(" differs from ") + Compact(want);
+                    problems << where + QStringLiteral(": column ") + got.name + QLatin1Char(' ') +
+                                    OracleTypeName(got) + QStringLiteral(" differs from ") +
+                                    Compact(want);
                 }
             }
             QStringList wantKey;
-            for (const QJsonValue& key : schema.value(QStringLiteral("primaryKey")).toArray()) wantKey << key.toString();
+            for (const QJsonValue& key : schema.value(QStringLiteral("primaryKey")).toArray())
+                wantKey << key.toString();
             if (wantKey != info.primaryKey) {
-                problems << where + QStringLiteral(": primary key [") + info.primaryKey.join(QLatin1Char(',')) +
-                                QStringLiteral("], expected [") + wantKey.join(QLatin1Char(',')) + QLatin1Char(']');
+                problems << where + QStringLiteral(": primary key [") +
+                                info.primaryKey.join(QLatin1Char(',')) +
+                                QStringLiteral("], expected [") + wantKey.join(QLatin1Char(',')) +
+                                QLatin1Char(']');
             }
             std::map<QString, QString> wantIndexes;
             std::map<QString, QString> gotIndexes;
@@ -407,29 +469,38 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
                                    .arg(index.value(QStringLiteral("unique")).toBool())
                                    .arg(index.value(QStringLiteral("foreignKey")).toBool());
                 for (const QJsonValue& column : index.value(QStringLiteral("columns")).toArray()) {
-                    text += QLatin1Char(' ') + column.toObject().value(QStringLiteral("name")).toString() +
-                            (column.toObject().value(QStringLiteral("ascending")).toBool() ? QStringLiteral("+")
-                                                                                           : QStringLiteral("-"));
+                    text += QLatin1Char(' ') +
+                            column.toObject().value(QStringLiteral("name")).toString() +
+                            (column.toObject().value(QStringLiteral("ascending")).toBool()
+                                 ? QStringLiteral("+")
+                                 : QStringLiteral("-"));
                 }
                 wantIndexes[index.value(QStringLiteral("name")).toString()] = text;
             }
             for (const TAccessIndexInfo& index : info.indexes) {
-                QString text = QStringLiteral("pk=%1 unique=%2 fk=%3:").arg(index.primaryKey).arg(index.unique).arg(index.foreignKey);
+                QString text = QStringLiteral("pk=%1 unique=%2 fk=%3:")
+                                   .arg(index.primaryKey)
+                                   .arg(index.unique)
+                                   .arg(index.foreignKey);
                 for (const TAccessIndexColumn& column : index.columns) {
-                    text += QLatin1Char(' ') + column.name + (column.ascending ? QStringLiteral("+") : QStringLiteral("-"));
+                    text += QLatin1Char(' ') + column.name +
+                            (column.ascending ? QStringLiteral("+") : QStringLiteral("-"));
                 }
                 gotIndexes[index.name] = text;
             }
             for (const auto& [name, text] : wantIndexes) {
                 if (gotIndexes[name] != text) {
-                    problems << where + QStringLiteral(": index ") + name + QStringLiteral(" is {") + gotIndexes[name] +
+                    problems << where + QStringLiteral(": index ") + name +
+                                    QStringLiteral(" is {") + gotIndexes[name] +
                                     QStringLiteral("}, expected {") + text + QLatin1Char('}');
                 }
             }
         }
     }
-    std::printf("catalog: %d tables compared, %lld problems\n", tables, static_cast<long long>(problems.size()));
-    for (const QString& problem : problems) std::printf("  %s\n", problem.toUtf8().constData());
+    std::printf("catalog: %d tables compared, %lld problems\n", tables,
+                static_cast<long long>(problems.size()));
+    for (const QString& problem : problems)
+        std::printf("  %s\n", problem.toUtf8().constData());
     EXPECT_GT(tables, 0);
     EXPECT_TRUE(problems.isEmpty());
 }
