@@ -141,9 +141,11 @@ public:
     /// Handle(). TDbError names the construct it cannot translate.
     virtual QString TranslateSql(const QString& accessSql) const = 0;
 
-    /// The Access type word a column is reported with ("VARCHAR", "LONGCHAR",
-    /// "COUNTER", "INTEGER", "SMALLINT", "BYTE", "BIT", "REAL", "DOUBLE",
-    /// "CURRENCY", "DECIMAL", "DATETIME", "GUID", "LONGBINARY", "BINARY", ...).
+    /// The Access type word a column is reported with: "VARCHAR", "LONGCHAR",
+    /// "COUNTER", "INTEGER", "SMALLINT", "BYTE", "BIT", "BIGINT", "REAL",
+    /// "DOUBLE", "CURRENCY", "DECIMAL", "DATETIME", "DATETIME2" (Date/Time
+    /// Extended), "GUID", "LONGBINARY" (OLE and unknown types), "BINARY",
+    /// "COMPLEX". A calculated column has the word of its result type.
     static QString TypeWord(const TAccessColumnInfo& column);
 
 protected:

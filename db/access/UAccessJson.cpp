@@ -57,6 +57,8 @@ template <typename FloatT> std::string ReprText(FloatT value) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
+// Escapes are written the way the expected files write them, in lower case.
+const char kLowerHex[] = "0123456789abcdef";
 
 } // namespace
 
@@ -97,7 +99,7 @@ QByteArray AccessJsonQuote(const QByteArray& utf8) {
             break;
         default:
             if (byte < 0x20) {
-                out.append("\\u00").append(kHex[byte >> 4]).append(kHex[byte & 0xF]);
+                out.append("\\u00").append(kLowerHex[byte >> 4]).append(kLowerHex[byte & 0xF]);
             } else {
                 out.append(c);
             }

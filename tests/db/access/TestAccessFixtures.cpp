@@ -50,6 +50,7 @@ QString Compact(const QJsonValue& value) {
 }
 
 struct TTally {
+    qint64 textLines = 0; // expected lines our JSON text does not reproduce byte for byte
     int tables = 0;
     qint64 cells = 0;
     qint64 unequal = 0;
@@ -130,6 +131,7 @@ void TFixtureComparison::CompareFile(const QString& file) {
     total.tables += tally.tables;
     total.cells += tally.cells;
     total.unequal += tally.unequal;
+    total.textLines += tally.textLines;
 }
 
 void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file,
@@ -176,6 +178,7 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
 
     // Our rows, as JSON objects in the oracle's form.
     std::vector<QJsonObject> actual;
+    std::multiset<QByteArray> ourLines; // our rows as the dump tool writes them
     QStringList actualOrder;
     for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
         actualOrder << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
@@ -184,6 +187,7 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         const QByteArray row = AccessJsonRow(statement.get());
         actual.push_back(QJsonDocument::fromJson(row).object());
+        ourLines.insert(row);
         if (actual.back().isEmpty() && !actualOrder.isEmpty()) {
             failures << where + QStringLiteral(": our row is not valid JSON: ") +
                             QString::fromUtf8(row.left(200));
@@ -197,6 +201,7 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     QFile lines(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') + stem +
                 QStringLiteral(".jsonl"));
     std::vector<QJsonObject> expected;
+    std::vector<QByteArray> expectedLines;
     QStringList expectedOrder;
     if (lines.open(QIODevice::ReadOnly)) {
         while (!lines.atEnd()) {
@@ -204,6 +209,7 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
             if (line.isEmpty())
                 continue;
             expected.push_back(QJsonDocument::fromJson(line).object());
+            expectedLines.push_back(line);
         }
     }
     const QJsonObject schema =
@@ -228,6 +234,26 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
         failures << where + QStringLiteral(": columns [") + actualOrder.join(QStringLiteral(", ")) +
                         QStringLiteral("], expected [") + expectedOrder.join(QStringLiteral(", ")) +
                         QLatin1Char(']');
+    }
+
+    // The same rows must also come out as the very same text, which is what
+    // the dump tool prints; complex columns are left out (their values are a
+    // later step's).
+    bool hasComplex = false;
+    for (const TAccessColumnInfo& column : info.columns)
+        hasComplex = hasComplex || column.type == TAccessType::Complex;
+    if (!hasComplex) {
+        for (const QByteArray& line : expectedLines) {
+            const auto found = ourLines.find(line);
+            if (found == ourLines.end()) {
+                ++tally.textLines;
+                if (tally.textLines <= 3)
+                    Note(QStringLiteral("  TEXT differs in ") + where + QStringLiteral(": ") +
+                         QString::fromUtf8(line.left(160)));
+            } else {
+                ourLines.erase(found);
+            }
+        }
     }
 
     // Rows meet by primary key when there is one, else as a multiset (in the
@@ -327,12 +353,14 @@ TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
         comparison.CompareFile(file);
     }
     report << QStringLiteral(
-                  "TOTAL: %1 files, %2 tables, %3 cells compared, %4 unequal, %5 other problems\n")
+                  "TOTAL: %1 files, %2 tables, %3 cells compared, %4 unequal, %5 other problems, "
+                  "%6 lines not reproduced as text\n")
                   .arg(files.size())
                   .arg(comparison.total.tables)
                   .arg(comparison.total.cells)
                   .arg(comparison.total.unequal)
-                  .arg(comparison.failures.size());
+                  .arg(comparison.failures.size())
+                  .arg(comparison.total.textLines);
     for (const QString& failure : comparison.failures)
         report << "PROBLEM " << failure << '\n';
     report.flush();
@@ -342,6 +370,7 @@ TEST(AccessFixtures, EveryCellOfEveryFileEqualsTheOracle) {
     std::printf("%s", text.toUtf8().constData());
     EXPECT_GT(comparison.total.cells, 0);
     EXPECT_EQ(comparison.total.unequal, 0);
+    EXPECT_EQ(comparison.total.textLines, 0);
     EXPECT_TRUE(comparison.failures.isEmpty());
 }
 

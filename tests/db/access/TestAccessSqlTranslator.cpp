@@ -21,7 +21,7 @@ TEST_P(AccessSqlTranslation, GivesTheSqliteStatement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Statements, AccessSqlTranslation,
+    AccessSql, AccessSqlTranslation,
     ::testing::Values(
         TTranslation{"SelectAll", "select * from [Order Details]",
                      "SELECT * FROM \"Order Details\""},
@@ -85,7 +85,7 @@ TEST_P(AccessSqlRefusal, NamesTheConstructAndItsPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Statements, AccessSqlRefusal,
+    AccessSql, AccessSqlRefusal,
     ::testing::Values(
         TRefusal{"Insert", "insert into T values (1)", "INSERT statements are not allowed",
                  "read-only"},
