@@ -137,6 +137,11 @@ public:
     /// and an authorizer refuses every statement that would write.
     virtual sqlite3* Handle() const = 0;
 
+    /// Why the authorizer of Handle() last refused a statement, naming what
+    /// it would have done ("... INSERT Order is not allowed"); empty when
+    /// nothing was refused. SQLite itself only reports "not authorized".
+    virtual QString LastRefusal() const = 0;
+
     /// Translates an Access statement into the SQLite statement to prepare on
     /// Handle(). TDbError names the construct it cannot translate.
     virtual QString TranslateSql(const QString& accessSql) const = 0;

@@ -561,7 +561,61 @@ void TMdbAccessEngine::OpenSqlite() {
     sqlite3_set_authorizer(db, &TMdbAccessEngine::Authorize, this);
 }
 
-int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b, const char*,
+namespace {
+
+// Names of the actions the authorizer refuses, for the refusal message.
+QString ActionName(int action) {
+    switch (action) {
+    case SQLITE_INSERT:
+        return QStringLiteral("INSERT");
+    case SQLITE_UPDATE:
+        return QStringLiteral("UPDATE");
+    case SQLITE_DELETE:
+        return QStringLiteral("DELETE");
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+        return QStringLiteral("CREATE");
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+        return QStringLiteral("DROP");
+    case SQLITE_ALTER_TABLE:
+        return QStringLiteral("ALTER");
+    case SQLITE_ATTACH:
+        return QStringLiteral("ATTACH");
+    case SQLITE_DETACH:
+        return QStringLiteral("DETACH");
+    case SQLITE_PRAGMA:
+        return QStringLiteral("PRAGMA");
+    case SQLITE_TRANSACTION:
+        return QStringLiteral("transaction control");
+    case SQLITE_SAVEPOINT:
+        return QStringLiteral("SAVEPOINT");
+    case SQLITE_REINDEX:
+        return QStringLiteral("REINDEX");
+    case SQLITE_ANALYZE:
+        return QStringLiteral("ANALYZE");
+    default:
+        return QStringLiteral("action %1").arg(action);
+    }
+}
+
+} // namespace
+
+int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const char* b, const char*,
                                 const char*) {
     // Declaring a virtual table's columns parses a CREATE TABLE of its own.
     if (IsDeclaringAccessTable()) {
@@ -575,10 +629,32 @@ int TMdbAccessEngine::Authorize(void*, int action, const char* a, const char* b,
         return SQLITE_OK;
     case SQLITE_PRAGMA:
         // Reading a pragma is harmless; setting one (query_only among them) is not.
-        return b == nullptr && a != nullptr ? SQLITE_OK : SQLITE_DENY;
+        if (b == nullptr && a != nullptr) {
+            return SQLITE_OK;
+        }
+        break;
     default:
-        return SQLITE_DENY;
+        break;
     }
+    // SQLite asks first about the schema table that a CREATE, DROP or ALTER
+    // would change; say which of these it was.
+    const QByteArray object(a ? a : "");
+    QString what = ActionName(action);
+    if (object.startsWith("sqlite_") && (object.endsWith("master") || object.endsWith("schema"))) {
+        what = action == SQLITE_INSERT   ? QStringLiteral("CREATE")
+               : action == SQLITE_DELETE ? QStringLiteral("DROP")
+                                         : QStringLiteral("ALTER");
+    } else if (a != nullptr && action != SQLITE_TRANSACTION) {
+        what += QLatin1Char(' ') + QString::fromUtf8(a);
+    }
+    static_cast<TMdbAccessEngine*>(self)->m_lastRefusal =
+        QStringLiteral("The Access database is opened read-only: ") + what +
+        QStringLiteral(" is not allowed");
+    return SQLITE_DENY;
+}
+
+QString TMdbAccessEngine::LastRefusal() const {
+    return m_lastRefusal;
 }
 
 unsigned long TMdbAccessEngine::PageCount() const {

@@ -36,6 +36,7 @@ public:
     qint64 RowCount(const QString& table) override;
     sqlite3* Handle() const override;
     QString TranslateSql(const QString& accessSql) const override;
+    QString LastRefusal() const override;
 
 private:
     class TTableSource;
@@ -71,6 +72,7 @@ private:
     QStringList m_tableNames;
     QStringList m_systemTableNames;
     QString m_fileFormat;
+    QString m_lastRefusal;
     TSqliteConnectionPtr m_db{nullptr, &sqlite3_close};
 };
 

@@ -169,19 +169,30 @@ TEST(AccessEngine, WritesAreRefusedAndTheFileStaysByteIdentical) {
         }
         // Straight to the connection, past the translator.
         QTemporaryDir dir;
+        struct TRawCase {
+            QByteArray sql;
+            const char* named; // in SQLite's message or the engine's refusal
+        };
         const QByteArray attach =
             "ATTACH '" + dir.filePath(QStringLiteral("x.db")).toUtf8() + "' AS x";
-        for (const QByteArray& sql :
-             {QByteArray("CREATE TABLE t(a)"), QByteArray("CREATE TEMP TABLE t(a)"),
-              QByteArray("DELETE FROM \"Order\""),
-              QByteArray("INSERT INTO \"Order\" DEFAULT VALUES"), QByteArray("PRAGMA query_only=0"),
-              attach, "VACUUM INTO '" + dir.filePath(QStringLiteral("v.db")).toUtf8() + "'",
-              QByteArray("DROP TABLE \"Order\"")}) {
+        const QByteArray vacuum =
+            "VACUUM INTO '" + dir.filePath(QStringLiteral("v.db")).toUtf8() + "'";
+        for (const TRawCase& c :
+             {TRawCase{"CREATE TABLE t(a)", "CREATE is not allowed"},
+              TRawCase{"CREATE TEMP TABLE t(a)", "CREATE is not allowed"},
+              TRawCase{"DELETE FROM \"Order\"", "Order"},
+              TRawCase{"INSERT INTO \"Order\" DEFAULT VALUES", "Order"},
+              TRawCase{"PRAGMA query_only=0", "PRAGMA query_only"}, TRawCase{attach, "ATTACH"},
+              TRawCase{vacuum, "read"}, TRawCase{"DROP TABLE \"Order\"", "DROP is not allowed"}}) {
             char* error = nullptr;
-            EXPECT_NE(sqlite3_exec(engine->Handle(), sql.constData(), nullptr, nullptr, &error),
+            EXPECT_NE(sqlite3_exec(engine->Handle(), c.sql.constData(), nullptr, nullptr, &error),
                       SQLITE_OK)
-                << sql.constData();
+                << c.sql.constData();
+            const QString message =
+                QString::fromUtf8(error) + QLatin1Char(' ') + engine->LastRefusal();
             sqlite3_free(error);
+            EXPECT_TRUE(message.contains(QLatin1String(c.named)))
+                << c.sql.constData() << ": " << message.toStdString();
         }
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
         auto statement = Prepare(*engine, QStringLiteral("select * from [Order]"));
