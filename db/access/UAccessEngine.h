@@ -91,7 +91,8 @@ struct TAccessTableInfo {
 ///   Float, Double            REAL (Single widened exactly); TEXT "nan" for a NaN,
 ///                            which SQLite cannot hold as a REAL
 ///   Money                    TEXT, plain decimal with 4 fraction digits
-///   Numeric                  TEXT, plain decimal with the column's scale
+///   Numeric                  TEXT, plain decimal with the column's scale (a
+///                            calculated Decimal: the scale its value carries)
 ///   ShortDateTime            TEXT "yyyy-MM-dd HH:mm:ss" plus ".zzz" when ms != 0
 ///   ExtDateTime              TEXT the same with 7 fraction digits when != 0
 ///   Text, Memo               TEXT, exact ("" stays "", never NULL)
