@@ -4,6 +4,7 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
 #include "app/registry/UKindName.h"
+#include "db/UUniConnection.h"
 #include "util/UError.h"
 
 namespace tarnwick {
@@ -50,6 +51,12 @@ void TDBConvertApp::CreateObjects() {
     }
     m_sourceConvertFactory = std::make_unique<TDBConvertObjectFactory>();
     m_targetConvertFactory = std::make_unique<TDBConvertObjectFactory>();
+    if (SourceDBFactory() != nullptr) {
+        m_sourceConvertFactory->SetConnection(&SourceDBFactory()->Connection());
+    }
+    if (TargetDBFactory() != nullptr) {
+        m_targetConvertFactory->SetConnection(&TargetDBFactory()->Connection());
+    }
     TGlobalStore::SetSourceDBFactory(SourceDBFactory());
     TGlobalStore::SetTargetDBFactory(TargetDBFactory());
     TGlobalStore::SetSourceConvertFactory(SourceConvertFactory());
@@ -66,6 +73,35 @@ void TDBConvertApp::FreeObjects() {
     m_sourceConvertFactory.reset();
     m_targetConvertFactory.reset();
 }
+
+namespace {
+bool IsOpen(const TDBObjectFactory* factory) {
+    return factory != nullptr && factory->Connection().Connected();
+}
+
+QString DBInfo(const TDBObjectFactory* factory) {
+    if (!IsOpen(factory)) {
+        return {};
+    }
+    return QStringLiteral("DB Type: ") + factory->GetKindName() + QStringLiteral("\r\nVersion: ") +
+           factory->Connection().ServerVersion();
+}
+} // namespace
+
+QString TDBConvertApp::GetSystemInfo() const {
+    QString info = TConvertApp::GetSystemInfo();
+    if (IsOpen(SourceDBFactory())) {
+        info += QStringLiteral("\r\nSource DB Version: ") + SourceDBFactory()->Connection().ServerVersion();
+    }
+    if (IsOpen(TargetDBFactory())) {
+        info += QStringLiteral("\r\nDest DB Version: ") + TargetDBFactory()->Connection().ServerVersion();
+    }
+    return info;
+}
+
+QString TDBConvertApp::GetSourceDBInfo() const { return DBInfo(SourceDBFactory()); }
+
+QString TDBConvertApp::GetTargetDBInfo() const { return DBInfo(TargetDBFactory()); }
 
 bool TDBConvertApp::RunCommandLine() {
     TDBConvertCmdLineProcessor processor(Arguments());

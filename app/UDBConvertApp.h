@@ -19,6 +19,9 @@ public:
     static TDBConvertApp& Current();
 
     bool RunCommandLine() override;
+    /// The system lines, then "Source DB Version: " and "Dest DB Version: "
+    /// for each side whose connection is open.
+    QString GetSystemInfo() const override;
     void CreateObjects() override;
     void FreeObjects() override;
 
@@ -28,6 +31,11 @@ public:
     virtual QString TargetKindName() const;
     /// True when the target uses the source's database factory.
     virtual bool SharesSourceDatabase() const { return false; }
+
+    /// "DB Type: " + kind + CR LF + "Version: " + server version; empty when
+    /// the side is absent or not connected.
+    QString GetSourceDBInfo() const;
+    QString GetTargetDBInfo() const;
 
     QString SourceKind() const { return m_sourceKind; }
     QString TargetKind() const { return m_targetKind; }

@@ -4,6 +4,7 @@
 
 #include "app/UApp.h"
 #include "app/UAppSettings.h"
+#include "app/UClassRegistration.h"
 #include "app/UTarnwick.h"
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"
@@ -24,6 +25,7 @@ using namespace tarnwick;
 // registered by explicit calls: static registration in static libraries is
 // dropped by the linker.
 void InitialiseModules() {
+    RegisterProgramClasses();
     TDebugHelper::Install();
     TAppSettings::Load();
     TProgramConfig::SetCurrent(TProgramConfig::Load(GetAppDataFolder(QStringLiteral("Tarnwick")) +

@@ -1,4 +1,6 @@
 #include "app/UAppSettings.h"
+#include "app/UClassRegistration.h"
+#include "app/UDBFacade.h"
 #include "app/UDBConvertCmdLineProcessor.h"
 #include "app/UTarnwick.h"
 #include "app/factory/UDBObjectFactory.h"
@@ -6,6 +8,7 @@
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"
 #include "platform/UKnownFolders.h"
+#include "db/UUniConnection.h"
 #include "platform/USettingsStore.h"
 #include "util/UError.h"
 
@@ -52,6 +55,7 @@ TEST(App, NoInstanceMeansTheGivenErrors) {
 }
 
 TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
+    RegisterProgramClasses();
     QTemporaryDir dir;
     const QString logFile = dir.filePath("run.log");
     TDebugHelper::Install();
@@ -71,7 +75,10 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     EXPECT_NE(TGlobalStore::SourceDBFactory(), TGlobalStore::TargetDBFactory());
     EXPECT_EQ(TGlobalStore::SourceDBFactory()->GetKindName(), "Access");
     EXPECT_EQ(TGlobalStore::TargetDBFactory()->GetKindName(), "Sqlite");
-    EXPECT_NE(TGlobalStore::SourceConvertFactory(), nullptr);
+    ASSERT_NE(TGlobalStore::SourceConvertFactory(), nullptr);
+    EXPECT_EQ(TGlobalStore::SourceConvertFactory()->Connection(), &TGlobalStore::SourceDBFactory()->Connection());
+    EXPECT_EQ(TGlobalStore::TargetDBFactory()->Connection().ProviderName(), "SQLite");
+    EXPECT_EQ(TGlobalStore::SourceDBFactory()->Connection().ProviderName(), "Access");
     EXPECT_EQ(TGlobalStore::SessionFactory(), dbApp.SessionFactory());
     EXPECT_TRUE(TGlobalStore::IsDBToDB());
 
@@ -91,14 +98,39 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     TApp::SetCommandLine({}, {});
 }
 
-TEST(App, SystemInfoHasThreeLinesWithoutConnections) {
+TEST(App, SystemInfoHasALineForEachOpenDatabase) {
+    TARNWICK_REQUIRE_FIXTURES();
+    RegisterProgramClasses();
     TApp::SetCommandLine({"x=1"}, "Tarnwick");
     TApp* app = TTarnwick::Instance();
     ASSERT_NE(app, nullptr);
-    const QStringList lines = app->GetSystemInfo().split("\r\n");
+    auto& dbApp = TDBConvertApp::Current();
+    QStringList lines = app->GetSystemInfo().split("\r\n");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[1].startsWith("System Language: "));
     EXPECT_TRUE(lines[2].startsWith("System Decimal Separator: "));
+    EXPECT_EQ(dbApp.GetSourceDBInfo(), "");
+
+    QTemporaryDir dir;
+    TUniConnection& source = dbApp.SourceDBFactory()->Connection();
+    source.SetDatabase(test::FixturesDir() + "/access/testV2007.accdb");
+    source.Connect();
+    TUniConnection& target = dbApp.TargetDBFactory()->Connection();
+    target.SetDatabase(dir.filePath("target.sqlite"));
+    target.CreateDatabase();
+    target.Connect();
+    lines = app->GetSystemInfo().split("\r\n");
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[3], "Source DB Version: " + source.ServerVersion());
+    EXPECT_EQ(lines[4], "Dest DB Version: " + target.ServerVersion());
+    EXPECT_EQ(dbApp.GetTargetDBInfo(), "DB Type: Sqlite\r\nVersion: " + target.ServerVersion());
+
+    TDBFacade facade(*dbApp.SourceDBFactory());
+    EXPECT_TRUE(facade.IsConnected());
+    EXPECT_FALSE(facade.Describe().isEmpty());
+    EXPECT_TRUE(facade.Logoff());
+    EXPECT_FALSE(facade.IsConnected());
+    EXPECT_EQ(app->GetSystemInfo().split("\r\n").size(), 4);
     TApp::DestroyInstance();
     EXPECT_EQ(TGlobalStore::CurrentApp(), nullptr);
     TApp::SetCommandLine({}, {});

@@ -1,6 +1,7 @@
 // The window road of the program, run for real: the main window under a
 // display (Xvfb in CI), failures of event handlers, and exception.log.
 
+#include "app/UClassRegistration.h"
 #include "app/UTarnwick.h"
 #include "app/log/UExceptionStat.h"
 #include "app/log/ULog.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
 };
 
 void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
+    RegisterProgramClasses();
     TApp::SetCommandLine({}, QStringLiteral("/usr/bin/Tarnwick"));
     InstallWidgetGuiHost(0, nullptr);
     TApp* app = TTarnwick::Instance();
