@@ -287,26 +287,22 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     for (const QJsonObject& row : unmatchedExpected) {
         pairs.emplace_back(row, leftover != byKey.end() ? (leftover++)->second : QJsonObject());
     }
-    int shown = 0;
     for (const auto& [want, got] : pairs) {
         for (auto cell = want.begin(); cell != want.end(); ++cell) {
             ++tally.cells;
             QString reason;
             const auto column = columns.find(cell.key());
-            const TAccessColumnInfo* info2 = column == columns.end() ? nullptr : column->second;
-            if (!CellsEqual(cell.value(), got.value(cell.key()), info2, reason)) {
+            const TAccessColumnInfo* columnInfo =
+                column == columns.end() ? nullptr : column->second;
+            if (!CellsEqual(cell.value(), got.value(cell.key()), columnInfo, reason)) {
                 ++tally.unequal;
-                if (shown++ < 8) {
-                    Note(QStringLiteral("  UNEQUAL %1 [%2] key %3: expected %4, got %5 (%6)")
-                             .arg(where, cell.key(), keyOf(want).left(60),
-                                  Compact(cell.value()).left(120),
-                                  Compact(got.value(cell.key())).left(120), reason));
-                }
+                Note(QStringLiteral("  UNEQUAL %1 [%2] key %3: expected %4, got %5 (%6)")
+                         .arg(where, cell.key(), keyOf(want).left(60),
+                              Compact(cell.value()).left(120),
+                              Compact(got.value(cell.key())).left(120), reason));
             }
         }
     }
-    if (shown > 8)
-        Note(QStringLiteral("  ... %1 more unequal cells in %2").arg(shown - 8).arg(where));
 }
 
 bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue& actual,
