@@ -78,7 +78,11 @@ void AppendJet4TextAsUtf8(const unsigned char* data, std::size_t size, std::stri
     auto flush = [&](std::size_t runEnd) {
         if (compressed) {
             for (std::size_t i = runStart; i < runEnd; ++i) {
-                AppendCodePointAsUtf8(data[i], out);
+                if (data[i] < 0x80) {
+                    out.push_back(static_cast<char>(data[i]));
+                } else {
+                    AppendCodePointAsUtf8(data[i], out);
+                }
             }
         } else {
             AppendUtf16LeAsUtf8(data + runStart, runEnd - runStart, out);

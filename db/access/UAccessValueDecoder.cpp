@@ -219,13 +219,12 @@ void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbFiel
     case TAccessType::Text:
         DecodeText(data, std::size_t(size), cell);
         return;
-    case TAccessType::Memo: {
-        std::string raw;
-        if (ReadLongValue(data, size, raw)) {
-            DecodeText(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), cell);
+    case TAccessType::Memo:
+        if (ReadLongValue(data, size, m_longValue)) {
+            DecodeText(reinterpret_cast<const unsigned char*>(m_longValue.data()),
+                       m_longValue.size(), cell);
         }
         return;
-    }
     case TAccessType::Ole:
         if (ReadLongValue(data, size, cell.bytes)) {
             cell.kind = TAccessCell::TKind::Blob;

@@ -68,6 +68,7 @@ private:
                           TAccessCell& cell) const;
     void DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const;
 
+    mutable std::string m_longValue;   // reused for the raw bytes of memos
     MdbHandle* m_handle;               // not owned
     const TJet3TextCodec* m_jet3Codec; // not owned; null for Jet 4 and later
 };
