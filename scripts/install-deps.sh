@@ -10,5 +10,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev libqscintilla2-qt6-dev \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
     libcurl4-openssl-dev libssh-dev nettle-dev \
-    libgtest-dev libgmock-dev libbenchmark-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
     xvfb xauth libgl1-mesa-dev
