@@ -1,0 +1,35 @@
+#include "sql/UDBImportSettings.h"
+
+#include "util/UIniFile.h"
+
+#include <QFileInfo>
+
+namespace tarnwick {
+
+namespace {
+
+QString& StoredDefaultFieldType() {
+    static QString type;
+    return type;
+}
+
+} // namespace
+
+void TDBImportSettings::LoadFromFile(const QString& configIniFile) {
+    if (!QFileInfo::exists(configIniFile)) {
+        return;
+    }
+    const TIniFile ini(configIniFile);
+    SetDefaultFieldType(
+        ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType")));
+}
+
+QString TDBImportSettings::DefaultFieldType() {
+    return StoredDefaultFieldType();
+}
+
+void TDBImportSettings::SetDefaultFieldType(const QString& type) {
+    StoredDefaultFieldType() = type.trimmed();
+}
+
+} // namespace tarnwick
