@@ -231,18 +231,13 @@ void TTableCreator::BuildSql() {
     }
     const int maxLength = MaxFieldNameLength();
 
-    // Not-null comes from the keys and from single-column unique indexes;
-    // the source's own flags are not carried over.
+    // Not-null comes from the keys alone. The source's own flags are not
+    // carried over, and a unique index does not make its column not-null:
+    // both kinds let a unique column hold several NULLs, and rows that do
+    // would be refused.
     auto isKey = [&info](const QString& column) {
         return IsTrueFlag(info.PrimaryKeys().Value(column));
     };
-    QStringList uniqueColumns;
-    for (const auto& [index, columns] : info.IndexFields().Entries()) {
-        const QStringList parts = columns.split(QLatin1Char(','));
-        if (parts.size() == 1 && info.IndexKinds().Value(index) == QLatin1String("UNIQUE")) {
-            uniqueColumns.append(parts.first());
-        }
-    }
 
     // Written names, made unique. Each keeps the source column it came from,
     // so a name that was cut or given a suffix keeps its type and flags.
@@ -279,8 +274,7 @@ void TTableCreator::BuildSql() {
         m_fieldInfo.name = m_columnNames.at(i);
         m_fieldInfo.type = info.FieldDBTypes().Value(source).trimmed();
         m_fieldInfo.primaryKey = isKey(source);
-        m_fieldInfo.notNull =
-            m_fieldInfo.primaryKey || uniqueColumns.contains(source, Qt::CaseInsensitive);
+        m_fieldInfo.notNull = m_fieldInfo.primaryKey;
         m_fieldInfo.autoIncrement = IsTrueFlag(info.AutoIncrements().Value(source));
         m_fieldInfo.defaultValue = info.DefaultValues().Value(source).trimmed();
 
@@ -350,7 +344,11 @@ void TTableCreator::BuildSql() {
             continue;
         }
         QString name = index;
-        if (!IndexNameHasTableName() && !name.endsWith(info.TableName(), Qt::CaseInsensitive)) {
+        // Where index names share one name space with tables, an index named
+        // like its table would collide with it.
+        if (!IndexNameHasTableName() &&
+            (!name.endsWith(info.TableName(), Qt::CaseInsensitive) ||
+             name.compare(info.TableName(), Qt::CaseInsensitive) == 0)) {
             name += QLatin1Char('_') + info.TableName();
         }
         name.remove(QLatin1Char(' '));

@@ -1,0 +1,324 @@
+// Every readable table of every Access fixture file is mapped and created,
+// with its indexes, on a fresh SQLite file; the created columns, types, keys
+// and indexes are checked against the file's expected schemas.
+
+#include "db/UAccessDBDictionary.h"
+#include "db/UDbClasses.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "parsing/UParsingClasses.h"
+#include "sql/UCreateDestTableCommand.h"
+#include "sql/USqlClasses.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+
+namespace tarnwick {
+namespace {
+
+QString PasswordOf(const QString& file) {
+    static const std::map<QString, QString> passwords = {
+        {QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password")},
+        {QStringLiteral("db2007-oldenc.accdb"), QStringLiteral("Test123")},
+        {QStringLiteral("db2013-enc.accdb"), QStringLiteral("1234")},
+        {QStringLiteral("db-nonstandard.accdb"), QStringLiteral("password")}};
+    const auto found = passwords.find(file);
+    return found == passwords.end() ? QString() : found->second;
+}
+
+QJsonObject ReadJson(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+/// The SQLite type the mapping must give a column of the expected schema,
+/// worked out from the Access type alone.
+QString ExpectedType(const QJsonObject& column) {
+    const QString type = column.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("TEXT")) {
+        // The catalog gives a calculated text column the length of its stored
+        // value, header included, so only the type word is known here.
+        if (column.value(QStringLiteral("calculated")).toBool()) {
+            return QStringLiteral("nvarchar(");
+        }
+        const int length = column.value(QStringLiteral("lengthInUnits")).toInt();
+        return QStringLiteral("nvarchar(%1)").arg(length > 0 ? length : 255);
+    }
+    if (type == QLatin1String("MEMO")) {
+        return QStringLiteral("ntext");
+    }
+    if (type == QLatin1String("BYTE") || type == QLatin1String("INT") ||
+        type == QLatin1String("LONG") || type == QLatin1String("BIG_INT") ||
+        type == QLatin1String("COMPLEX_TYPE")) {
+        return QStringLiteral("integer");
+    }
+    if (type == QLatin1String("FLOAT") || type == QLatin1String("DOUBLE")) {
+        return QStringLiteral("real");
+    }
+    if (type == QLatin1String("NUMERIC")) {
+        return QStringLiteral("numeric(%1,%2)")
+            .arg(column.value(QStringLiteral("precision")).toInt())
+            .arg(column.value(QStringLiteral("scale")).toInt());
+    }
+    if (type == QLatin1String("MONEY")) {
+        return QStringLiteral("numeric");
+    }
+    if (type == QLatin1String("GUID")) {
+        return QStringLiteral("varchar(255)");
+    }
+    if (type == QLatin1String("SHORT_DATE_TIME") || type == QLatin1String("EXT_DATE_TIME")) {
+        return QStringLiteral("datetime");
+    }
+    if (type == QLatin1String("BOOLEAN")) {
+        return QStringLiteral("boolean");
+    }
+    if (type == QLatin1String("BINARY")) {
+        return QStringLiteral("bit varying");
+    }
+    return QStringLiteral("blob"); // OLE and the types no reader knows
+}
+
+QStringList Names(const QJsonArray& array) {
+    QStringList names;
+    for (const QJsonValue& value : array) {
+        names.append(value.isObject() ? value.toObject().value(QStringLiteral("name")).toString()
+                                      : value.toString());
+    }
+    return names;
+}
+
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+struct TCreatedTable {
+    QStringList columns;
+    QStringList types;
+    QStringList notNull;
+    QStringList keys;
+    QStringList indexes; // "unique:" or "index:" + columns joined by ","
+    bool autoIncrement = false;
+};
+
+TCreatedTable ReadCreated(TUniConnection& connection, const QString& table) {
+    TCreatedTable created;
+    TUniQuery query(&connection);
+    query.SetSQL(QStringLiteral("select name, type, [notnull], pk from pragma_table_info(:t) "
+                                "order by cid"));
+    query.ParamByName(QStringLiteral("t")).SetAsString(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const QString name = query.Field(0).AsString();
+        created.columns.append(name);
+        created.types.append(query.Field(1).AsString());
+        if (query.Field(2).AsInteger() != 0) {
+            created.notNull.append(name);
+        }
+        if (query.Field(3).AsInteger() != 0) {
+            created.keys.append(name);
+        }
+    }
+    query.SetSQL(QStringLiteral("select l.[unique], group_concat(i.name, ',') from "
+                                "pragma_index_list(:t) l, pragma_index_info(l.name) i "
+                                "where l.origin = 'c' group by l.name"));
+    query.ParamByName(QStringLiteral("t")).SetAsString(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        created.indexes.append((query.Field(0).AsInteger() != 0 ? QStringLiteral("unique:")
+                                                                : QStringLiteral("index:")) +
+                               query.Field(1).AsString());
+    }
+    query.SetSQL(QStringLiteral("select sql from sqlite_master where type = 'table' and name = :t"));
+    query.ParamByName(QStringLiteral("t")).SetAsString(table);
+    query.Open();
+    created.autoIncrement = !query.Eof() && query.Field(0).AsString().contains(
+                                                QStringLiteral("AUTOINCREMENT"));
+    return created;
+}
+
+/// Compares one created table with its expected schema; the differences.
+QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
+    QStringList problems;
+    QJsonArray columns = schema.value(QStringLiteral("columns")).toArray();
+    std::vector<QJsonObject> ordered;
+    for (const QJsonValue& column : columns) {
+        ordered.push_back(column.toObject());
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value(QStringLiteral("position")).toInt() <
+               b.value(QStringLiteral("position")).toInt();
+    });
+    QStringList names;
+    QStringList types;
+    QStringList autoNumbers;
+    for (const QJsonObject& column : ordered) {
+        names.append(column.value(QStringLiteral("name")).toString());
+        types.append(ExpectedType(column));
+        if (column.value(QStringLiteral("autoNumber")).toBool()) {
+            autoNumbers.append(names.last());
+        }
+    }
+    if (created.columns != names) {
+        problems << QStringLiteral("columns ") + created.columns.join(QLatin1Char('|')) +
+                        QStringLiteral(", expected ") + names.join(QLatin1Char('|'));
+        return problems;
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // SQLite reports its own type words (INTEGER, REAL, BLOB) in capitals.
+        const bool sameType =
+            types.at(i).endsWith(QLatin1Char('('))
+                ? created.types.at(i).startsWith(types.at(i), Qt::CaseInsensitive)
+                : created.types.at(i).compare(types.at(i), Qt::CaseInsensitive) == 0;
+        if (!sameType) {
+            problems << QStringLiteral("type of ") + names.at(i) + QStringLiteral(": ") +
+                            created.types.at(i) + QStringLiteral(", expected ") + types.at(i);
+        }
+    }
+
+    // A table without a key of its own is keyed by its auto-number column.
+    QStringList keys = Names(schema.value(QStringLiteral("primaryKey")).toArray());
+    if (keys.isEmpty()) {
+        keys = autoNumbers;
+    }
+    if (Sorted(created.keys) != Sorted(keys)) {
+        problems << QStringLiteral("keys ") + created.keys.join(QLatin1Char(',')) +
+                        QStringLiteral(", expected ") + keys.join(QLatin1Char(','));
+    }
+    const bool autoIncrement = keys.size() == 1 && autoNumbers.contains(keys.first()) &&
+                               types.at(names.indexOf(keys.first())) == QLatin1String("integer");
+    if (created.autoIncrement != autoIncrement) {
+        problems << QStringLiteral("AUTOINCREMENT ") +
+                        QString::number(static_cast<int>(created.autoIncrement)) +
+                        QStringLiteral(", expected ") +
+                        QString::number(static_cast<int>(autoIncrement));
+    }
+
+    QStringList indexes;
+    const QStringList& notNull = keys; // unique columns may hold several NULLs
+    for (const QJsonValue& value : schema.value(QStringLiteral("indexes")).toArray()) {
+        const QJsonObject index = value.toObject();
+        if (index.value(QStringLiteral("primaryKey")).toBool() ||
+            index.value(QStringLiteral("foreignKey")).toBool()) {
+            continue;
+        }
+        const QStringList indexColumns = Names(index.value(QStringLiteral("columns")).toArray());
+        const bool unique = index.value(QStringLiteral("unique")).toBool();
+        if (std::any_of(indexColumns.begin(), indexColumns.end(),
+                        [&keys](const QString& column) { return keys.contains(column); })) {
+            continue;
+        }
+        indexes.append((unique ? QStringLiteral("unique:") : QStringLiteral("index:")) +
+                       indexColumns.join(QLatin1Char(',')));
+    }
+    if (Sorted(created.indexes) != Sorted(indexes)) {
+        problems << QStringLiteral("indexes ") + Sorted(created.indexes).join(QLatin1Char(' ')) +
+                        QStringLiteral(", expected ") + Sorted(indexes).join(QLatin1Char(' '));
+    }
+    if (Sorted(created.notNull) != Sorted(notNull)) {
+        problems << QStringLiteral("not null ") + created.notNull.join(QLatin1Char(',')) +
+                        QStringLiteral(", expected ") + notNull.join(QLatin1Char(','));
+    }
+    return problems;
+}
+
+TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
+    TARNWICK_REQUIRE_FIXTURES();
+    RegisterDbClasses();
+    RegisterParsingClasses();
+    RegisterSqlClasses();
+    const QDir access(test::FixturesDir() + QStringLiteral("/access"));
+    const QString oracle = test::FixturesDir() + QStringLiteral("/oracle/");
+    QTemporaryDir work;
+    int files = 0;
+    int checked = 0;
+    QStringList skipped;
+    for (const QString& file :
+         access.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        TUniConnection source;
+        source.SetProviderName(QStringLiteral("Access"));
+        source.SetDatabase(access.filePath(file));
+        source.SetPassword(PasswordOf(file));
+        try {
+            source.Connect();
+        } catch (const TError& error) {
+            skipped << file + QStringLiteral(" (cannot be opened: ") + error.Message() +
+                           QLatin1Char(')');
+            continue;
+        }
+        TAccessDBDictionary catalog;
+        catalog.SetConnection(&source);
+
+        TUniConnection dest;
+        dest.SetProviderName(QStringLiteral("SQLite"));
+        dest.SetDatabase(work.filePath(file + QStringLiteral(".db")));
+        dest.CreateDatabase();
+        dest.Connect();
+        TCreateDestTableCommand command(&catalog, QStringLiteral("Sqlite"),
+                                        StatementRunnerFor(dest));
+        ++files;
+
+        QMap<QString, QJsonObject> expected;
+        const QJsonObject database = ReadJson(oracle + file + QStringLiteral("/_database.json"));
+        for (const QJsonValue& value : database.value(QStringLiteral("tables")).toArray()) {
+            expected.insert(value.toObject().value(QStringLiteral("name")).toString(),
+                            value.toObject());
+        }
+        for (const QString& table : catalog.GetTables(QString())) {
+            SCOPED_TRACE(table.toStdString());
+            const QJsonObject entry = expected.value(table);
+            if (entry.value(QStringLiteral("linked")).toBool()) {
+                skipped << file + QLatin1Char('/') + table + QStringLiteral(" (linked table)");
+                continue;
+            }
+            if (entry.isEmpty()) {
+                skipped << file + QLatin1Char('/') + table + QStringLiteral(" (no expected schema)");
+                continue;
+            }
+            try {
+                ASSERT_EQ(command.CreateFromSource(QStringLiteral("Access"), QString(), table,
+                                                   QStringLiteral("Sqlite"), QString(), table),
+                          table);
+                command.CreateIndexes();
+            } catch (const TError& error) {
+                ADD_FAILURE() << "creating failed: " << error.Message().toStdString() << "\n"
+                              << command.Creator().GetSqlText().toStdString();
+                continue;
+            }
+            const QJsonObject schema =
+                ReadJson(oracle + file + QLatin1Char('/') +
+                         entry.value(QStringLiteral("stem")).toString() +
+                         QStringLiteral(".schema.json"));
+            const QStringList problems = Compare(schema, ReadCreated(dest, table));
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString()
+                                            << "\n"
+                                            << command.Creator().GetSqlText().toStdString();
+            ++checked;
+        }
+    }
+    std::cout << "Created and checked " << checked << " tables of " << files << " files\n";
+    for (const QString& line : skipped) {
+        std::cout << "Skipped: " << line.toStdString() << "\n";
+    }
+    RecordProperty("tables_checked", checked);
+    EXPECT_GT(checked, 150);
+}
+
+} // namespace
+} // namespace tarnwick
