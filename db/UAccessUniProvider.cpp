@@ -162,9 +162,65 @@ private:
     /// User tables (and system tables when asked for) under the restrictions.
     std::vector<std::pair<QString, QString>> Tables(const TNameValueList& restrictions) const;
 
+    /// The result columns of a saved query, typed by the columns they come from.
+    void ViewColumns(const QString& name, TUniMetaResult& result) const;
+
     std::unique_ptr<TAccessEngine> m_engine;
     bool m_inTransaction = false;
 };
+
+/// Catalog type words of the engine's declared column types.
+QString CatalogWordOfDeclared(const char* declared) {
+    static const std::vector<std::pair<QString, QString>> words{
+        {QStringLiteral("BIT"), QStringLiteral("bit")},
+        {QStringLiteral("BYTE"), QStringLiteral("byte")},
+        {QStringLiteral("SMALLINT"), QStringLiteral("integer")},
+        {QStringLiteral("INTEGER"), QStringLiteral("integer")},
+        {QStringLiteral("COUNTER"), QStringLiteral("integer")},
+        {QStringLiteral("BIGINT"), QStringLiteral("integer")},
+        {QStringLiteral("COMPLEX"), QStringLiteral("integer")},
+        {QStringLiteral("CURRENCY"), QStringLiteral("currency")},
+        {QStringLiteral("REAL"), QStringLiteral("real")},
+        {QStringLiteral("DOUBLE"), QStringLiteral("double")},
+        {QStringLiteral("DATETIME"), QStringLiteral("datetime")},
+        {QStringLiteral("DATETIME2"), QStringLiteral("datetime")},
+        {QStringLiteral("BINARY"), QStringLiteral("binary")},
+        {QStringLiteral("VARCHAR"), QStringLiteral("varchar")},
+        {QStringLiteral("LONGBINARY"), QStringLiteral("longbinary")},
+        {QStringLiteral("LONGCHAR"), QStringLiteral("longchar")},
+        {QStringLiteral("GUID"), QStringLiteral("guid")},
+        {QStringLiteral("DECIMAL"), QStringLiteral("numeric")},
+    };
+    const QString word = QString::fromUtf8(declared ? declared : "").toUpper();
+    for (const auto& [engineWord, catalogWord] : words) {
+        if (word == engineWord) {
+            return catalogWord;
+        }
+    }
+    // An expression has no declared type: memo holds any value as text.
+    return QStringLiteral("longchar");
+}
+
+void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) const {
+    const QVariant none;
+    const QString sql = m_engine->TranslateSql(QStringLiteral("select * from [") + name +
+                                               QLatin1Char(']'));
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_engine->Handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
+        SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_engine->Handle()));
+        sqlite3_finalize(raw);
+        throw TDbError(message, sql);
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
+                                                                               &sqlite3_finalize);
+    for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+        result.rows.push_back({none, none, name, QString::fromUtf8(sqlite3_column_name(raw, i)),
+                               i + 1, CatalogWordOfDeclared(sqlite3_column_decltype(raw, i)), none,
+                               none, none, 1, none, 0});
+    }
+}
 
 std::vector<std::pair<QString, QString>>
 TAccessSession::Tables(const TNameValueList& restrictions) const {
@@ -175,6 +231,13 @@ TAccessSession::Tables(const TNameValueList& restrictions) const {
     }
     for (const QString& table : m_engine->SystemTableNames()) {
         tables.emplace_back(table, QStringLiteral("SYSTEM TABLE"));
+    }
+    // Saved queries that give rows are the database's views; action queries
+    // and the hidden queries of forms and reports are not.
+    for (const TAccessQueryInfo& query : m_engine->Queries()) {
+        if (!query.hidden && AccessQueryReturnsRows(query.kind)) {
+            tables.emplace_back(query.name, QStringLiteral("VIEW"));
+        }
     }
     if (name.isEmpty()) {
         return tables;
@@ -213,6 +276,10 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                           QStringLiteral("DATA_SCALE"),    QStringLiteral("NULLABLE"),
                           QStringLiteral("DEFAULT_VALUE"), QStringLiteral("AUTO_INCREMENT")};
         for (const auto& entry : Tables(restrictions)) {
+            if (entry.second == QLatin1String("VIEW")) {
+                ViewColumns(entry.first, result);
+                continue;
+            }
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             std::vector<const TAccessColumnInfo*> columns;
             for (const TAccessColumnInfo& column : table.columns) {
@@ -257,6 +324,9 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                               QStringLiteral("COLUMN_NAME"),   QStringLiteral("COLUMN_POSITION"),
                               QStringLiteral("SORT_ORDER")};
         for (const auto& entry : Tables(restrictions)) {
+            if (entry.second == QLatin1String("VIEW")) {
+                continue;
+            }
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             for (const TAccessIndexInfo& index : table.indexes) {
                 // A relationship's index is the other table's business, not an index to copy.
@@ -284,6 +354,9 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                           QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
                           QStringLiteral("COLUMN_POSITION")};
         for (const auto& entry : Tables(restrictions)) {
+            if (entry.second == QLatin1String("VIEW")) {
+                continue;
+            }
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             int position = 0;
             for (const QString& column : table.primaryKey) {

@@ -44,4 +44,33 @@ QString TAccessEngine::TypeWord(const TAccessColumnInfo& column) {
     return QStringLiteral("LONGBINARY");
 }
 
+QString AccessQueryKindName(TAccessQueryKind kind) {
+    switch (kind) {
+    case TAccessQueryKind::Select:
+        return QStringLiteral("SELECT");
+    case TAccessQueryKind::Union:
+        return QStringLiteral("UNION");
+    case TAccessQueryKind::Crosstab:
+        return QStringLiteral("CROSS_TAB");
+    case TAccessQueryKind::Append:
+        return QStringLiteral("APPEND");
+    case TAccessQueryKind::Update:
+        return QStringLiteral("UPDATE");
+    case TAccessQueryKind::Delete:
+        return QStringLiteral("DELETE");
+    case TAccessQueryKind::MakeTable:
+        return QStringLiteral("MAKE_TABLE");
+    case TAccessQueryKind::DataDefinition:
+        return QStringLiteral("DATA_DEFINITION");
+    case TAccessQueryKind::PassThrough:
+        return QStringLiteral("PASSTHROUGH");
+    }
+    return QStringLiteral("SELECT");
+}
+
+bool AccessQueryReturnsRows(TAccessQueryKind kind) {
+    return kind == TAccessQueryKind::Select || kind == TAccessQueryKind::Union ||
+           kind == TAccessQueryKind::Crosstab;
+}
+
 } // namespace tarnwick

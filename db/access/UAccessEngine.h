@@ -83,6 +83,36 @@ struct TAccessTableInfo {
     QStringList primaryKey; // key columns in key order
 };
 
+/// Kinds of saved queries, as the file stores them.
+enum class TAccessQueryKind {
+    Select,
+    Union,
+    Crosstab,
+    Append,
+    Update,
+    Delete,
+    MakeTable,
+    DataDefinition,
+    PassThrough
+};
+
+/// A saved query: its definition rebuilt into Access SQL.
+struct TAccessQueryInfo {
+    QString name;
+    TAccessQueryKind kind = TAccessQueryKind::Select;
+    QString sql;                // Access SQL, PARAMETERS clause included
+    QStringList parameters;     // declared parameters as PARAMETERS lists them ("a DateTime")
+    QStringList parameterNames; // their names alone
+    bool hidden = false;        // "~sq_" queries behind forms and reports: system objects
+};
+
+/// "SELECT", "UNION", "CROSS_TAB", "APPEND", "UPDATE", "DELETE", "MAKE_TABLE",
+/// "DATA_DEFINITION" or "PASSTHROUGH".
+QString AccessQueryKindName(TAccessQueryKind kind);
+/// Select, union and crosstab queries give rows; the others would change the
+/// file or run elsewhere.
+bool AccessQueryReturnsRows(TAccessQueryKind kind);
+
 /// What the virtual tables hand to SQLite, per type. The declared type of
 /// each virtual-table column (sqlite3_column_decltype) is the Access type word
 /// of TypeWord(), so the layer above knows the field type of every column.
@@ -130,6 +160,13 @@ public:
     /// Catalog of one table, found without regard to case; TDbError when missing.
     virtual const TAccessTableInfo& Table(const QString& name) const = 0;
 
+    /// Saved queries that are not hidden (the catalog's views), in catalog order.
+    virtual QStringList QueryNames() const = 0;
+    /// Every saved query, hidden ones included, in catalog order.
+    virtual const std::vector<TAccessQueryInfo>& Queries() const = 0;
+    /// The saved query of that name (without regard to case), or nullptr.
+    virtual const TAccessQueryInfo* FindQuery(const QString& name) const = 0;
+
     /// The true number of rows (rows read, never the stale header count).
     virtual qint64 RowCount(const QString& table) = 0;
 
@@ -144,7 +181,9 @@ public:
     virtual QString LastRefusal() const = 0;
 
     /// Translates an Access statement into the SQLite statement to prepare on
-    /// Handle(). TDbError names the construct it cannot translate.
+    /// Handle(). TDbError names the construct it cannot translate. Saved
+    /// queries named in it are expanded; a crosstab reads its pivot values
+    /// from the data while it is translated.
     virtual QString TranslateSql(const QString& accessSql) const = 0;
 
     /// The Access type word a column is reported with: "VARCHAR", "LONGCHAR",

@@ -1,5 +1,6 @@
 #include "db/access/UAccessSqlTranslator.h"
 
+#include "db/access/UAccessFunctions.h"
 #include "util/UError.h"
 
 #include <QSet>
@@ -26,7 +27,9 @@ const QSet<QString>& ReservedWords() {
         QStringLiteral("INTO"),      QStringLiteral("MOD"),      QStringLiteral("TRUE"),
         QStringLiteral("FALSE"),     QStringLiteral("PERCENT"),  QStringLiteral("TRANSFORM"),
         QStringLiteral("PIVOT"),     QStringLiteral("WITH"),     QStringLiteral("OUTER"),
-        QStringLiteral("PARAMETERS")};
+        QStringLiteral("PARAMETERS"), QStringLiteral("EXISTS"), QStringLiteral("XOR"),
+        QStringLiteral("EQV"),       QStringLiteral("IMP"),       QStringLiteral("FULL"),
+        QStringLiteral("DISTINCTROW")};
     return words;
 }
 
@@ -39,14 +42,6 @@ const QSet<QString>& WritingVerbs() {
         QStringLiteral("VACUUM"), QStringLiteral("REINDEX"), QStringLiteral("GRANT"),
         QStringLiteral("REVOKE"), QStringLiteral("PRAGMA"),  QStringLiteral("ANALYZE")};
     return verbs;
-}
-
-// Aggregates that mean the same in both dialects.
-const QSet<QString>& PlainFunctions() {
-    static const QSet<QString> names = {QStringLiteral("COUNT"), QStringLiteral("SUM"),
-                                        QStringLiteral("MIN"), QStringLiteral("MAX"),
-                                        QStringLiteral("AVG")};
-    return names;
 }
 
 QString QuoteName(const QString& name) {
@@ -160,7 +155,7 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
             if (kTwoChar.contains(two)) {
                 token.text = two;
                 i += 2;
-            } else if (QStringLiteral("=<>+-*/\\&(),.;!?").contains(c)) {
+            } else if (QStringLiteral("=<>+-*/\\&(),.;!?^").contains(c)) {
                 token.text = c;
                 ++i;
             } else {
@@ -176,25 +171,115 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
     return tokens;
 }
 
+namespace {
+
+// Access aggregates; the first five mean the same in SQLite.
+const QSet<QString>& Aggregates() {
+    static const QSet<QString> names = {
+        QStringLiteral("COUNT"), QStringLiteral("SUM"),   QStringLiteral("MIN"),
+        QStringLiteral("MAX"),   QStringLiteral("AVG"),   QStringLiteral("FIRST"),
+        QStringLiteral("LAST"),  QStringLiteral("STDEV"), QStringLiteral("STDEVP"),
+        QStringLiteral("VAR"),   QStringLiteral("VARP")};
+    return names;
+}
+
+// Access functions that run as access_<name> functions of the engine.
+const QSet<QString>& EngineFunctions() {
+    static const QSet<QString> names = {
+        QStringLiteral("LEFT"),       QStringLiteral("RIGHT"),      QStringLiteral("MID"),
+        QStringLiteral("LEN"),        QStringLiteral("INSTR"),      QStringLiteral("INSTRREV"),
+        QStringLiteral("UCASE"),      QStringLiteral("LCASE"),      QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),      QStringLiteral("SPACE"),
+        QStringLiteral("STRING"),     QStringLiteral("REPLACE"),    QStringLiteral("STRCOMP"),
+        QStringLiteral("STRREVERSE"), QStringLiteral("ASC"),        QStringLiteral("CHR"),
+        QStringLiteral("VAL"),        QStringLiteral("STR"),        QStringLiteral("FORMAT"),
+        QStringLiteral("CSTR"),       QStringLiteral("CINT"),       QStringLiteral("CLNG"),
+        QStringLiteral("CDBL"),       QStringLiteral("CSNG"),       QStringLiteral("CCUR"),
+        QStringLiteral("CDEC"),       QStringLiteral("CDATE"),      QStringLiteral("CBOOL"),
+        QStringLiteral("CBYTE"),      QStringLiteral("INT"),        QStringLiteral("FIX"),
+        QStringLiteral("ABS"),        QStringLiteral("SGN"),        QStringLiteral("ROUND"),
+        QStringLiteral("SQR"),        QStringLiteral("EXP"),        QStringLiteral("LOG"),
+        QStringLiteral("NOW"),        QStringLiteral("DATE"),       QStringLiteral("TIME"),
+        QStringLiteral("YEAR"),       QStringLiteral("MONTH"),      QStringLiteral("DAY"),
+        QStringLiteral("HOUR"),       QStringLiteral("MINUTE"),     QStringLiteral("SECOND"),
+        QStringLiteral("WEEKDAY"),    QStringLiteral("WEEKDAYNAME"), QStringLiteral("MONTHNAME"),
+        QStringLiteral("DATEADD"),    QStringLiteral("DATEDIFF"),   QStringLiteral("DATEPART"),
+        QStringLiteral("DATESERIAL"), QStringLiteral("DATEVALUE"),  QStringLiteral("TIMESERIAL"),
+        QStringLiteral("TIMEVALUE")};
+    return names;
+}
+
+QString Call(const char* function, const QString& a, const QString& b) {
+    return QLatin1String(function) + QLatin1Char('(') + a + QStringLiteral(", ") + b +
+           QLatin1Char(')');
+}
+
+bool IsDecimalText(const TAccessColumnInfo& column) {
+    return column.type == TAccessType::Money || column.type == TAccessType::Numeric;
+}
+
+const QString kCollate = QStringLiteral(" COLLATE \"ACCESS\"");
+
+} // namespace
+
 QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     m_sql = accessSql;
     m_tokens = TokenizeAccessSql(accessSql);
     m_next = 0;
+    m_scopes.clear();
+    m_parameters.clear();
     const TAccessToken& first = Peek();
     if (first.kind == TKind::Word && WritingVerbs().contains(first.text.toUpper())) {
         throw TDbError(QStringLiteral("The Access database is opened read-only: ") +
                            first.text.toUpper() + QStringLiteral(" statements are not allowed"),
                        accessSql);
     }
-    if (!IsWord("SELECT")) {
-        Unsupported(first, QStringLiteral("a statement that is not a SELECT"));
+    Parameters();
+    if (!m_parameters.isEmpty()) {
+        NeedsParameters(m_parameters, QString());
     }
-    QString result = Select();
+    QString result = Statement();
     AcceptSymbol(";");
     if (Peek().kind != TKind::End) {
         Unsupported(Peek(), Describe(Peek()));
     }
     return result;
+}
+
+void TAccessSqlTranslator::Parameters() {
+    if (!AcceptWord("PARAMETERS"))
+        return;
+    // name type[(size)], ... ;  The type words are not needed: values are
+    // never given here, so the names only go into the message.
+    for (;;) {
+        const TAccessToken& name = Take();
+        if (name.kind != TKind::Name && name.kind != TKind::Word)
+            Unsupported(name, Describe(name) + QStringLiteral(" in PARAMETERS"));
+        QString text = name.text;
+        while (Peek().kind == TKind::Word && !IsWord("SELECT", 1) && Peek(1).kind == TKind::Word &&
+               !IsSymbol(",", 1) && !IsSymbol(";", 1) && !IsSymbol("(", 1)) {
+            text += QLatin1Char(' ') + Take().text; // a name of several words: User Name Text
+        }
+        m_parameters << text;
+        if (Peek().kind == TKind::Word)
+            Take();
+        if (AcceptSymbol("(")) {
+            Take();
+            ExpectSymbol(")");
+        }
+        if (AcceptSymbol(";"))
+            return;
+        ExpectSymbol(",");
+    }
+}
+
+void TAccessSqlTranslator::NeedsParameters(const QStringList& names, const QString& query) const {
+    const QString what = query.isEmpty() ? QStringLiteral("The query")
+                                         : QStringLiteral("The saved query ") + query;
+    throw TDbError(what + QStringLiteral(" needs values for its parameters, which cannot be given "
+                                         "here: ") +
+                       names.join(QStringLiteral(", ")),
+                   m_sql);
 }
 
 const TAccessToken& TAccessSqlTranslator::Peek(int ahead) const {
@@ -256,43 +341,140 @@ void TAccessSqlTranslator::Unsupported(const TAccessToken& token, const QString&
         m_sql);
 }
 
-QString TAccessSqlTranslator::Select() {
+QString TAccessSqlTranslator::Statement() {
+    if (IsWord("TRANSFORM"))
+        return Crosstab();
+    if (!IsWord("SELECT") && !IsSymbol("("))
+        Unsupported(Peek(), QStringLiteral("a statement that is not a SELECT"));
+    auto part = [&](bool last, bool compound) {
+        if (AcceptSymbol("(")) {
+            QString inner = Select(last, compound);
+            ExpectSymbol(")");
+            return inner;
+        }
+        return Select(last, compound);
+    };
+    // Peek ahead: a compound statement's ORDER BY names result columns.
+    bool compound = false;
+    int depth = 0;
+    for (std::size_t i = m_next; i < m_tokens.size(); ++i) {
+        const TAccessToken& t = m_tokens[i];
+        if (t.kind == TKind::Symbol && t.text == QLatin1String("("))
+            ++depth;
+        else if (t.kind == TKind::Symbol && t.text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && t.kind == TKind::Word &&
+                 t.text.compare(QLatin1String("UNION"), Qt::CaseInsensitive) == 0)
+            compound = true;
+    }
+    QString out = part(!compound, compound);
+    while (AcceptWord("UNION")) {
+        const bool all = AcceptWord("ALL");
+        out += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
+        out += part(true, true);
+    }
+    return out;
+}
+
+std::size_t TAccessSqlTranslator::MatchingParenthesis(std::size_t open) const {
+    int depth = 0;
+    for (std::size_t i = open; i < m_tokens.size(); ++i) {
+        const TAccessToken& t = m_tokens[i];
+        if (t.kind != TKind::Symbol)
+            continue;
+        if (t.text == QLatin1String("("))
+            ++depth;
+        else if (t.text == QLatin1String(")") && --depth == 0)
+            return i;
+    }
+    return m_tokens.size() - 1;
+}
+
+// The FROM of the SELECT whose list starts at the current token, or the
+// current token's index when the SELECT has none.
+std::size_t TAccessSqlTranslator::FindFrom() const {
+    int depth = 0;
+    for (std::size_t i = m_next; i < m_tokens.size(); ++i) {
+        const TAccessToken& t = m_tokens[i];
+        if (t.kind == TKind::End)
+            break;
+        if (t.kind == TKind::Symbol && t.text == QLatin1String("(")) {
+            ++depth;
+        } else if (t.kind == TKind::Symbol && t.text == QLatin1String(")")) {
+            if (--depth < 0)
+                break;
+        } else if (depth == 0 && t.kind == TKind::Symbol && t.text == QLatin1String(";")) {
+            break;
+        } else if (depth == 0 && t.kind == TKind::Word) {
+            const QString upper = t.text.toUpper();
+            if (upper == QLatin1String("FROM"))
+                return i;
+            if (upper == QLatin1String("WHERE") || upper == QLatin1String("UNION") ||
+                upper == QLatin1String("ORDER") || upper == QLatin1String("GROUP") ||
+                upper == QLatin1String("HAVING") || upper == QLatin1String("PIVOT"))
+                break;
+        }
+    }
+    return m_next;
+}
+
+QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
+    const TAccessToken& selectToken = Peek();
     ExpectWord("SELECT");
-    QString out = QStringLiteral("SELECT ");
+    QString head = QStringLiteral("SELECT ");
+    bool distinctRow = false;
     if (AcceptWord("DISTINCT")) {
-        out += QStringLiteral("DISTINCT ");
+        head += QStringLiteral("DISTINCT ");
     } else if (IsWord("DISTINCTROW")) {
-        Unsupported(Peek(), QStringLiteral("DISTINCTROW"));
+        Take();
+        distinctRow = true;
     } else {
         AcceptWord("ALL");
     }
-    QString limit;
+    QString top;
+    bool percent = false;
     if (IsWord("TOP")) {
         Take();
         const TAccessToken& count = Take();
         if (count.kind != TKind::Number || count.text.contains(QLatin1Char('.'))) {
             Unsupported(count, QStringLiteral("TOP followed by ") + Describe(count));
         }
-        if (IsWord("PERCENT")) {
-            Unsupported(Peek(), QStringLiteral("TOP ... PERCENT"));
-        }
-        limit = QStringLiteral(" LIMIT ") + count.text;
+        top = count.text;
+        percent = AcceptWord("PERCENT");
     }
-    QStringList items{SelectItem()};
-    while (AcceptSymbol(","))
-        items << SelectItem();
-    out += items.join(QStringLiteral(", "));
+    m_scopes.emplace_back();
+    const std::size_t listStart = m_next;
+    const std::size_t fromAt = FindFrom();
+    QString from;
+    std::size_t afterFrom = m_next;
+    if (fromAt != listStart) {
+        m_next = fromAt + 1;
+        from = FromList();
+        afterFrom = m_next;
+        m_next = listStart;
+    }
+    if (distinctRow && m_scopes.back().sources.size() > 1) {
+        Unsupported(selectToken, QStringLiteral("DISTINCTROW over several tables"));
+    }
+    std::vector<TItem> items = SelectList();
     if (IsWord("INTO")) {
-        Unsupported(Peek(), QStringLiteral("SELECT ... INTO"));
+        throw TDbError(QStringLiteral("The Access database is opened read-only: SELECT ... INTO "
+                                      "(a make-table query) is not allowed"),
+                       m_sql);
     }
-    if (AcceptWord("FROM")) {
-        QStringList tables{TableReference()};
-        while (AcceptSymbol(","))
-            tables << TableReference();
-        out += QStringLiteral(" FROM ") + tables.join(QStringLiteral(", "));
+    if (fromAt != listStart) {
+        if (m_next != fromAt)
+            Unsupported(Peek(), Describe(Peek()));
+        m_next = afterFrom;
     }
+    const QString list = ItemList(items);
+    QString body = from.isEmpty() ? QString() : QStringLiteral(" FROM ") + from;
+    QString having;
+    QString where;
     if (AcceptWord("WHERE")) {
-        out += QStringLiteral(" WHERE ") + Expression();
+        where = WhereClause(having);
+        if (!where.isEmpty())
+            body += QStringLiteral(" WHERE ") + where;
     }
     if (IsWord("GROUP") && IsWord("BY", 1)) {
         Take();
@@ -300,67 +482,455 @@ QString TAccessSqlTranslator::Select() {
         QStringList groups{Expression()};
         while (AcceptSymbol(","))
             groups << Expression();
-        out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
-        if (AcceptWord("HAVING")) {
-            out += QStringLiteral(" HAVING ") + Expression();
-        }
+        body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     }
+    if (AcceptWord("HAVING")) {
+        const QString condition = Expression();
+        having = having.isEmpty() ? condition : having + QStringLiteral(" AND ") + condition;
+    }
+    if (!having.isEmpty())
+        body += QStringLiteral(" HAVING ") + having;
+    QString order;
     if (IsWord("ORDER") && IsWord("BY", 1)) {
         Take();
         Take();
-        QStringList orders{OrderItem()};
+        m_checkParameters = false;
+        QStringList orders{OrderItem(compound)};
         while (AcceptSymbol(","))
-            orders << OrderItem();
-        out += QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
+            orders << OrderItem(compound);
+        m_checkParameters = true;
+        order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     }
-    const TAccessToken& next = Peek();
-    if (next.kind == TKind::Word &&
-        (IsWord("JOIN") || IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") ||
-         IsWord("UNION") || IsWord("HAVING") || IsWord("GROUP") || IsWord("ORDER"))) {
-        Unsupported(next, next.text.toUpper());
+    QString out = head + list + body;
+    if (lastOfUnion || !compound)
+        out += order;
+    else if (!order.isEmpty())
+        Unsupported(Peek(), QStringLiteral("ORDER BY before UNION"));
+    if (!top.isEmpty()) {
+        if (percent) {
+            // Access rounds a percentage of rows up.
+            out += QStringLiteral(" LIMIT (SELECT (COUNT(*) * %1 + 99) / 100 FROM (%2))")
+                       .arg(top, head + list + body);
+        } else {
+            out += QStringLiteral(" LIMIT ") + top;
+        }
     }
-    return out + limit;
+    m_scopes.pop_back();
+    return out;
 }
 
-QString TAccessSqlTranslator::SelectItem() {
+QString TAccessSqlTranslator::WhereClause(QString& having) {
+    // Conditions on aggregates belong to HAVING; Access accepts them in the
+    // WHERE of a totals or crosstab query.
+    const std::size_t start = m_next;
+    m_aggregateSeen = false;
+    QString where = Expression();
+    if (!m_aggregateSeen)
+        return where;
+    const std::size_t end = m_next;
+    std::size_t wrap = 0;
+    while (m_tokens[start + wrap].kind == TKind::Symbol &&
+           m_tokens[start + wrap].text == QLatin1String("(") &&
+           MatchingParenthesis(start + wrap) == end - 1 - wrap)
+        ++wrap;
+    m_next = start + wrap;
+    QStringList plain;
+    QStringList aggregate;
+    do {
+        m_aggregateSeen = false;
+        const QString part = NotExpression();
+        (m_aggregateSeen ? aggregate : plain) << part;
+    } while (AcceptWord("AND"));
+    for (std::size_t i = 0; i < wrap; ++i)
+        ExpectSymbol(")");
+    if (m_next != end)
+        Unsupported(Peek(), QStringLiteral("an aggregate function in WHERE"));
+    having = aggregate.join(QStringLiteral(" AND "));
+    return plain.join(QStringLiteral(" AND "));
+}
+
+QString TAccessSqlTranslator::Crosstab() {
+    if (!m_context)
+        Unsupported(Peek(), QStringLiteral("TRANSFORM without a database"));
+    ExpectWord("TRANSFORM");
+    const std::size_t valueStart = m_next;
+    m_pivotFilter.clear();
+    // Parsed once here only to find where it ends.
+    m_scopes.emplace_back();
+    m_checkParameters = false;
+    m_aggregateSeen = false;
+    Expression();
+    m_checkParameters = true;
+    m_scopes.pop_back();
+    if (!m_aggregateSeen)
+        Unsupported(m_tokens[valueStart], QStringLiteral("TRANSFORM without an aggregate"));
+    if (AcceptWord("AS"))
+        Name();
+    const TAccessToken& selectToken = Peek();
+    ExpectWord("SELECT");
+    m_scopes.emplace_back();
+    const std::size_t listStart = m_next;
+    const std::size_t fromAt = FindFrom();
+    if (fromAt == listStart)
+        Unsupported(selectToken, QStringLiteral("TRANSFORM without FROM"));
+    m_next = fromAt + 1;
+    const QString from = FromList();
+    const std::size_t afterFrom = m_next;
+    m_next = listStart;
+    std::vector<TItem> items = SelectList();
+    if (m_next != fromAt)
+        Unsupported(Peek(), Describe(Peek()));
+    m_next = afterFrom;
+    QString having;
+    QString where;
+    if (AcceptWord("WHERE"))
+        where = WhereClause(having);
+    QStringList groups;
+    if (IsWord("GROUP") && IsWord("BY", 1)) {
+        Take();
+        Take();
+        groups << Expression();
+        while (AcceptSymbol(","))
+            groups << Expression();
+    }
+    if (AcceptWord("HAVING")) {
+        const QString condition = Expression();
+        having = having.isEmpty() ? condition : having + QStringLiteral(" AND ") + condition;
+    }
+    QString order;
+    if (IsWord("ORDER") && IsWord("BY", 1)) {
+        Take();
+        Take();
+        m_checkParameters = false;
+        QStringList orders{OrderItem(false)};
+        while (AcceptSymbol(","))
+            orders << OrderItem(false);
+        m_checkParameters = true;
+        order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
+    }
+    ExpectWord("PIVOT");
+    const QString pivot = Expression();
+    const QString base = QStringLiteral(" FROM ") + from +
+                         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    // The pivot's columns: the listed values, or every value the rows hold.
+    std::vector<std::pair<QString, QString>> values; // SQL literal, column name
+    if (AcceptWord("IN")) {
+        ExpectSymbol("(");
+        do {
+            const QString value = Primary();
+            const auto rows = m_context->Rows(QStringLiteral("SELECT quote(") + value +
+                                              QStringLiteral("), access_cstr(") + value +
+                                              QStringLiteral(")"));
+            values.emplace_back(rows.front().at(0), rows.front().at(1));
+        } while (AcceptSymbol(","));
+        ExpectSymbol(")");
+    } else {
+        const auto rows = m_context->Rows(
+            QStringLiteral("SELECT quote(p), access_cstr(p) FROM (SELECT DISTINCT ") + pivot +
+            QStringLiteral(" AS p") + base + QStringLiteral(") ORDER BY p") + kCollate);
+        for (const QStringList& row : rows) {
+            values.emplace_back(row.at(0), row.at(1).isNull() ? QStringLiteral("<>") : row.at(1));
+        }
+    }
+    const std::size_t afterPivot = m_next;
+    for (const auto& [literal, name] : values) {
+        m_next = valueStart;
+        m_pivotFilter = QLatin1Char('(') + pivot + QStringLiteral(") IS ") + literal;
+        TItem item;
+        item.sql = Expression();
+        item.alias = name;
+        item.expression = true;
+        items.push_back(item);
+    }
+    m_pivotFilter.clear();
+    m_next = afterPivot;
+    QString out = QStringLiteral("SELECT ") + ItemList(items) + base;
+    if (!groups.isEmpty())
+        out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    if (!having.isEmpty())
+        out += QStringLiteral(" HAVING ") + having;
+    out += order;
+    m_scopes.pop_back();
+    return out;
+}
+
+std::vector<TAccessSqlTranslator::TItem> TAccessSqlTranslator::SelectList() {
+    std::vector<TItem> items{SelectItem()};
+    while (AcceptSymbol(","))
+        items.push_back(SelectItem());
+    return items;
+}
+
+TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
+    TItem item;
     if (AcceptSymbol("*")) {
-        return QStringLiteral("*");
+        item.star = true;
+        item.sql = QStringLiteral("*");
+        return item;
     }
-    if (AtName() && IsSymbol(".", 1) && IsSymbol("*", 2)) {
-        const QString table = Name();
+    if (AtName() && (IsSymbol(".", 1) || IsSymbol("!", 1)) && IsSymbol("*", 2)) {
+        item.qualifier = Peek().text;
+        item.star = true;
+        item.sql = Name() + QStringLiteral(".*");
         Take();
         Take();
-        return table + QStringLiteral(".*");
+        return item;
     }
-    QString item = Expression();
-    if (AcceptWord("AS")) {
-        item += QStringLiteral(" AS ") + Name();
-    } else if (AtAlias()) {
-        item += QStringLiteral(" AS ") + Name();
+    // A bare column keeps its value untouched (Currency stays exact text).
+    const bool plainColumn =
+        AtName() && !IsSymbol("(", 1) &&
+        ((!IsSymbol(".", 1) && !IsSymbol("!", 1)) || (Peek(2).kind == TKind::Name || Peek(2).kind == TKind::Word));
+    const std::size_t start = m_next;
+    if (plainColumn) {
+        const TAccessToken first = Take();
+        QString qualifier;
+        QString column = first.text;
+        if (AcceptSymbol(".") || AcceptSymbol("!")) {
+            qualifier = first.text;
+            column = Take().text;
+        }
+        const bool ends = IsSymbol(",") || IsWord("FROM") || IsWord("AS") || IsWord("INTO") ||
+                          Peek().kind == TKind::End || IsSymbol(";") || IsSymbol(")") ||
+                          IsWord("WHERE") || IsWord("ORDER") || IsWord("GROUP") ||
+                          IsWord("UNION") || (AtName() && !IsWord("FROM"));
+        m_next = start;
+        if (ends && !(qualifier.isEmpty() && (IsWord("TRUE") || IsWord("FALSE") || IsWord("YES") ||
+                                              IsWord("NO") || IsWord("NULL")))) {
+            const TAccessColumnInfo* info = nullptr;
+            const TResolve found = Resolve(qualifier, column, &info);
+            if (found == TResolve::Unknown && m_checkParameters)
+                NeedsParameters({qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
+                                QString());
+            Take();
+            if (!qualifier.isEmpty()) {
+                Take();
+                Take();
+            }
+            item.qualifier = qualifier;
+            item.column = column;
+            item.sql = qualifier.isEmpty() ? QuoteName(column)
+                                           : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
+        }
+    }
+    if (item.sql.isEmpty()) {
+        item.sql = Expression();
+        item.expression = true;
+    }
+    if (AcceptWord("AS") || (AtName() && !IsWord("FROM"))) {
+        item.alias = Peek().text;
+        Name();
     }
     return item;
 }
 
-QString TAccessSqlTranslator::TableReference() {
-    QString out;
-    if (IsSymbol("(")) {
-        Take();
-        if (!IsWord("SELECT")) {
-            Unsupported(Peek(), QStringLiteral("a parenthesised join"));
+// The select list with every column named as Access names it: a column by
+// its name, or Table.Column when two columns share a name; an unnamed
+// expression Expr1000, Expr1001, ...
+QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
+    std::vector<TItem> expanded;
+    const TScope& scope = m_scopes.back();
+    // A lone * keeps the columns' own names unless two sources share one.
+    const bool loneStar = items.size() == 1 && items.front().star && scope.sources.size() == 1;
+    for (TItem& item : items) {
+        if (!item.star || loneStar) {
+            expanded.push_back(item);
+            continue;
         }
-        out = QLatin1Char('(') + Select() + QLatin1Char(')');
-        ExpectSymbol(")");
-    } else {
-        out = Name();
+        std::vector<const TSource*> sources;
+        for (const TSource& source : scope.sources) {
+            if (item.qualifier.isEmpty() ||
+                source.key.compare(item.qualifier, Qt::CaseInsensitive) == 0)
+                sources.push_back(&source);
+        }
+        bool known = !sources.empty();
+        for (const TSource* source : sources)
+            known = known && source->columnsKnown && !source->columns.isEmpty();
+        if (!known) {
+            expanded.push_back(item);
+            continue;
+        }
+        for (const TSource* source : sources) {
+            for (const QString& column : source->columns) {
+                TItem one;
+                one.qualifier = source->key;
+                one.column = column;
+                one.sql = QuoteName(source->key) + QLatin1Char('.') + QuoteName(column);
+                expanded.push_back(one);
+            }
+        }
     }
-    if (AcceptWord("AS") || AtAlias()) {
-        out += QStringLiteral(" AS ") + Name();
+    items = expanded;
+    std::map<QString, int> uses;
+    for (const TItem& item : items) {
+        if (!item.star && !item.expression && item.alias.isEmpty())
+            ++uses[item.column.toLower()];
     }
-    return out;
+    for (const TItem& item : items) {
+        if (!item.alias.isEmpty())
+            ++uses[item.alias.toLower()];
+    }
+    QStringList out;
+    for (const TItem& item : items) {
+        if (item.star) {
+            out << item.sql;
+            continue;
+        }
+        QString name = item.alias;
+        if (name.isEmpty() && item.expression)
+            name = QStringLiteral("Expr%1").arg(1000 + out.size());
+        if (name.isEmpty()) {
+            name = item.column;
+            if (uses[item.column.toLower()] > 1 && !item.qualifier.isEmpty())
+                name = item.qualifier + QLatin1Char('.') + item.column;
+        }
+        out << item.sql + QStringLiteral(" AS ") + QuoteName(name);
+    }
+    return out.join(QStringLiteral(", "));
 }
 
-QString TAccessSqlTranslator::OrderItem() {
-    QString item = Expression();
+QString TAccessSqlTranslator::FromList() {
+    QStringList tables{JoinedTable()};
+    while (AcceptSymbol(","))
+        tables << JoinedTable();
+    if (IsWord("IN") && Peek(1).kind == TKind::String)
+        Unsupported(Peek(), QStringLiteral("a table of another database (IN '...')"));
+    return tables.join(QStringLiteral(", "));
+}
+
+QString TAccessSqlTranslator::JoinedTable() {
+    QString out = TablePrimary();
+    for (;;) {
+        QString kind;
+        if (IsWord("INNER") && IsWord("JOIN", 1)) {
+            kind = QStringLiteral(" INNER JOIN ");
+            Take();
+        } else if ((IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL")) &&
+                   (IsWord("JOIN", 1) || (IsWord("OUTER", 1) && IsWord("JOIN", 2)))) {
+            kind = QLatin1Char(' ') + Take().text.toUpper() + QStringLiteral(" JOIN ");
+            AcceptWord("OUTER");
+        } else if (IsWord("JOIN")) {
+            kind = QStringLiteral(" INNER JOIN ");
+        } else {
+            return out;
+        }
+        ExpectWord("JOIN");
+        const QString right = TablePrimary();
+        ExpectWord("ON");
+        out += kind + right + QStringLiteral(" ON ") + Expression();
+    }
+}
+
+void TAccessSqlTranslator::AddSource(const QString& key, const TAccessTableInfo* table,
+                                     const QStringList& columns, bool known) {
+    TSource source;
+    source.key = key;
+    source.table = table;
+    source.columns = columns;
+    source.columnsKnown = known;
+    m_scopes.back().sources.push_back(source);
+}
+
+QString TAccessSqlTranslator::Alias(const QString& fallback) {
+    if (AcceptWord("AS") || (AtName() && !IsWord("ON") && !IsWord("WHERE"))) {
+        const QString alias = Peek().text;
+        Name();
+        return alias;
+    }
+    return fallback;
+}
+
+QString TAccessSqlTranslator::TablePrimary() {
+    const TAccessToken& token = Peek();
+    if (IsSymbol("(")) {
+        Take();
+        if (IsWord("SELECT")) {
+            const QString inner = Statement();
+            ExpectSymbol(")");
+            const QString alias = Alias(QString());
+            QStringList columns;
+            if (m_context)
+                columns = m_context->ColumnNames(inner);
+            AddSource(alias, nullptr, columns, m_context != nullptr);
+            return QLatin1Char('(') + inner + QLatin1Char(')') +
+                   (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+        }
+        // Access nests joins in parentheses: (A INNER JOIN B ON ...) INNER JOIN C ON ...
+        const QString inner = JoinedTable();
+        ExpectSymbol(")");
+        return QLatin1Char('(') + inner + QLatin1Char(')');
+    }
+    // Access's own form of a derived table: [SELECT ...]. AS x
+    if (token.kind == TKind::Name && token.text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) &&
+        IsSymbol(".", 1)) {
+        Take();
+        Take();
+        TAccessSqlTranslator inner(m_context);
+        inner.m_expanding = m_expanding;
+        const QString sql = inner.Translate(token.text);
+        const QString alias = Alias(QString());
+        AddSource(alias, nullptr, m_context ? m_context->ColumnNames(sql) : QStringList(),
+                  m_context != nullptr);
+        return QLatin1Char('(') + sql + QLatin1Char(')') +
+               (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+    }
+    if (!AtName())
+        Unsupported(token, Describe(token) + QStringLiteral(" where a table was expected"));
+    const TAccessToken name = Take();
+    const TAccessTableInfo* table = m_context ? m_context->FindTable(name.text) : nullptr;
+    if (!table && m_context) {
+        if (const TAccessQueryInfo* query = m_context->FindQuery(name.text))
+            return SavedQuery(name, *query);
+    }
+    const QString alias = Alias(QString());
+    QStringList columns;
+    if (table) {
+        for (const TAccessColumnInfo& column : table->columns)
+            columns << column.name;
+    }
+    AddSource(alias.isEmpty() ? name.text : alias, table, columns, table != nullptr);
+    return QuoteName(table ? table->name : name.text) +
+           (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+}
+
+QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query) {
+    if (!AccessQueryReturnsRows(query.kind)) {
+        throw TDbError(QStringLiteral("The saved query ") + query.name + QStringLiteral(" is an action query (") + AccessQueryKindName(query.kind) +
+                           QStringLiteral(") and cannot be run: the Access database is "
+                                          "opened read-only"),
+                       m_sql);
+    }
+    if (!query.parameterNames.isEmpty())
+        NeedsParameters(query.parameterNames, query.name);
+    if (m_expanding.contains(query.name, Qt::CaseInsensitive))
+        Unsupported(token, QStringLiteral("the saved query ") + query.name +
+                               QStringLiteral(", which refers to itself"));
+    TAccessSqlTranslator inner(m_context);
+    inner.m_expanding = m_expanding;
+    inner.m_expanding << query.name;
+    QString sql;
+    try {
+        sql = inner.Translate(query.sql);
+    } catch (const TDbError& error) {
+        throw TDbError(QStringLiteral("In the saved query ") + query.name + QStringLiteral(": ") +
+                           error.Message(),
+                       m_sql);
+    }
+    const QString alias = Alias(query.name);
+    AddSource(alias, nullptr, m_context->ColumnNames(sql), true);
+    return QLatin1Char('(') + sql + QStringLiteral(") AS ") + QuoteName(alias);
+}
+
+QString TAccessSqlTranslator::OrderItem(bool compound) {
+    QString item;
+    if (compound && AtName() && !IsSymbol("(", 1)) {
+        // A compound statement sorts by its result columns, named without table.
+        QString column = Take().text;
+        if (AcceptSymbol(".") || AcceptSymbol("!"))
+            column = Take().text;
+        item = QuoteName(column);
+    } else {
+        item = Expression() + kCollate;
+    }
     if (AcceptWord("DESC")) {
         item += QStringLiteral(" DESC");
     } else if (AcceptWord("ASC")) {
@@ -371,9 +941,15 @@ QString TAccessSqlTranslator::OrderItem() {
 
 QString TAccessSqlTranslator::Expression() {
     QString out = AndExpression();
-    while (AcceptWord("OR"))
-        out += QStringLiteral(" OR ") + AndExpression();
-    return out;
+    for (;;) {
+        if (AcceptWord("OR")) {
+            out += QStringLiteral(" OR ") + AndExpression();
+        } else if (IsWord("XOR") || IsWord("EQV") || IsWord("IMP")) {
+            Unsupported(Peek(), QStringLiteral("operator ") + Peek().text);
+        } else {
+            return out;
+        }
+    }
 }
 
 QString TAccessSqlTranslator::AndExpression() {
@@ -390,11 +966,13 @@ QString TAccessSqlTranslator::NotExpression() {
 }
 
 QString TAccessSqlTranslator::Comparison() {
-    QString left = Additive();
-    static const char* const kOperators[] = {"=", "<>", "<", ">", "<=", ">="};
+    QString left = Concatenation();
+    static const char* const kOperators[] = {"=", "<>", "<=", ">=", "<", ">"};
     for (const char* op : kOperators) {
         if (AcceptSymbol(op)) {
-            return left + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + Additive();
+            // Text compares without regard to case, as in Access.
+            return left + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') +
+                   Concatenation() + kCollate;
         }
     }
     if (AcceptWord("IS")) {
@@ -406,30 +984,17 @@ QString TAccessSqlTranslator::Comparison() {
         IsWord("NOT") && (IsWord("LIKE", 1) || IsWord("IN", 1) || IsWord("BETWEEN", 1));
     if (negated)
         Take();
-    const QString notText = negated ? QStringLiteral(" NOT") : QString();
-    if (IsWord("LIKE")) {
-        Take();
-        const TAccessToken& pattern = Peek();
-        if (pattern.kind != TKind::String) {
-            Unsupported(pattern, QStringLiteral("LIKE with a pattern that is not a string"));
-        }
-        Take();
-        // Access wildcards: * any run, ? one character; [..] classes are not mapped yet.
-        if (pattern.text.contains(QLatin1Char('[')) || pattern.text.contains(QLatin1Char('%')) ||
-            pattern.text.contains(QLatin1Char('_')) || pattern.text.contains(QLatin1Char('#'))) {
-            Unsupported(pattern, QStringLiteral("LIKE pattern ") + QuoteString(pattern.text));
-        }
-        QString mapped = pattern.text;
-        mapped.replace(QLatin1Char('*'), QLatin1Char('%'))
-            .replace(QLatin1Char('?'), QLatin1Char('_'));
-        return left + notText + QStringLiteral(" LIKE ") + QuoteString(mapped);
+    const QString notText = negated ? QStringLiteral("NOT ") : QString();
+    if (AcceptWord("LIKE")) {
+        const QString pattern = Concatenation();
+        return notText + Call("access_like", left, pattern);
     }
     if (IsWord("IN")) {
         Take();
         ExpectSymbol("(");
         QString list;
         if (IsWord("SELECT")) {
-            list = Select();
+            list = Statement();
         } else {
             QStringList values{Expression()};
             while (AcceptSymbol(","))
@@ -437,14 +1002,15 @@ QString TAccessSqlTranslator::Comparison() {
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
-        return left + notText + QStringLiteral(" IN (") + list + QLatin1Char(')');
+        return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("IN (") + list +
+               QLatin1Char(')');
     }
     if (IsWord("BETWEEN")) {
         Take();
-        const QString low = Additive();
+        const QString low = Concatenation();
         ExpectWord("AND");
-        return left + notText + QStringLiteral(" BETWEEN ") + low + QStringLiteral(" AND ") +
-               Additive();
+        return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("BETWEEN ") + low +
+               QStringLiteral(" AND ") + Concatenation();
     }
     if (negated) {
         Unsupported(Peek(), QStringLiteral("NOT here"));
@@ -452,32 +1018,47 @@ QString TAccessSqlTranslator::Comparison() {
     return left;
 }
 
+QString TAccessSqlTranslator::Concatenation() {
+    QString out = Additive();
+    while (AcceptSymbol("&"))
+        out = Call("access_concat", out, Additive());
+    return out;
+}
+
 QString TAccessSqlTranslator::Additive() {
-    QString out = Multiplicative();
+    QString out = ModExpression();
     for (;;) {
         if (AcceptSymbol("+")) {
-            out += QStringLiteral(" + ") + Multiplicative();
+            out = Call("access_add", out, ModExpression());
         } else if (AcceptSymbol("-")) {
-            out += QStringLiteral(" - ") + Multiplicative();
-        } else if (AcceptSymbol("&")) {
-            // Access joins text with &, NULL counting as empty text.
-            out = QStringLiteral("(COALESCE(") + out + QStringLiteral(", '') || COALESCE(") +
-                  Multiplicative() + QStringLiteral(", ''))");
+            out = Call("access_sub", out, ModExpression());
         } else {
             return out;
         }
     }
 }
 
+QString TAccessSqlTranslator::ModExpression() {
+    QString out = IntegerDivision();
+    while (AcceptWord("MOD"))
+        out = Call("access_mod", out, IntegerDivision());
+    return out;
+}
+
+QString TAccessSqlTranslator::IntegerDivision() {
+    QString out = Multiplicative();
+    while (AcceptSymbol("\\"))
+        out = Call("access_idiv", out, Multiplicative());
+    return out;
+}
+
 QString TAccessSqlTranslator::Multiplicative() {
     QString out = Unary();
     for (;;) {
         if (AcceptSymbol("*")) {
-            out += QStringLiteral(" * ") + Unary();
-        } else if (IsSymbol("/") || IsSymbol("\\") || IsWord("MOD")) {
-            // Access divides in floating point, \ and MOD round their operands
-            // first: both need the function layer of a later step.
-            Unsupported(Peek(), QStringLiteral("operator ") + Peek().text);
+            out = QLatin1Char('(') + out + QStringLiteral(" * ") + Unary() + QLatin1Char(')');
+        } else if (AcceptSymbol("/")) {
+            out = Call("access_div", out, Unary());
         } else {
             return out;
         }
@@ -485,11 +1066,21 @@ QString TAccessSqlTranslator::Multiplicative() {
 }
 
 QString TAccessSqlTranslator::Unary() {
-    if (AcceptSymbol("-"))
-        return QStringLiteral("-") + Unary();
+    if (AcceptSymbol("-")) {
+        if (Peek().kind == TKind::Number && !IsSymbol("^", 1))
+            return QLatin1Char('-') + Take().text;
+        return QStringLiteral("access_neg(") + Unary() + QLatin1Char(')');
+    }
     if (AcceptSymbol("+"))
         return Unary();
-    return Primary();
+    return Power();
+}
+
+QString TAccessSqlTranslator::Power() {
+    QString out = Primary();
+    while (AcceptSymbol("^"))
+        out = Call("access_pow", out, Primary());
+    return out;
 }
 
 QString TAccessSqlTranslator::Primary() {
@@ -501,12 +1092,17 @@ QString TAccessSqlTranslator::Primary() {
     case TKind::String:
         Take();
         return QuoteString(token.text);
-    case TKind::Date:
-        Unsupported(token, QStringLiteral("date literal #") + token.text + QLatin1Char('#'));
+    case TKind::Date: {
+        const auto date = ParseAccessDateLiteral(token.text);
+        if (!date)
+            Unsupported(token, QStringLiteral("date literal #") + token.text + QLatin1Char('#'));
+        Take();
+        return QuoteString(AccessDateText(*date));
+    }
     case TKind::Symbol:
         if (token.text == QLatin1String("(")) {
             Take();
-            QString inner = IsWord("SELECT") ? Select() : Expression();
+            QString inner = IsWord("SELECT") ? Statement() : Expression();
             ExpectSymbol(")");
             return QLatin1Char('(') + inner + QLatin1Char(')');
         }
@@ -518,12 +1114,18 @@ QString TAccessSqlTranslator::Primary() {
             Take();
             return QStringLiteral("NULL");
         }
-        if (IsWord("TRUE") || IsWord("FALSE")) {
-            // Access stores Yes as -1; the virtual tables hand it over as 1.
+        if (IsWord("TRUE") || IsWord("YES") || IsWord("FALSE") || IsWord("NO")) {
+            // Yes/No columns come as 1 and 0 from the virtual tables.
+            const bool yes = IsWord("TRUE") || IsWord("YES");
             Take();
-            return token.text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-                       ? QStringLiteral("1")
-                       : QStringLiteral("0");
+            return yes ? QStringLiteral("1") : QStringLiteral("0");
+        }
+        if (IsWord("EXISTS")) {
+            Take();
+            ExpectSymbol("(");
+            const QString inner = Statement();
+            ExpectSymbol(")");
+            return QStringLiteral("EXISTS (") + inner + QLatin1Char(')');
         }
         if (IsSymbol("(", 1)) {
             const TAccessToken name = Take();
@@ -533,42 +1135,153 @@ QString TAccessSqlTranslator::Primary() {
     case TKind::Name:
         break;
     }
-    QString name = Name();
+    return ColumnReference();
+}
+
+QString TAccessSqlTranslator::ColumnReference() {
+    const TAccessToken first = Peek();
+    QStringList parts{first.text};
+    Name();
     while (IsSymbol(".") || IsSymbol("!")) {
-        if (IsSymbol("!"))
-            Unsupported(Peek(), QStringLiteral("operator !"));
         Take();
-        name += QLatin1Char('.') + Name();
+        if (!AtName())
+            Unsupported(Peek(), Describe(Peek()) + QStringLiteral(" where a name was expected"));
+        parts << Take().text;
     }
-    return name;
+    if (parts.size() > 2 || parts.front().compare(QLatin1String("Forms"), Qt::CaseInsensitive) == 0 ||
+        parts.front().compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0) {
+        // Form and report references are values Access asks the open form for.
+        NeedsParameters({parts.join(QLatin1Char('!'))}, QString());
+    }
+    const QString qualifier = parts.size() == 2 ? parts[0] : QString();
+    const QString column = parts.back();
+    if (m_parameters.contains(column, Qt::CaseInsensitive) && qualifier.isEmpty())
+        NeedsParameters({column}, QString());
+    const TAccessColumnInfo* info = nullptr;
+    const TResolve found = Resolve(qualifier, column, &info);
+    if (found == TResolve::Unknown && m_checkParameters)
+        NeedsParameters({qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
+                        QString());
+    const QString sql = qualifier.isEmpty()
+                            ? QuoteName(column)
+                            : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
+    // Currency and Decimal travel as exact text; in expressions they are numbers.
+    if (info && IsDecimalText(*info))
+        return QStringLiteral("access_num(") + sql + QLatin1Char(')');
+    return sql;
+}
+
+TAccessSqlTranslator::TResolve
+TAccessSqlTranslator::Resolve(const QString& qualifier, const QString& column,
+                              const TAccessColumnInfo** info) const {
+    if (!m_context)
+        return TResolve::Unsure;
+    bool unsure = false;
+    for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+        for (const TSource& source : scope->sources) {
+            if (!qualifier.isEmpty() && source.key.compare(qualifier, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!source.columnsKnown) {
+                unsure = true;
+                continue;
+            }
+            if (!source.columns.contains(column, Qt::CaseInsensitive))
+                continue;
+            if (source.table) {
+                for (const TAccessColumnInfo& c : source.table->columns) {
+                    if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                        *info = &c;
+                }
+            }
+            return TResolve::Found;
+        }
+    }
+    return unsure ? TResolve::Unsure : TResolve::Unknown;
 }
 
 QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     const QString upper = name.text.toUpper();
-    if (!PlainFunctions().contains(upper)) {
-        Unsupported(name, QStringLiteral("function ") + name.text);
-    }
     ExpectSymbol("(");
-    QString arguments;
-    if (upper == QLatin1String("COUNT") && AcceptSymbol("*")) {
-        arguments = QStringLiteral("*");
-    } else {
-        if (AcceptWord("DISTINCT"))
-            arguments = QStringLiteral("DISTINCT ");
-        arguments += Expression();
+    QStringList arguments;
+    bool distinct = false;
+    bool countAll = false;
+    if (!IsSymbol(")")) {
+        if (upper == QLatin1String("COUNT") && AcceptSymbol("*")) {
+            countAll = true;
+        } else {
+            distinct = AcceptWord("DISTINCT");
+            arguments << Expression();
+            while (AcceptSymbol(","))
+                arguments << Expression();
+        }
     }
     ExpectSymbol(")");
-    return upper + QLatin1Char('(') + arguments + QLatin1Char(')');
+    auto argumentsNeeded = [&](int low, int high) {
+        if (arguments.size() < low || arguments.size() > high)
+            Unsupported(name, QStringLiteral("function ") + name.text +
+                                  QStringLiteral(" with %1 arguments").arg(arguments.size()));
+    };
+    if (Aggregates().contains(upper)) {
+        m_aggregateSeen = true;
+        QString argument = countAll ? QString() : (arguments.isEmpty() ? QString() : arguments.front());
+        if (!countAll)
+            argumentsNeeded(1, 1);
+        if (!m_pivotFilter.isEmpty()) {
+            argument = QStringLiteral("CASE WHEN ") + m_pivotFilter + QStringLiteral(" THEN ") +
+                       (countAll ? QStringLiteral("1") : argument) + QStringLiteral(" END");
+            countAll = false;
+        }
+        const bool plain = upper == QLatin1String("COUNT") || upper == QLatin1String("SUM") ||
+                           upper == QLatin1String("MIN") || upper == QLatin1String("MAX") ||
+                           upper == QLatin1String("AVG");
+        const QString function = plain ? upper : QStringLiteral("access_") + upper.toLower();
+        return function + QLatin1Char('(') +
+               (countAll ? QStringLiteral("*")
+                         : (distinct ? QStringLiteral("DISTINCT ") : QString()) + argument) +
+               QLatin1Char(')');
+    }
+    if (distinct)
+        Unsupported(name, QStringLiteral("DISTINCT in function ") + name.text);
+    if (upper == QLatin1String("IIF")) {
+        argumentsNeeded(3, 3);
+        return QStringLiteral("(CASE WHEN ") + arguments[0] + QStringLiteral(" THEN ") +
+               arguments[1] + QStringLiteral(" ELSE ") + arguments[2] + QStringLiteral(" END)");
+    }
+    if (upper == QLatin1String("SWITCH")) {
+        if (arguments.isEmpty() || arguments.size() % 2 != 0)
+            argumentsNeeded(-1, -1);
+        QString out = QStringLiteral("(CASE");
+        for (qsizetype i = 0; i < arguments.size(); i += 2)
+            out += QStringLiteral(" WHEN ") + arguments[i] + QStringLiteral(" THEN ") +
+                   arguments[i + 1];
+        return out + QStringLiteral(" END)");
+    }
+    if (upper == QLatin1String("CHOOSE")) {
+        argumentsNeeded(2, 1000);
+        QString out = QStringLiteral("(CASE access_fix(") + arguments[0] + QLatin1Char(')');
+        for (qsizetype i = 1; i < arguments.size(); ++i)
+            out += QStringLiteral(" WHEN %1 THEN ").arg(i) + arguments[i];
+        return out + QStringLiteral(" END)");
+    }
+    if (upper == QLatin1String("NZ")) {
+        argumentsNeeded(1, 2);
+        return QStringLiteral("COALESCE(") + arguments[0] + QStringLiteral(", ") +
+               (arguments.size() == 2 ? arguments[1] : QStringLiteral("''")) + QLatin1Char(')');
+    }
+    if (upper == QLatin1String("ISNULL")) {
+        argumentsNeeded(1, 1);
+        return QLatin1Char('(') + arguments[0] + QStringLiteral(" IS NULL)");
+    }
+    if (!EngineFunctions().contains(upper))
+        Unsupported(name, QStringLiteral("function ") + name.text);
+    return QStringLiteral("access_") + upper.toLower() + QLatin1Char('(') +
+           arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 bool TAccessSqlTranslator::AtName() const {
     const TAccessToken& token = Peek();
     return token.kind == TKind::Name ||
            (token.kind == TKind::Word && !ReservedWords().contains(token.text.toUpper()));
-}
-
-bool TAccessSqlTranslator::AtAlias() const {
-    return AtName();
 }
 
 QString TAccessSqlTranslator::Name() {

@@ -1,12 +1,17 @@
 #pragma once
 
-// Translates the Access SQL the program issues into SQLite SQL for the
-// engine's in-memory connection. A tokenizer feeds a recursive-descent
-// translator that writes SQLite text as it recognises each construct, so new
-// constructs (joins, functions, #date# literals) are added as new rules.
+// Translates Access SQL (the Jet dialect) into SQLite SQL for the engine's
+// in-memory connection. A tokenizer feeds a recursive-descent translator that
+// writes SQLite text as it recognises each construct. Access functions and the
+// operators whose meaning differs become calls of the access_* functions of
+// UAccessFunctions; saved queries named in FROM are expanded in place.
+
+#include "db/access/UAccessEngine.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <map>
 #include <vector>
 
 namespace tarnwick {
@@ -22,14 +27,54 @@ struct TAccessToken {
 /// "strings", numbers, #dates#, symbols. TDbError on an unterminated token.
 std::vector<TAccessToken> TokenizeAccessSql(const QString& sql);
 
+/// What the translator needs to know of the database: tables and their
+/// columns (to name result columns as Access does and to compare Currency and
+/// Decimal values as numbers), saved queries, and a way to run a statement
+/// (the pivot values of a crosstab come from the data).
+class TAccessSqlContext {
+public:
+    virtual ~TAccessSqlContext() = default;
+    virtual const TAccessTableInfo* FindTable(const QString& name) const = 0;
+    virtual const TAccessQueryInfo* FindQuery(const QString& name) const = 0;
+    /// Every row of a SQLite statement, each column as text (NULL as a null QString).
+    virtual std::vector<QStringList> Rows(const QString& sqliteSql) const = 0;
+    /// The result column names of a SQLite statement.
+    virtual QStringList ColumnNames(const QString& sqliteSql) const = 0;
+};
+
 class TAccessSqlTranslator {
 public:
-    /// The SQLite form of one Access SELECT statement. TDbError naming the
-    /// construct and its position when something cannot be translated, and
-    /// naming the statement when it would write.
+    /// Without a context only plain statements translate: no saved queries,
+    /// no crosstabs, and result columns keep SQLite's names for * .
+    explicit TAccessSqlTranslator(const TAccessSqlContext* context = nullptr)
+        : m_context(context) {}
+
+    /// The SQLite form of one Access SELECT, UNION or TRANSFORM statement.
+    /// TDbError naming the construct and its position when something cannot
+    /// be translated, the statement when it would write, and the parameters
+    /// when it needs values.
     QString Translate(const QString& accessSql);
 
 private:
+    struct TSource {
+        QString key;     // alias or name as written
+        QStringList columns;
+        const TAccessTableInfo* table = nullptr; // not owned
+        bool columnsKnown = false;
+    };
+    struct TScope {
+        std::vector<TSource> sources;
+    };
+    struct TItem {
+        QString sql;
+        QString alias;     // explicit AS name
+        QString qualifier; // column references: the table or alias written
+        QString column;    // column references: the column name
+        bool expression = false;
+        bool star = false; // * or qualifier.*
+    };
+    enum class TResolve { Found, Unknown, Unsure };
+
     const TAccessToken& Peek(int ahead = 0) const;
     const TAccessToken& Take();
     bool IsWord(const char* word, int ahead = 0) const;
@@ -39,27 +84,55 @@ private:
     void ExpectWord(const char* word);
     void ExpectSymbol(const char* symbol);
     [[noreturn]] void Unsupported(const TAccessToken& token, const QString& construct) const;
+    [[noreturn]] void NeedsParameters(const QStringList& names, const QString& query) const;
+    std::size_t MatchingParenthesis(std::size_t open) const;
+    std::size_t FindFrom() const;
 
-    QString Select();
-    QString SelectItem();
-    QString TableReference();
-    QString OrderItem();
+    void Parameters();
+    QString Statement();
+    QString Crosstab();
+    QString Select(bool lastOfUnion = false, bool compound = false);
+    std::vector<TItem> SelectList();
+    TItem SelectItem();
+    QString ItemList(std::vector<TItem>& items);
+    QString FromList();
+    QString JoinedTable();
+    QString TablePrimary();
+    QString SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query);
+    void AddSource(const QString& key, const TAccessTableInfo* table, const QStringList& columns,
+                   bool known);
+    QString Alias(const QString& fallback);
+    QString OrderItem(bool compound);
+    QString WhereClause(QString& having);
     QString Expression();
     QString AndExpression();
     QString NotExpression();
     QString Comparison();
+    QString Concatenation();
     QString Additive();
+    QString ModExpression();
+    QString IntegerDivision();
     QString Multiplicative();
     QString Unary();
+    QString Power();
     QString Primary();
     QString FunctionCall(const TAccessToken& name);
+    QString ColumnReference();
+    TResolve Resolve(const QString& qualifier, const QString& column,
+                     const TAccessColumnInfo** info) const;
     QString Name();
     bool AtName() const;
-    bool AtAlias() const;
 
+    const TAccessSqlContext* m_context; // not owned
     std::vector<TAccessToken> m_tokens;
     std::size_t m_next = 0;
     QString m_sql;
+    std::vector<TScope> m_scopes;
+    QStringList m_parameters;      // declared in PARAMETERS
+    QStringList m_expanding;       // saved queries being expanded, against cycles
+    bool m_aggregateSeen = false;  // an aggregate call since last reset
+    bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)
+    QString m_pivotFilter;         // crosstab: the condition each aggregate gets
 };
 
 } // namespace tarnwick

@@ -1,7 +1,8 @@
 #include "db/access/UMdbAccessEngine.h"
 
 #include "app/log/ULog.h"
-#include "db/access/UAccessSqlTranslator.h"
+#include "db/access/UAccessFunctions.h"
+#include "db/access/UAccessSavedQuery.h"
 #include "db/access/UMdbTableDefinition.h"
 #include "util/UError.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -19,6 +21,7 @@ constexpr int kMsysTypeTable = 1;
 constexpr unsigned long kObjectsDefinitionPage = 2;
 constexpr int kMsysTypeOdbcLinked = 4;
 constexpr int kMsysTypeLinked = 6;
+constexpr int kMsysTypeQuery = 5;
 constexpr unsigned int kSystemObjectFlags = 0x80000002u;
 
 QString OpenFailure(const QString& fileName, const QString& reason) {
@@ -462,6 +465,7 @@ void TMdbAccessEngine::ReadSystemObjects() {
     const auto rows = ReadSystemTable(QStringLiteral("MSysObjects"),
                                       {"Id", "Name", "Type", "Database", "ForeignName", "Connect"});
     std::map<qint64, QString> tableNames;
+    std::vector<std::pair<qint64, QString>> queries;
     for (const auto& row : rows) {
         const QString name = CellText(row[kName]);
         const qint64 id = CellInteger(row[kId]);
@@ -470,6 +474,9 @@ void TMdbAccessEngine::ReadSystemObjects() {
         // A local table's id is the page of its definition.
         if (type == kMsysTypeTable) {
             tableNames[id & kObjectIdMask] = name;
+        }
+        if (type == kMsysTypeQuery && !name.isEmpty()) {
+            queries.emplace_back(id, name);
         }
         if (type == kMsysTypeLinked || type == kMsysTypeOdbcLinked) {
             auto source = std::make_unique<TTableSource>(*m_handle, nullptr, PageCount());
@@ -500,6 +507,55 @@ void TMdbAccessEngine::ReadSystemObjects() {
         }
         (source->info.system ? m_systemTableNames : m_tableNames) << source->info.name;
         m_byLowerName[source->info.name.toLower()] = source.get();
+    }
+    ReadSavedQueries(queries);
+}
+
+void TMdbAccessEngine::ReadSavedQueries(const std::vector<std::pair<qint64, QString>>& objects) {
+    enum { kObjectId, kAttribute, kName1, kName2, kExpression, kFlag, kExtra };
+    std::vector<std::vector<TAccessCell>> rows;
+    try {
+        rows = ReadSystemTable(QStringLiteral("MSysQueries"), {"ObjectId", "Attribute", "Name1", "Name2",
+                                                               "Expression", "Flag", "LvExtra"});
+    } catch (const TError& error) {
+        // The tables stay readable; only the queries are missing.
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the saved queries of ") +
+                             FileName() + QStringLiteral(": ") + error.Message());
+        return;
+    }
+    auto number = [](const TAccessCell& cell) -> std::optional<qint64> {
+        switch (cell.kind) {
+        case TAccessCell::TKind::Integer:
+            return cell.integer;
+        case TAccessCell::TKind::Text: {
+            bool ok = false;
+            const qint64 value = QString::fromStdString(cell.bytes).toLongLong(&ok);
+            return ok ? std::optional<qint64>(value) : std::nullopt;
+        }
+        case TAccessCell::TKind::Blob:
+            if (cell.bytes.size() == 4) {
+                qint32 value = 0;
+                std::memcpy(&value, cell.bytes.data(), 4);
+                return value;
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    };
+    std::map<qint64, std::vector<TAccessQueryRow>> byObject;
+    for (const auto& row : rows) {
+        TAccessQueryRow queryRow;
+        queryRow.attribute = int(CellInteger(row[kAttribute]));
+        queryRow.name1 = CellText(row[kName1]);
+        queryRow.name2 = CellText(row[kName2]);
+        queryRow.expression = CellText(row[kExpression]);
+        queryRow.flag = number(row[kFlag]);
+        queryRow.extra = number(row[kExtra]);
+        byObject[CellInteger(row[kObjectId])].push_back(queryRow);
+    }
+    for (const auto& [id, name] : objects) {
+        m_queries.push_back(RebuildAccessQuery(name, byObject[id]));
     }
 }
 
@@ -555,6 +611,10 @@ void TMdbAccessEngine::OpenSqlite() {
     for (const auto& source : m_tables) {
         RegisterAccessVirtualTable(db, *source);
     }
+    RegisterAccessFunctions(db);
+    // A double-quoted name that matches no column must fail, not turn into text.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // No file may be attached or created from this connection.
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
@@ -707,7 +767,76 @@ sqlite3* TMdbAccessEngine::Handle() const {
 }
 
 QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
-    return TAccessSqlTranslator().Translate(accessSql);
+    return TAccessSqlTranslator(this).Translate(accessSql);
+}
+
+QStringList TMdbAccessEngine::QueryNames() const {
+    QStringList names;
+    for (const TAccessQueryInfo& query : m_queries) {
+        if (!query.hidden)
+            names << query.name;
+    }
+    return names;
+}
+
+const std::vector<TAccessQueryInfo>& TMdbAccessEngine::Queries() const {
+    return m_queries;
+}
+
+const TAccessQueryInfo* TMdbAccessEngine::FindQuery(const QString& name) const {
+    for (const TAccessQueryInfo& query : m_queries) {
+        if (query.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &query;
+    }
+    return nullptr;
+}
+
+const TAccessTableInfo* TMdbAccessEngine::FindTable(const QString& name) const {
+    const auto found = m_byLowerName.find(name.toLower());
+    return found == m_byLowerName.end() ? nullptr : &found->second->info;
+}
+
+namespace {
+
+using TStatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+TStatementPtr PrepareOn(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        throw TDbError(message, sql);
+    }
+    return TStatementPtr(statement, &sqlite3_finalize);
+}
+
+} // namespace
+
+std::vector<QStringList> TMdbAccessEngine::Rows(const QString& sqliteSql) const {
+    TStatementPtr statement = PrepareOn(m_db.get(), sqliteSql);
+    std::vector<QStringList> rows;
+    const int columns = sqlite3_column_count(statement.get());
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+            row << (text ? QString::fromUtf8(text) : QString());
+        }
+        rows.push_back(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw TDbError(QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqliteSql);
+    return rows;
+}
+
+QStringList TMdbAccessEngine::ColumnNames(const QString& sqliteSql) const {
+    TStatementPtr statement = PrepareOn(m_db.get(), sqliteSql);
+    QStringList names;
+    for (int i = 0; i < sqlite3_column_count(statement.get()); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+    return names;
 }
 
 } // namespace tarnwick

@@ -4,6 +4,7 @@
 // table per Access table in a private in-memory SQLite connection.
 
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessSqlTranslator.h"
 #include "db/access/UAccessText.h"
 #include "db/access/UAccessVirtualTable.h"
 #include "db/access/UJetHeader.h"
@@ -22,7 +23,7 @@ namespace tarnwick {
 
 using TSqliteConnectionPtr = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
-class TMdbAccessEngine final : public TAccessEngine {
+class TMdbAccessEngine final : public TAccessEngine, private TAccessSqlContext {
 public:
     /// Opens the file; TDbError with the file name and the reason on failure.
     TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options);
@@ -37,8 +38,18 @@ public:
     sqlite3* Handle() const override;
     QString TranslateSql(const QString& accessSql) const override;
     QString LastRefusal() const override;
+    QStringList QueryNames() const override;
+    const std::vector<TAccessQueryInfo>& Queries() const override;
+    const TAccessQueryInfo* FindQuery(const QString& name) const override;
 
 private:
+    // What the translator asks of the database.
+    const TAccessTableInfo* FindTable(const QString& name) const override;
+    std::vector<QStringList> Rows(const QString& sqliteSql) const override;
+    QStringList ColumnNames(const QString& sqliteSql) const override;
+    /// The saved queries of MSysObjects, rebuilt from their MSysQueries rows.
+    void ReadSavedQueries(const std::vector<std::pair<qint64, QString>>& objects);
+
     class TTableSource;
 
     void OpenFile(const TAccessOpenOptions& options);
@@ -71,6 +82,7 @@ private:
     std::map<qint64, QString> m_objectNames; // catalog id -> object name
     QStringList m_tableNames;
     QStringList m_systemTableNames;
+    std::vector<TAccessQueryInfo> m_queries;
     QString m_fileFormat;
     QString m_lastRefusal;
     TSqliteConnectionPtr m_db{nullptr, &sqlite3_close};

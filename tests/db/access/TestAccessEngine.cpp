@@ -213,15 +213,15 @@ TEST(AccessEngine, InterleavedCursorsDoNotDisturbEachOther) {
 
     // Two statements stepped alternately give what each gives alone; long
     // values make both follow chains on other pages.
-    auto alone = Prepare(*engine, QStringLiteral("select [ID], [Memo] from [MemoSizes]"));
+    auto alone = Prepare(*engine, QStringLiteral("select [ID], [MemoC] from [MemoSizes]"));
     std::vector<QByteArray> expected;
     while (sqlite3_step(alone.get()) == SQLITE_ROW) {
         expected.push_back(
             QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(alone.get(), 1))));
     }
     ASSERT_FALSE(expected.empty());
-    auto first = Prepare(*engine, QStringLiteral("select [ID], [Memo] from [MemoSizes]"));
-    auto second = Prepare(*engine, QStringLiteral("select [ID], [Memo] from [MemoSizes]"));
+    auto first = Prepare(*engine, QStringLiteral("select [ID], [MemoC] from [MemoSizes]"));
+    auto second = Prepare(*engine, QStringLiteral("select [ID], [MemoC] from [MemoSizes]"));
     for (const QByteArray& want : expected) {
         ASSERT_EQ(sqlite3_step(first.get()), SQLITE_ROW);
         ASSERT_EQ(sqlite3_step(second.get()), SQLITE_ROW);
