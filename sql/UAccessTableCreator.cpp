@@ -37,12 +37,11 @@ QString TAccessTableCreator::GetAutoIncrementClause() const {
 }
 
 void TAccessTableCreator::FillTypeChoices() {
-    TypeChoicesList() = {QStringLiteral("Text(255)"), QStringLiteral("Memo"),
-                         QStringLiteral("Number"),    QStringLiteral("Integer"),
-                         QStringLiteral("DateTime"),  QStringLiteral("Date"),
-                         QStringLiteral("Time"),      QStringLiteral("TimeStamp"),
-                         QStringLiteral("Currency"),  QStringLiteral("AutoNumber"),
-                         QStringLiteral("YesNo"),     QStringLiteral("OLE Object")};
+    TypeChoicesList() = {
+        QStringLiteral("Text(255)"),  QStringLiteral("Memo"),      QStringLiteral("Number"),
+        QStringLiteral("Integer"),    QStringLiteral("DateTime"),  QStringLiteral("Date"),
+        QStringLiteral("Time"),       QStringLiteral("TimeStamp"), QStringLiteral("Currency"),
+        QStringLiteral("AutoNumber"), QStringLiteral("YesNo"),     QStringLiteral("OLE Object")};
     SetDefaultType(QStringLiteral("Text(255)"));
 }
 

@@ -17,12 +17,10 @@ TCreateDestTableCommand::TCreateDestTableCommand(TDBDictionary* sourceCatalog,
 
 TCreateDestTableCommand::~TCreateDestTableCommand() = default;
 
-QString TCreateDestTableCommand::CreateFromSource(const QString& sourceKind,
-                                                  const QString& sourceSchema,
-                                                  const QString& sourceTable,
-                                                  const QString& destKind,
-                                                  const QString& destSchema,
-                                                  const QString& destTable) {
+QString
+TCreateDestTableCommand::CreateFromSource(const QString& sourceKind, const QString& sourceSchema,
+                                          const QString& sourceTable, const QString& destKind,
+                                          const QString& destSchema, const QString& destTable) {
     m_info = m_mapper.Map(sourceKind, sourceSchema, destTable, destSchema, destKind, sourceTable);
     m_creator->SetTableInfo(m_info.get());
     return m_creator->CreateTableOnly() ? m_info->TableName() : QString();

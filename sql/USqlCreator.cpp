@@ -290,18 +290,17 @@ bool TSqlCreator::IsNullIfValue(const QString& columnName, const QString& value)
 }
 
 bool TSqlCreator::IsEmptyValue(const QString& text) {
-    static const QStringList noDates{
-        QString(),
-        QStringLiteral("-"),
-        QStringLiteral("--"),
-        QStringLiteral("null"),
-        QStringLiteral("1899-12-31"),
-        QStringLiteral("1899-12-31 00:00:00"),
-        QStringLiteral("1900-01-01"),
-        QStringLiteral("1900-01-01 00:00:00"),
-        QStringLiteral("0000-00-00 00:00:00.0"),
-        QStringLiteral("00-00-0000"),
-        QStringLiteral("0/0/0 0:0:0.0")};
+    static const QStringList noDates{QString(),
+                                     QStringLiteral("-"),
+                                     QStringLiteral("--"),
+                                     QStringLiteral("null"),
+                                     QStringLiteral("1899-12-31"),
+                                     QStringLiteral("1899-12-31 00:00:00"),
+                                     QStringLiteral("1900-01-01"),
+                                     QStringLiteral("1900-01-01 00:00:00"),
+                                     QStringLiteral("0000-00-00 00:00:00.0"),
+                                     QStringLiteral("00-00-0000"),
+                                     QStringLiteral("0/0/0 0:0:0.0")};
     return text.isEmpty() || noDates.contains(text) || text.toUpper() == QLatin1String("N/A");
 }
 
@@ -370,9 +369,12 @@ QString TSqlCreator::NumberLiteral(int index, const QString& value) {
         line = (close < 0 ? line.mid(open + 1) : line.mid(open + 1, close - open - 1)).trimmed();
     }
     const QString lowered = line.toLower();
-    static const QStringList noNumbers{QString(),           QStringLiteral("null"),
-                                       QStringLiteral("n/a"), QStringLiteral("na"),
-                                       QStringLiteral("nan"), QStringLiteral("-"),
+    static const QStringList noNumbers{QString(),
+                                       QStringLiteral("null"),
+                                       QStringLiteral("n/a"),
+                                       QStringLiteral("na"),
+                                       QStringLiteral("nan"),
+                                       QStringLiteral("-"),
                                        QStringLiteral("--")};
     if (lowered.isEmpty() || noNumbers.contains(lowered)) {
         return QStringLiteral("null");

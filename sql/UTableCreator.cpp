@@ -8,8 +8,8 @@
 #include "util/UError.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace tarnwick {
 
@@ -67,11 +67,10 @@ void TTableCreator::Initialize() {
     m_quoteChars = {QStringLiteral("\""), QStringLiteral("["), QStringLiteral("]")};
     m_badChars = {QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'"),
                   QStringLiteral("#"), QStringLiteral("$")};
-    m_separatorChars = {QStringLiteral(" "),     QStringLiteral("\t"), QStringLiteral("|"),
-                        QStringLiteral("/"),     QStringLiteral("."),  QStringLiteral(","),
-                        QStringLiteral(";"),     QStringLiteral(":"),  QStringLiteral("-"),
-                        QStringLiteral("+"),     QStringLiteral("<br/>"),
-                        QStringLiteral("<br>")};
+    m_separatorChars = {QStringLiteral(" "), QStringLiteral("\t"),    QStringLiteral("|"),
+                        QStringLiteral("/"), QStringLiteral("."),     QStringLiteral(","),
+                        QStringLiteral(";"), QStringLiteral(":"),     QStringLiteral("-"),
+                        QStringLiteral("+"), QStringLiteral("<br/>"), QStringLiteral("<br>")};
     m_wideParenChars = {QStringLiteral("\uFF08"), QStringLiteral("\uFF09")};
     m_helper = CreateHelper();
     FillTypeChoices();
@@ -264,8 +263,8 @@ void TTableCreator::BuildSql() {
         keyCount += isKey(source) ? 1 : 0;
     }
 
-    m_createSql = QStringLiteral("create table ") + GetFullTableName() + QStringLiteral(" (") +
-                  kCrLf;
+    m_createSql =
+        QStringLiteral("create table ") + GetFullTableName() + QStringLiteral(" (") + kCrLf;
     QString keyList;
     bool keyWrittenWithColumn = false;
     for (qsizetype i = 0; i < m_columnNames.size(); ++i) {
@@ -299,8 +298,7 @@ void TTableCreator::BuildSql() {
                 line += clause;
                 keyWrittenWithColumn = keyWrittenWithColumn || !clause.isEmpty();
             } else {
-                TLog::Global().Debug(QStringLiteral("TTableCreator.BuildSql: ") +
-                                     m_fieldInfo.name +
+                TLog::Global().Debug(QStringLiteral("TTableCreator.BuildSql: ") + m_fieldInfo.name +
                                      QStringLiteral(" is no single integer key; it does not "
                                                     "auto-increment"));
             }

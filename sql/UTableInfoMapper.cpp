@@ -61,8 +61,7 @@ QString WithoutWrappingParens(QString text) {
 
 /// "#1/2/2003 04:05:06#" (month first, as Access writes its literals).
 std::optional<QString> AccessDateLiteral(const QString& text) {
-    if (text.size() < 3 || !text.startsWith(QLatin1Char('#')) ||
-        !text.endsWith(QLatin1Char('#'))) {
+    if (text.size() < 3 || !text.startsWith(QLatin1Char('#')) || !text.endsWith(QLatin1Char('#'))) {
         return std::nullopt;
     }
     const QString inner = text.mid(1, text.size() - 2).trimmed();
@@ -118,9 +117,8 @@ QString SimplifyKnownForms(const QString& value, const QString& sourceKind) {
     }
     // A call of a function: only the current date and time have a
     // destination form; any other would become a meaningless text.
-    static const QRegularExpression call(
-        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\((.*)\\)$"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression call(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\((.*)\\)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = call.match(core);
     if (match.hasMatch()) {
         const QString function = match.captured(1).toLower();
@@ -176,12 +174,10 @@ QString SimplifyDefaultValue(const QString& value, const QString& sourceCanonica
     return simplified;
 }
 
-std::unique_ptr<TTableInfo> TTableInfoMapper::Map(const QString& sourceKind,
-                                                  const QString& sourceSchema,
-                                                  const QString& destTable,
-                                                  const QString& destSchema,
-                                                  const QString& destKind,
-                                                  const QString& sourceTable) {
+std::unique_ptr<TTableInfo>
+TTableInfoMapper::Map(const QString& sourceKind, const QString& sourceSchema,
+                      const QString& destTable, const QString& destSchema, const QString& destKind,
+                      const QString& sourceTable) {
     TLog::Global().Debug(QStringLiteral("TTableInfoMapper.Map: ") + sourceKind + QLatin1Char(' ') +
                          sourceSchema + QLatin1Char('.') + sourceTable + QStringLiteral(" to ") +
                          destKind + QLatin1Char(' ') + destSchema + QLatin1Char('.') + destTable);
@@ -216,10 +212,9 @@ void TTableInfoMapper::MapInfo(TTableInfo& info, const QString& sourceKind,
             const bool isTrue =
                 sourceCanonical == QLatin1String("sqlite")
                     ? lower.contains(QLatin1Char('t'))
-                    : TryStrToBool(value).value_or(value.compare(QLatin1String("yes"),
-                                                                 Qt::CaseInsensitive) == 0 ||
-                                                   value.compare(QLatin1String("on"),
-                                                                 Qt::CaseInsensitive) == 0);
+                    : TryStrToBool(value).value_or(
+                          value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+                          value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0);
             const QString number = isTrue ? QStringLiteral("1") : QStringLiteral("0");
             LogDefaultChange("ConvertDefaultValuesBySourceDBType", value, number);
             value = number;

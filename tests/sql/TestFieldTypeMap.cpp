@@ -145,9 +145,9 @@ TEST(FieldTypeMap, DefaultValues) {
         {"sqlite", "-1", "-1"},
     };
     for (const TCase& testCase : cases) {
-        EXPECT_EQ(SimplifyDefaultValue(QString::fromUtf8(testCase.from),
-                                       QLatin1String(testCase.kind)),
-                  QString::fromUtf8(testCase.to))
+        EXPECT_EQ(
+            SimplifyDefaultValue(QString::fromUtf8(testCase.from), QLatin1String(testCase.kind)),
+            QString::fromUtf8(testCase.to))
             << testCase.kind << " " << testCase.from;
     }
 }
@@ -187,10 +187,10 @@ TEST(TableInfoMapper, AccessTableToSqlite) {
                            QStringLiteral("amount=integer"), QStringLiteral("note=ntext"),
                            QStringLiteral("done=boolean"), QStringLiteral("open=boolean"),
                            QStringLiteral("created=datetime"), QStringLiteral("big=bigint")}));
-    EXPECT_EQ(info.DefaultValues().Lines(),
-              (QStringList{QStringLiteral("amount=0"), QStringLiteral("done=0"),
-                           QStringLiteral("open=1"), QStringLiteral("created=CURRENT_TIMESTAMP"),
-                           QStringLiteral("name=x")}));
+    EXPECT_EQ(
+        info.DefaultValues().Lines(),
+        (QStringList{QStringLiteral("amount=0"), QStringLiteral("done=0"), QStringLiteral("open=1"),
+                     QStringLiteral("created=CURRENT_TIMESTAMP"), QStringLiteral("name=x")}));
     EXPECT_EQ(info.PrimaryKeys().Lines(),
               (QStringList{QStringLiteral("id=-1"), QStringLiteral("big=-1")}))
         << "auto-increment columns key a table that has no key";

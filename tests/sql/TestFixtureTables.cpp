@@ -144,11 +144,12 @@ TCreatedTable ReadCreated(TUniConnection& connection, const QString& table) {
                                                                 : QStringLiteral("index:")) +
                                query.Field(1).AsString());
     }
-    query.SetSQL(QStringLiteral("select sql from sqlite_master where type = 'table' and name = :t"));
+    query.SetSQL(
+        QStringLiteral("select sql from sqlite_master where type = 'table' and name = :t"));
     query.ParamByName(QStringLiteral("t")).SetAsString(table);
     query.Open();
-    created.autoIncrement = !query.Eof() && query.Field(0).AsString().contains(
-                                                QStringLiteral("AUTOINCREMENT"));
+    created.autoIncrement =
+        !query.Eof() && query.Field(0).AsString().contains(QStringLiteral("AUTOINCREMENT"));
     return created;
 }
 
@@ -288,7 +289,8 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
                 continue;
             }
             if (entry.isEmpty()) {
-                skipped << file + QLatin1Char('/') + table + QStringLiteral(" (no expected schema)");
+                skipped << file + QLatin1Char('/') + table +
+                               QStringLiteral(" (no expected schema)");
                 continue;
             }
             try {
@@ -301,14 +303,13 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
                               << command.Creator().GetSqlText().toStdString();
                 continue;
             }
-            const QJsonObject schema =
-                ReadJson(oracle + file + QLatin1Char('/') +
-                         entry.value(QStringLiteral("stem")).toString() +
-                         QStringLiteral(".schema.json"));
+            const QJsonObject schema = ReadJson(oracle + file + QLatin1Char('/') +
+                                                entry.value(QStringLiteral("stem")).toString() +
+                                                QStringLiteral(".schema.json"));
             const QStringList problems = Compare(schema, ReadCreated(dest, table));
-            EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString()
-                                            << "\n"
-                                            << command.Creator().GetSqlText().toStdString();
+            EXPECT_TRUE(problems.isEmpty())
+                << problems.join(QLatin1Char('\n')).toStdString() << "\n"
+                << command.Creator().GetSqlText().toStdString();
             ++checked;
         }
     }

@@ -52,18 +52,22 @@ protected:
         m_connection.SetDatabase(m_dir.filePath(QStringLiteral("hostile.db")));
         m_connection.CreateDatabase();
         m_connection.Connect();
-        Run(QStringLiteral("create table t (id integer, [a.] text, [a_] text, b text, n text);\n"
-                           "create table sentinel (x integer);\n"
-                           "insert into sentinel values (1);"));
+        Run(QStringLiteral(
+            "create table t (id integer, [a.] text, [a_] text, b text, n text, d text);\n"
+            "create table sentinel (x integer);\n"
+            "insert into sentinel values (1);"));
         m_struct.SetDBType(QStringLiteral("Sqlite"));
         m_struct.SetTableName(QStringLiteral("t"));
         m_struct.SetColumns({QStringLiteral("id"), QStringLiteral("a."), QStringLiteral("a_"),
-                             QStringLiteral("b"), QStringLiteral("n")});
+                             QStringLiteral("b"), QStringLiteral("n"), QStringLiteral("d")});
         m_struct.FieldTypes().SetValue(QStringLiteral("id"), TFieldType::ftInteger);
         m_struct.FieldTypes().SetValue(QStringLiteral("a."), TFieldType::ftWideString);
         m_struct.FieldTypes().SetValue(QStringLiteral("a_"), TFieldType::ftWideMemo);
         m_struct.FieldTypes().SetValue(QStringLiteral("b"), TFieldType::ftString);
         m_struct.FieldTypes().SetValue(QStringLiteral("n"), TFieldType::ftFloat);
+        m_struct.FieldTypes().SetValue(QStringLiteral("d"), TFieldType::ftDateTime);
+        m_struct.DateFormats().SetValue(QStringLiteral("d"),
+                                        QStringLiteral("yyyy-mm-dd hh24:mi:ss"));
         m_struct.SetUpdateKey(QStringLiteral("id"));
         m_creator.SetTableStruct(&m_struct);
         m_creator.Prepare();
@@ -89,8 +93,8 @@ protected:
         query.ParamByName(QStringLiteral("id")).SetAsInteger(id);
         query.Open();
         ASSERT_FALSE(query.Eof()) << "row " << id << " is missing";
-        // The number column is not compared: a text there is cut at its
-        // parentheses and loses its line breaks, as every number text does.
+        // The number and date columns are not compared: a text there loses
+        // its line breaks (and a number text what lies outside parentheses).
         for (int column = 0; column < 3; ++column) {
             EXPECT_EQ(query.Field(column).AsString(), value) << "column " << column;
         }
@@ -108,7 +112,7 @@ TEST_F(HostileValuesTest, MarkersArePrefixesOfOthers) {
     EXPECT_EQ(m_creator.ParamNames(),
               (QStringList{QStringLiteral("p_id_0"), QStringLiteral("p_a__0"),
                            QStringLiteral("p_a__0_001"), QStringLiteral("p_b_0"),
-                           QStringLiteral("p_n_0")}));
+                           QStringLiteral("p_n_0"), QStringLiteral("p_d_0")}));
 }
 
 TEST_F(HostileValuesTest, InsertsFromTheTemplateWriteOneRowEach) {
@@ -118,7 +122,7 @@ TEST_F(HostileValuesTest, InsertsFromTheTemplateWriteOneRowEach) {
         SCOPED_TRACE(value.toStdString());
         statement.NewRow();
         statement.SetValue(0, m_creator.GetValueLiteral(0, QString::number(++id)));
-        for (int column = 1; column < 5; ++column) {
+        for (int column = 1; column < 6; ++column) {
             statement.SetValue(column, m_creator.GetValueLiteral(column, value));
         }
         Run(statement.Text());
@@ -135,7 +139,7 @@ TEST_F(HostileValuesTest, SubstitutionIntoTheGrowingTextWritesOneRowEach) {
         SCOPED_TRACE(value.toStdString());
         QString line = m_creator.SubstituteValue(insert, 0, QString::number(++id));
         // Columns filled out of order: earlier literals are searched again.
-        for (int column : {3, 1, 4, 2}) {
+        for (int column : {3, 5, 1, 4, 2}) {
             line = m_creator.SubstituteValue(line, column, value);
         }
         Run(line);
@@ -154,7 +158,7 @@ TEST_F(HostileValuesTest, UpdatesChangeOnlyTheKeyedRow) {
         SCOPED_TRACE(value.toStdString());
         statement.NewRow();
         statement.SetValue(0, m_creator.GetValueLiteral(0, QStringLiteral("2")));
-        for (int column = 1; column < 5; ++column) {
+        for (int column = 1; column < 6; ++column) {
             statement.SetValue(column, m_creator.GetValueLiteral(column, value));
         }
         Run(statement.Text());
@@ -171,7 +175,7 @@ TEST_F(HostileValuesTest, AKeyValueThatLooksLikeSqlMatchesNoRow) {
     m_creator.Prepare();
     QString line = m_creator.GetUpdateSql();
     line = m_creator.SubstituteValue(line, 0, QStringLiteral("1 or 1=1"));
-    for (int column = 1; column < 5; ++column) {
+    for (int column = 1; column < 6; ++column) {
         line = m_creator.SubstituteValue(line, column, QStringLiteral("changed"));
     }
     Run(line);

@@ -68,14 +68,18 @@ TEST_F(SqlCreatorTest, ParameterNamesAreUniqueWholeTokens) {
          {QStringLiteral("a b"), QStringLiteral("a_b"), QStringLiteral("a-b")},
          {QStringLiteral("p_a_b_0"), QStringLiteral("p_a_b_0_001"),
           QStringLiteral("p_a_b_0_001_001")}},
-        {"letter case", {QStringLiteral("a"), QStringLiteral("A")},
+        {"letter case",
+         {QStringLiteral("a"), QStringLiteral("A")},
          {QStringLiteral("p_a_0"), QStringLiteral("p_A_0_001")}},
-        {"slash keeps the part before it", {QStringLiteral("Weight/kg")},
+        {"slash keeps the part before it",
+         {QStringLiteral("Weight/kg")},
          {QStringLiteral("p_Weight_0")}},
         {"every character that is no letter, digit or underscore",
-         {QStringLiteral("a;b:c'd\"e=f,g+h{i}\\j")}, {QStringLiteral("p_a_b_c_d_e_f_g_h_i__j_0")}},
+         {QStringLiteral("a;b:c'd\"e=f,g+h{i}\\j")},
+         {QStringLiteral("p_a_b_c_d_e_f_g_h_i__j_0")}},
         {"line breaks go", {QStringLiteral("a\r\nb")}, {QStringLiteral("p_ab_0")}},
-        {"letters of other scripts stay", {QStringLiteral("顧客 Größe")},
+        {"letters of other scripts stay",
+         {QStringLiteral("顧客 Größe")},
          {QStringLiteral("p_顧客_Größe_0")}},
         {"long names are cut to 30 characters, the counter replaces the tail",
          {forty, forty + QStringLiteral("x"), forty + QStringLiteral("y")},
@@ -106,16 +110,19 @@ TEST_F(SqlCreatorTest, StatementsOfEveryWriteMode) {
     EXPECT_EQ(Make(QStringLiteral("Sqlite"), columns).GetBatchInsertSql(), insert);
     EXPECT_EQ(Make(QStringLiteral("Access"), columns).GetInsertSql(), insert);
 
-    EXPECT_EQ(Make(QStringLiteral("Sqlite"), columns, QStringLiteral("UPDATE"), QStringLiteral("ID"))
-                  .GetSql(),
-              QStringLiteral("update [t] set [Unit Price]=:p_Unit_Price_0\r\nwhere [id]=:p_id_0 "));
-    EXPECT_EQ(Make(QStringLiteral("Access"), columns, QStringLiteral("Update"), QStringLiteral("id"))
-                  .GetUpdateSql(),
-              QStringLiteral("update [t] set [Unit Price]=:p_Unit_Price_0\r\nwhere [id]=:p_id_0 "));
-    EXPECT_EQ(Make(QStringLiteral("Sqlite"), columns, QStringLiteral("Upsert"), QStringLiteral("id"))
-                  .GetSql(),
-              QStringLiteral("INSERT OR REPLACE INTO [t] ([id],[Unit Price])\r\n"
-                             "VALUES (:p_id_0,:p_Unit_Price_0)"));
+    EXPECT_EQ(
+        Make(QStringLiteral("Sqlite"), columns, QStringLiteral("UPDATE"), QStringLiteral("ID"))
+            .GetSql(),
+        QStringLiteral("update [t] set [Unit Price]=:p_Unit_Price_0\r\nwhere [id]=:p_id_0 "));
+    EXPECT_EQ(
+        Make(QStringLiteral("Access"), columns, QStringLiteral("Update"), QStringLiteral("id"))
+            .GetUpdateSql(),
+        QStringLiteral("update [t] set [Unit Price]=:p_Unit_Price_0\r\nwhere [id]=:p_id_0 "));
+    EXPECT_EQ(
+        Make(QStringLiteral("Sqlite"), columns, QStringLiteral("Upsert"), QStringLiteral("id"))
+            .GetSql(),
+        QStringLiteral("INSERT OR REPLACE INTO [t] ([id],[Unit Price])\r\n"
+                       "VALUES (:p_id_0,:p_Unit_Price_0)"));
     EXPECT_THROW(Make(QStringLiteral("Access"), columns, QStringLiteral("Upsert")).GetSql(),
                  TDbError)
         << "Access has no replace statement";
@@ -130,10 +137,12 @@ TEST_F(SqlCreatorTest, StatementsOfEveryWriteMode) {
 TEST_F(SqlCreatorTest, NamesAreQuotedOnceAndEscaped) {
     const TColumns columns{{QStringLiteral("[Order]"), TFieldType::ftString},
                            {QStringLiteral("a]b"), TFieldType::ftString}};
-    EXPECT_EQ(Make(QStringLiteral("Sqlite"), columns).GetInsertSql(),
-              QStringLiteral("insert into [t] ([Order],\"a]b\") \r\n  values (:p__Order__0,:p_a_b_0) "));
-    EXPECT_EQ(Make(QStringLiteral("Access"), columns).GetInsertSql(),
-              QStringLiteral("insert into [t] ([Order],[a]]b]) \r\n  values (:p__Order__0,:p_a_b_0) "));
+    EXPECT_EQ(
+        Make(QStringLiteral("Sqlite"), columns).GetInsertSql(),
+        QStringLiteral("insert into [t] ([Order],\"a]b\") \r\n  values (:p__Order__0,:p_a_b_0) "));
+    EXPECT_EQ(
+        Make(QStringLiteral("Access"), columns).GetInsertSql(),
+        QStringLiteral("insert into [t] ([Order],[a]]b]) \r\n  values (:p__Order__0,:p_a_b_0) "));
 }
 
 TEST_F(SqlCreatorTest, AnUpdateWithoutItsKeyIsRefused) {
@@ -152,7 +161,9 @@ TEST_F(SqlCreatorTest, AnUpdateWithoutItsKeyIsRefused) {
         {"key not written", columns, QStringLiteral("code"),
          QStringLiteral("TSqlCreator.GetUpdateSql: the update key code is not a written column of "
                         "[t]; an update without a key would change every row")},
-        {"only the key", {{QStringLiteral("id"), TFieldType::ftInteger}}, QStringLiteral("id"),
+        {"only the key",
+         {{QStringLiteral("id"), TFieldType::ftInteger}},
+         QStringLiteral("id"),
          QStringLiteral("TSqlCreator.GetUpdateSql: no column of [t] to update besides the key id")},
     };
     for (const TCase& testCase : cases) {
@@ -168,11 +179,14 @@ TEST_F(SqlCreatorTest, AnUpdateWithoutItsKeyIsRefused) {
 }
 
 TEST_F(SqlCreatorTest, LiteralsOfEveryTypeAndNullRule) {
-    const TColumns columns{
-        {QStringLiteral("txt"), TFieldType::ftString},   {QStringLiteral("num"), TFieldType::ftFloat},
-        {QStringLiteral("dt"), TFieldType::ftDateTime},  {QStringLiteral("flag"), TFieldType::ftBoolean},
-        {QStringLiteral("memo"), TFieldType::ftWideMemo}, {QStringLiteral("int"), TFieldType::ftInteger},
-        {QStringLiteral("raw"), TFieldType::ftBlob},      {QStringLiteral("g"), TFieldType::ftGuid}};
+    const TColumns columns{{QStringLiteral("txt"), TFieldType::ftString},
+                           {QStringLiteral("num"), TFieldType::ftFloat},
+                           {QStringLiteral("dt"), TFieldType::ftDateTime},
+                           {QStringLiteral("flag"), TFieldType::ftBoolean},
+                           {QStringLiteral("memo"), TFieldType::ftWideMemo},
+                           {QStringLiteral("int"), TFieldType::ftInteger},
+                           {QStringLiteral("raw"), TFieldType::ftBlob},
+                           {QStringLiteral("g"), TFieldType::ftGuid}};
     struct TCase {
         const char* name;
         int column;
@@ -233,7 +247,8 @@ TEST_F(SqlCreatorTest, LiteralsOfEveryTypeAndNullRule) {
 }
 
 TEST_F(SqlCreatorTest, AccessWritesNulAsCharacterFunction) {
-    TSqlCreator& creator = Make(QStringLiteral("Access"), {{QStringLiteral("a"), TFieldType::ftString}});
+    TSqlCreator& creator =
+        Make(QStringLiteral("Access"), {{QStringLiteral("a"), TFieldType::ftString}});
     EXPECT_EQ(creator.GetValueLiteral(0, QChar(0) + QStringLiteral("'")),
               QStringLiteral("''&Chr(0)&''''"));
 }
@@ -270,7 +285,8 @@ TEST_F(SqlCreatorTest, ColumnClassesAndTypes) {
     TSqlCreator& creator = Make(QStringLiteral("Sqlite"), columns);
     EXPECT_EQ(creator.DateColumns().Names(), QStringList{QStringLiteral("d")});
     EXPECT_EQ(creator.NumberColumns().Names(), QStringList{QStringLiteral("n")});
-    EXPECT_EQ(creator.BlobColumns().Names(), (QStringList{QStringLiteral("m"), QStringLiteral("b")}));
+    EXPECT_EQ(creator.BlobColumns().Names(),
+              (QStringList{QStringLiteral("m"), QStringLiteral("b")}));
     EXPECT_TRUE(creator.HasBinaryBlob());
     EXPECT_TRUE(creator.IsDateColumn(QStringLiteral("D")));
     EXPECT_FALSE(creator.IsNumberColumn(QStringLiteral("x"))) << "ftFMTBcd is in no class";
@@ -297,9 +313,9 @@ TEST_F(SqlCreatorTest, ColumnClassesAndTypes) {
 }
 
 TEST_F(SqlCreatorTest, EmptyDateTexts) {
-    for (const char* text : {"", "-", "--", "null", "n/a", "N/A", "1899-12-31",
-                             "1899-12-31 00:00:00", "1900-01-01", "1900-01-01 00:00:00",
-                             "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"}) {
+    for (const char* text :
+         {"", "-", "--", "null", "n/a", "N/A", "1899-12-31", "1899-12-31 00:00:00", "1900-01-01",
+          "1900-01-01 00:00:00", "0000-00-00 00:00:00.0", "00-00-0000", "0/0/0 0:0:0.0"}) {
         EXPECT_TRUE(TSqlCreator::IsEmptyValue(QLatin1String(text))) << text;
     }
     for (const char* text : {"NULL", "1900-01-02", " -", "0"}) {

@@ -86,22 +86,21 @@ TEST_F(TableCreatorTest, SqliteStatementsAsText) {
     TSqliteTableCreator creator;
     creator.SetTableInfo(&info);
     creator.BuildSql();
-    EXPECT_EQ(creator.CreateSql(),
-              QStringLiteral("create table [t] (\r\n[id] integer not null  PRIMARY KEY AUTOINCREMENT,"
-                             "\r\n[name] nvarchar(50)\r\n)"));
+    EXPECT_EQ(
+        creator.CreateSql(),
+        QStringLiteral("create table [t] (\r\n[id] integer not null  PRIMARY KEY AUTOINCREMENT,"
+                       "\r\n[name] nvarchar(50)\r\n)"));
     EXPECT_EQ(creator.IndexSqls(),
               QStringList{QStringLiteral("create index [idx_name_t] on [t] ([name])")})
         << "the key's own index is not created again";
-    EXPECT_EQ(creator.GetSqlText(),
-              creator.CreateSql() + QStringLiteral("\r\n") + creator.IndexSqls().first() +
-                  QStringLiteral("\r\n"));
+    EXPECT_EQ(creator.GetSqlText(), creator.CreateSql() + QStringLiteral("\r\n") +
+                                        creator.IndexSqls().first() + QStringLiteral("\r\n"));
 }
 
 TEST_F(TableCreatorTest, AccessStatementsAsText) {
-    TTableInfo info = Table(QStringLiteral("t"), {{"id", "integer"},
-                                                  {"name", "varchar(50)"},
-                                                  {"when", "Date/Time"},
-                                                  {"pic", "OLE Object"}});
+    TTableInfo info = Table(
+        QStringLiteral("t"),
+        {{"id", "integer"}, {"name", "varchar(50)"}, {"when", "Date/Time"}, {"pic", "OLE Object"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.AutoIncrements().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.DefaultValues().SetValue(QStringLiteral("name"), QStringLiteral("x"));
@@ -133,7 +132,8 @@ TEST_F(TableCreatorTest, KindChoicesAndLimits) {
     EXPECT_EQ(sqlite.DefaultType(), QStringLiteral("NVARCHAR(255)"));
     EXPECT_EQ(sqlite.TypeModes(),
               (QStringList{QStringLiteral("nvarchar(255)"), QStringLiteral("clob")}));
-    EXPECT_EQ(access.TypeModes(), (QStringList{QStringLiteral("text(255)"), QStringLiteral("memo")}));
+    EXPECT_EQ(access.TypeModes(),
+              (QStringList{QStringLiteral("text(255)"), QStringLiteral("memo")}));
     EXPECT_EQ(sqlite.TypeChoices().size(), 14);
     EXPECT_EQ(access.TypeChoices().size(), 12);
     EXPECT_EQ(access.MaxFieldNameLength(), 64);
@@ -202,8 +202,7 @@ TEST_F(TableCreatorTest, CleaningAndCheckingNames) {
 
 TEST_F(TableCreatorTest, RenamedColumnsKeepTypeFlagsAndDefault) {
     const QString longName(70, QLatin1Char('c'));
-    TTableInfo info = Table(QStringLiteral("t"), {{"id", "integer"},
-                                                  {"name", "varchar(20)"}});
+    TTableInfo info = Table(QStringLiteral("t"), {{"id", "integer"}, {"name", "varchar(20)"}});
     info.FieldNames().append(longName + QStringLiteral("1"));
     info.FieldDBTypes().Add(longName + QStringLiteral("1"), QStringLiteral("integer"));
     info.FieldNames().append(longName + QStringLiteral("2"));
@@ -216,17 +215,15 @@ TEST_F(TableCreatorTest, RenamedColumnsKeepTypeFlagsAndDefault) {
     creator.SetTableInfo(&info);
     creator.BuildSql();
     const QString cut = longName.left(64);
-    EXPECT_EQ(creator.ColumnNames(),
-              (QStringList{QStringLiteral("id"), QStringLiteral("name"), cut,
-                           longName.left(62) + QStringLiteral("_2")}));
+    EXPECT_EQ(creator.ColumnNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), cut,
+                                                  longName.left(62) + QStringLiteral("_2")}));
     EXPECT_TRUE(creator.CreateSql().contains(QLatin1Char('[') + longName.left(62) +
                                              QStringLiteral("_2] datetime not null ,")))
         << creator.CreateSql().toStdString();
     EXPECT_TRUE(creator.CreateSql().contains(QStringLiteral("PRIMARY KEY([") + longName.left(62) +
                                              QStringLiteral("_2])")));
-    EXPECT_EQ(creator.IndexSqls(),
-              QStringList{QStringLiteral("create index [ix] on [t] ([") + cut +
-                          QStringLiteral("])")})
+    EXPECT_EQ(creator.IndexSqls(), QStringList{QStringLiteral("create index [ix] on [t] ([") + cut +
+                                               QStringLiteral("])")})
         << "the index follows its column to the cut name";
 
     // The same on SQLite, where the names are not cut: a duplicate gets "_2".
@@ -288,12 +285,14 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
                                     {"c", "integer"},
                                     {"Primary Key", "integer"},
                                     {"when", "datetime"}});
-    info.DefaultValues().SetValue(QStringLiteral("b"), QStringLiteral("it's'); drop table keep; --"));
+    info.DefaultValues().SetValue(QStringLiteral("b"),
+                                  QStringLiteral("it's'); drop table keep; --"));
     info.DefaultValues().SetValue(QStringLiteral("c"), QStringLiteral("7"));
     info.DefaultValues().SetValue(QStringLiteral("when"), QStringLiteral("CURRENT_TIMESTAMP"));
     info.PrimaryKeys().SetValue(QStringLiteral("Primary Key"), QStringLiteral("-1"));
     info.IndexFields().SetValue(QStringLiteral("ix]; drop table keep; --"), QStringLiteral("b,c"));
-    info.IndexKinds().SetValue(QStringLiteral("ix]; drop table keep; --"), QStringLiteral("UNIQUE"));
+    info.IndexKinds().SetValue(QStringLiteral("ix]; drop table keep; --"),
+                               QStringLiteral("UNIQUE"));
     TUniQuery keep(&m_connection);
     keep.SetSQL(QStringLiteral("create table keep (x integer)"));
     keep.Execute();
@@ -302,8 +301,10 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     creator.SetTableInfo(&info);
     creator.SetExecutor(StatementRunnerFor(m_connection));
     ASSERT_TRUE(creator.CreateTableAndIndexes());
-    EXPECT_TRUE(creator.CreateSql().contains(QStringLiteral(" DEFAULT 'it''s''); drop table keep; --' ")));
-    EXPECT_TRUE(creator.CreateSql().contains(QStringLiteral("[when] datetime DEFAULT CURRENT_TIMESTAMP ")));
+    EXPECT_TRUE(
+        creator.CreateSql().contains(QStringLiteral(" DEFAULT 'it''s''); drop table keep; --' ")));
+    EXPECT_TRUE(
+        creator.CreateSql().contains(QStringLiteral("[when] datetime DEFAULT CURRENT_TIMESTAMP ")));
     EXPECT_TRUE(m_dictionary.GetTables(QString()).contains(QStringLiteral("keep")));
 
     const auto created = m_dictionary.GetTableInfo(QString(), table);
@@ -318,12 +319,14 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     TUniQuery insert(&m_connection);
     insert.SetSQL(QStringLiteral("insert into [x'); drop table keep; --] (c) values (1)"));
     insert.Execute();
-    EXPECT_EQ(Rows(QStringLiteral("select b, c, [when] is not null from [x'); drop table keep; --]")),
-              QStringList{QStringLiteral("it's'); drop table keep; --|1|1")});
+    EXPECT_EQ(
+        Rows(QStringLiteral("select b, c, [when] is not null from [x'); drop table keep; --]")),
+        QStringList{QStringLiteral("it's'); drop table keep; --|1|1")});
 }
 
 TEST_F(TableCreatorTest, AUniqueColumnMayHoldSeveralNulls) {
-    TTableInfo info = Table(QStringLiteral("people"), {{"id", "integer"}, {"email", "nvarchar(80)"}});
+    TTableInfo info =
+        Table(QStringLiteral("people"), {{"id", "integer"}, {"email", "nvarchar(80)"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.NotNulls().SetValue(QStringLiteral("email"), QStringLiteral("-1"));
     info.IndexFields().SetValue(QStringLiteral("UQ_Email"), QStringLiteral("email"));
@@ -332,11 +335,13 @@ TEST_F(TableCreatorTest, AUniqueColumnMayHoldSeveralNulls) {
     creator.SetTableInfo(&info);
     creator.SetExecutor(StatementRunnerFor(m_connection));
     ASSERT_TRUE(creator.CreateTableAndIndexes());
-    EXPECT_EQ(creator.CreateSql(),
-              QStringLiteral("create table [people] (\r\n[id] integer not null ,\r\n"
-                             "[email] nvarchar(80),\r\nCONSTRAINT [pk_people] PRIMARY KEY([id])\r\n)"));
-    EXPECT_EQ(creator.IndexSqls(),
-              QStringList{QStringLiteral("create unique index [UQ_Email_people] on [people] ([email])")});
+    EXPECT_EQ(
+        creator.CreateSql(),
+        QStringLiteral("create table [people] (\r\n[id] integer not null ,\r\n"
+                       "[email] nvarchar(80),\r\nCONSTRAINT [pk_people] PRIMARY KEY([id])\r\n)"));
+    EXPECT_EQ(
+        creator.IndexSqls(),
+        QStringList{QStringLiteral("create unique index [UQ_Email_people] on [people] ([email])")});
     TUniQuery insert(&m_connection);
     insert.SetSQL(QStringLiteral("insert into people (id) values (1)"));
     insert.Execute();
@@ -375,8 +380,8 @@ TEST_F(TableCreatorTest, ATextOfTwoStatementsIsRefused) {
     });
     EXPECT_THROW(creator.CreateTableOnly(), TError);
     EXPECT_EQ(runs, 0);
-    for (const char* type : {"nvarchar(50)", "numeric(18,2)", "bit varying", "varchar(MAX)",
-                             "INTEGER", "Text(255)"}) {
+    for (const char* type :
+         {"nvarchar(50)", "numeric(18,2)", "bit varying", "varchar(MAX)", "INTEGER", "Text(255)"}) {
         EXPECT_TRUE(IsValidColumnType(QLatin1String(type))) << type;
     }
     for (const char* type : {"", "int,", "a(1", "x y(1,2,3)", "int default 1", "\"t\""}) {

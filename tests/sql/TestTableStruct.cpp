@@ -96,8 +96,9 @@ TEST_F(TableStructTest, FilledFromALiveTable) {
     connection.CreateDatabase();
     connection.Connect();
     TUniScript script(&connection);
-    script.SetSQL(QStringLiteral("create table [Order Details] (id integer primary key, "
-                                 "name nvarchar(40), price numeric(10,2), due datetime, pic blob)"));
+    script.SetSQL(
+        QStringLiteral("create table [Order Details] (id integer primary key, "
+                       "name nvarchar(40), price numeric(10,2), due datetime, pic blob)"));
     script.Execute();
     TSqliteDBDictionary catalog;
     catalog.SetConnection(&connection);
@@ -107,9 +108,9 @@ TEST_F(TableStructTest, FilledFromALiveTable) {
     EXPECT_EQ(table.DBType(), QStringLiteral("Sqlite"));
     table.SetTableName(QStringLiteral("Order Details"));
     table.FillStruct();
-    EXPECT_EQ(table.Columns(), (QStringList{QStringLiteral("id"), QStringLiteral("name"),
-                                            QStringLiteral("price"), QStringLiteral("due"),
-                                            QStringLiteral("pic")}));
+    EXPECT_EQ(table.Columns(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("price"),
+                           QStringLiteral("due"), QStringLiteral("pic")}));
     EXPECT_EQ(table.AllFieldNames(), table.Columns());
     EXPECT_EQ(table.FieldDBTypes().Value(QStringLiteral("name")), QStringLiteral("nvarchar(40)"));
     EXPECT_TRUE(table.IsDateColumn(QStringLiteral("due")));
