@@ -12,6 +12,16 @@ else()
     set(TARNWICK_FIXTURES_DIR "")
 endif()
 
+# tarnwick_add_folders(folder ...): adds each folder below the current one that
+# has a CMakeLists.txt and is not named in TARNWICK_EXCLUDE_DIRS.
+function(tarnwick_add_folders)
+    foreach(dir IN LISTS ARGN)
+        if(NOT dir IN_LIST TARNWICK_EXCLUDE_DIRS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()
+
 # tarnwick_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(tarnwick_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})

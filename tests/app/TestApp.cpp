@@ -1,14 +1,14 @@
 #include "app/UAppSettings.h"
 #include "app/UClassRegistration.h"
-#include "app/UDBFacade.h"
 #include "app/UDBConvertCmdLineProcessor.h"
+#include "app/UDBFacade.h"
 #include "app/UTarnwick.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"
-#include "platform/UKnownFolders.h"
 #include "db/UUniConnection.h"
+#include "platform/UKnownFolders.h"
 #include "platform/USettingsStore.h"
 #include "util/UError.h"
 
@@ -22,19 +22,12 @@
 
 namespace tarnwick {
 
+using test::ErrorOf;
+
 namespace {
 QString ReadText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-template <typename CallT> QString ErrorOf(CallT call) {
-    try {
-        call();
-    } catch (const TError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 // A processor whose work fails, to see where the failure goes.
@@ -76,7 +69,8 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     EXPECT_EQ(TGlobalStore::SourceDBFactory()->GetKindName(), "Access");
     EXPECT_EQ(TGlobalStore::TargetDBFactory()->GetKindName(), "Sqlite");
     ASSERT_NE(TGlobalStore::SourceConvertFactory(), nullptr);
-    EXPECT_EQ(TGlobalStore::SourceConvertFactory()->Connection(), &TGlobalStore::SourceDBFactory()->Connection());
+    EXPECT_EQ(TGlobalStore::SourceConvertFactory()->Connection(),
+              &TGlobalStore::SourceDBFactory()->Connection());
     EXPECT_EQ(TGlobalStore::TargetDBFactory()->Connection().ProviderName(), "SQLite");
     EXPECT_EQ(TGlobalStore::SourceDBFactory()->Connection().ProviderName(), "Access");
     EXPECT_EQ(TGlobalStore::SessionFactory(), dbApp.SessionFactory());

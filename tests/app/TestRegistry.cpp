@@ -10,19 +10,13 @@
 
 namespace tarnwick {
 
+using test::ErrorOf;
+
 namespace {
 class TWriterBase : public TObject {};
 class TSampleWriter : public TWriterBase {};
 class TNotAWriter : public TObject {};
 
-template <typename CallT> QString ErrorOf(CallT call) {
-    try {
-        call();
-    } catch (const TError& error) {
-        return error.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 } // namespace
 
 TEST(Registry, KindTables) {

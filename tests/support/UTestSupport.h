@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/UError.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,16 @@ namespace tarnwick::test {
 /// The fixtures folder named by TARNWICK_FIXTURES, or empty when it is not
 /// set or does not exist.
 QString FixturesDir();
+
+/// The message of the TError the call raises, or "(no error)".
+template <typename CallT> QString ErrorOf(CallT call) {
+    try {
+        call();
+    } catch (const TError& error) {
+        return error.Message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 /// Folder for files a test leaves behind for people to look at (screenshots).
 QString TestOutputDir();
