@@ -93,6 +93,32 @@ QString ExpectedType(const QJsonObject& column) {
     return QStringLiteral("blob"); // OLE and the types no reader knows
 }
 
+/// The default SQLite must report for a column, worked out from the Access
+/// default as the expected schema gives it.
+QString ExpectedDefault(const QJsonObject& column) {
+    const QString value = column.value(QStringLiteral("defaultValue")).toString();
+    if (value.isEmpty() || value.endsWith(QLatin1String("()"))) {
+        return value.compare(QLatin1String("Now()"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("CURRENT_TIMESTAMP")
+                   : QString(); // other functions have no destination form
+    }
+    if (column.value(QStringLiteral("type")).toString() == QLatin1String("BOOLEAN")) {
+        const bool isTrue = value.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
+                            value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                            value == QLatin1String("-1");
+        return isTrue ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    }
+    if (value == QLatin1String("#1/2/2003 04:05:06#")) {
+        return QStringLiteral("'2003-01-02 04:05:06'");
+    }
+    QString text = value;
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'))) {
+        text = text.mid(1, text.size() - 2);
+    }
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
 QStringList Names(const QJsonArray& array) {
     QStringList names;
     for (const QJsonValue& value : array) {
@@ -111,6 +137,7 @@ struct TCreatedTable {
     QStringList columns;
     QStringList types;
     QStringList notNull;
+    QStringList defaults; // as SQLite reports them, by column
     QStringList keys;
     QStringList indexes; // "unique:" or "index:" + columns joined by ","
     bool autoIncrement = false;
@@ -119,8 +146,8 @@ struct TCreatedTable {
 TCreatedTable ReadCreated(TUniConnection& connection, const QString& table) {
     TCreatedTable created;
     TUniQuery query(&connection);
-    query.SetSQL(QStringLiteral("select name, type, [notnull], pk from pragma_table_info(:t) "
-                                "order by cid"));
+    query.SetSQL(QStringLiteral("select name, type, [notnull], pk, dflt_value from "
+                                "pragma_table_info(:t) order by cid"));
     query.ParamByName(QStringLiteral("t")).SetAsString(table);
     query.Open();
     for (; !query.Eof(); query.Next()) {
@@ -133,6 +160,7 @@ TCreatedTable ReadCreated(TUniConnection& connection, const QString& table) {
         if (query.Field(3).AsInteger() != 0) {
             created.keys.append(name);
         }
+        created.defaults.append(query.Field(4).AsString());
     }
     query.SetSQL(QStringLiteral("select l.[unique], group_concat(i.name, ',') from "
                                 "pragma_index_list(:t) l, pragma_index_info(l.name) i "
@@ -167,10 +195,12 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
     });
     QStringList names;
     QStringList types;
+    QStringList defaults;
     QStringList autoNumbers;
     for (const QJsonObject& column : ordered) {
         names.append(column.value(QStringLiteral("name")).toString());
         types.append(ExpectedType(column));
+        defaults.append(ExpectedDefault(column));
         if (column.value(QStringLiteral("autoNumber")).toBool()) {
             autoNumbers.append(names.last());
         }
@@ -189,6 +219,12 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
         if (!sameType) {
             problems << QStringLiteral("type of ") + names.at(i) + QStringLiteral(": ") +
                             created.types.at(i) + QStringLiteral(", expected ") + types.at(i);
+        }
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (created.defaults.at(i) != defaults.at(i)) {
+            problems << QStringLiteral("default of ") + names.at(i) + QStringLiteral(": ") +
+                            created.defaults.at(i) + QStringLiteral(", expected ") + defaults.at(i);
         }
     }
 
@@ -281,6 +317,16 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
             expected.insert(value.toObject().value(QStringLiteral("name")).toString(),
                             value.toObject());
         }
+        int expectedTables = 0;
+        for (const QJsonObject& entry : expected) {
+            const QString name = entry.value(QStringLiteral("name")).toString();
+            // MSysCompactError is a system table, whatever the schema reader says.
+            if (!entry.value(QStringLiteral("linked")).toBool() &&
+                !name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) {
+                ++expectedTables;
+            }
+        }
+        const int checkedBefore = checked;
         for (const QString& table : catalog.GetTables(QString())) {
             SCOPED_TRACE(table.toStdString());
             const QJsonObject entry = expected.value(table);
@@ -312,6 +358,8 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
                 << command.Creator().GetSqlText().toStdString();
             ++checked;
         }
+        EXPECT_EQ(checked - checkedBefore, expectedTables)
+            << "tables created from " << file.toStdString();
     }
     std::cout << "Created and checked " << checked << " tables of " << files << " files\n";
     for (const QString& line : skipped) {
