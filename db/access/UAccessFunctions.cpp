@@ -1221,8 +1221,13 @@ void Format(TCall& c) {
     const QString f = format.trimmed().toLower();
     if (f.isEmpty())
         return c.Result(c.Text(0));
-    if (c.IsDate(0) || IsDatePicture(format) || f.endsWith(QLatin1String(" date")) ||
-        f.endsWith(QLatin1String(" time")))
+    static const QStringList kNumberFormats = {
+        QStringLiteral("general number"), QStringLiteral("currency"),   QStringLiteral("fixed"),
+        QStringLiteral("standard"),       QStringLiteral("percent"),    QStringLiteral("scientific"),
+        QStringLiteral("yes/no"),         QStringLiteral("true/false"), QStringLiteral("on/off")};
+    if (!kNumberFormats.contains(f) &&
+        (c.IsDate(0) || IsDatePicture(format) || f.endsWith(QLatin1String(" date")) ||
+         f.endsWith(QLatin1String(" time"))))
         return c.Result(FormatDate(c.Date(0), format));
     const double n = c.Number(0);
     if (f == QLatin1String("general number"))
@@ -1267,6 +1272,16 @@ bool IsNumeric(const TCall& c, int i) {
     return c.Type(i) == SQLITE_INTEGER || c.Type(i) == SQLITE_FLOAT;
 }
 
+// A whole number as stored or as written in text ("2" + 3 is 5, not 5.0).
+bool IsIntegral(const TCall& c, int i) {
+    if (c.Type(i) == SQLITE_INTEGER)
+        return true;
+    bool ok = false;
+    if (c.Type(i) == SQLITE_TEXT)
+        c.Text(i).trimmed().toLongLong(&ok);
+    return ok;
+}
+
 void AddOrSubtract(TCall& c, bool add) {
     if (c.AnyNull())
         return c.Null();
@@ -1284,8 +1299,8 @@ void AddOrSubtract(TCall& c, bool add) {
         return c.ResultDate(AccessDateFromSerial(r));
     if (dateA && dateB && add)
         return c.ResultDate(AccessDateFromSerial(r));
-    const bool integral = c.Type(0) == SQLITE_INTEGER && c.Type(1) == SQLITE_INTEGER;
-    if (integral) {
+    const bool integral = IsIntegral(c, 0) && IsIntegral(c, 1);
+    if (c.Type(0) == SQLITE_INTEGER && c.Type(1) == SQLITE_INTEGER) {
         qint64 out = 0;
         const qint64 x = sqlite3_value_int64(c.Value(0));
         const qint64 y = sqlite3_value_int64(c.Value(1));

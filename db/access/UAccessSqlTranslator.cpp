@@ -255,7 +255,8 @@ void TAccessSqlTranslator::Parameters() {
         const TAccessToken& name = Take();
         if (name.kind != TKind::Name && name.kind != TKind::Word)
             Unsupported(name, Describe(name) + QStringLiteral(" in PARAMETERS"));
-        QString text = name.text;
+        QString text = name.kind == TKind::Name ? QLatin1Char('[') + name.text + QLatin1Char(']')
+                                                : name.text;
         while (Peek().kind == TKind::Word && !IsWord("SELECT", 1) && Peek(1).kind == TKind::Word &&
                !IsSymbol(",", 1) && !IsSymbol(";", 1) && !IsSymbol("(", 1)) {
             text += QLatin1Char(' ') + Take().text; // a name of several words: User Name Text
@@ -928,6 +929,8 @@ QString TAccessSqlTranslator::OrderItem(bool compound) {
         if (AcceptSymbol(".") || AcceptSymbol("!"))
             column = Take().text;
         item = QuoteName(column);
+    } else if (Peek().kind == TKind::Number) {
+        item = Take().text; // a result column by position
     } else {
         item = Expression() + kCollate;
     }
@@ -1155,8 +1158,6 @@ QString TAccessSqlTranslator::ColumnReference() {
     }
     const QString qualifier = parts.size() == 2 ? parts[0] : QString();
     const QString column = parts.back();
-    if (m_parameters.contains(column, Qt::CaseInsensitive) && qualifier.isEmpty())
-        NeedsParameters({column}, QString());
     const TAccessColumnInfo* info = nullptr;
     const TResolve found = Resolve(qualifier, column, &info);
     if (found == TResolve::Unknown && m_checkParameters)
