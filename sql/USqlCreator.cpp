@@ -304,6 +304,16 @@ bool TSqlCreator::IsEmptyValue(const QString& text) {
     return text.isEmpty() || noDates.contains(text) || text.toUpper() == QLatin1String("N/A");
 }
 
+bool TSqlCreator::IsNullWord(const QString& text) {
+    return text == QLatin1String("null") || text == QLatin1String("(null)");
+}
+
+bool TSqlCreator::IsEmptyMarker(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("-") || trimmed == QLatin1String("--") ||
+           trimmed.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0;
+}
+
 QString TSqlCreator::TextLiteral(const QString& text) const {
     auto quoted = [this](const QString& part) {
         return QLatin1Char('\'') + Helper().EscapeText(part) + QLatin1Char('\'');

@@ -85,6 +85,11 @@ public:
     bool IsNullIfValue(const QString& columnName, const QString& value) const;
     /// The texts that stand for no date (the callers trim and lower-case).
     static bool IsEmptyValue(const QString& text);
+    /// "null" or "(null)" exactly: a NULL whatever the column.
+    static bool IsNullWord(const QString& text);
+    /// A number text that stands for no number: empty, "-", "--" or "N/A"
+    /// (any case) once trimmed.
+    static bool IsEmptyMarker(const QString& text);
     bool IsDateColumn(const QString& name) const { return m_dateColumns.Contains(name); }
     bool IsNumberColumn(const QString& name) const { return m_numberColumns.Contains(name); }
     bool IsBlobColumn(const QString& name) const { return m_blobColumns.Contains(name); }

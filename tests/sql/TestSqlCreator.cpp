@@ -4,12 +4,14 @@
 
 #include "db/UDbClasses.h"
 #include "parsing/UParsingClasses.h"
+#include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -320,6 +322,42 @@ TEST_F(SqlCreatorTest, EmptyDateTexts) {
     }
     for (const char* text : {"NULL", "1900-01-02", " -", "0"}) {
         EXPECT_FALSE(TSqlCreator::IsEmptyValue(QLatin1String(text))) << text;
+    }
+}
+
+TEST_F(SqlCreatorTest, NullWordsAndEmptyMarkers) {
+    for (const char* text : {"null", "(null)"}) {
+        EXPECT_TRUE(TSqlCreator::IsNullWord(QLatin1String(text))) << text;
+    }
+    for (const char* text : {"NULL", " null", "(NULL)", ""}) {
+        EXPECT_FALSE(TSqlCreator::IsNullWord(QLatin1String(text))) << text;
+    }
+    for (const char* text : {"", "  ", " - ", "--", "n/a", "N/A "}) {
+        EXPECT_TRUE(TSqlCreator::IsEmptyMarker(QLatin1String(text))) << text;
+    }
+    for (const char* text : {"0", "---", "na", "null"}) {
+        EXPECT_FALSE(TSqlCreator::IsEmptyMarker(QLatin1String(text))) << text;
+    }
+}
+
+TEST(FieldTypeClasses, EveryFieldTypeIsInItsClassAlone) {
+    using enum TFieldType;
+    const std::vector<TFieldType> dates{ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset};
+    const std::vector<TFieldType> numbers{ftSmallint, ftInteger, ftWord,     ftFloat,   ftCurrency,
+                                          ftBCD,      ftAutoInc, ftLargeint, ftShortint};
+    const std::vector<TFieldType> binaries{ftVarBytes, ftBlob, ftGraphic, ftOraBlob};
+    const std::vector<TFieldType> texts{ftMemo, ftFmtMemo, ftOraClob, ftWideMemo};
+    auto in = [](const std::vector<TFieldType>& list, TFieldType type) {
+        return std::find(list.begin(), list.end(), type) != list.end();
+    };
+    for (int value = static_cast<int>(ftUnknown); value <= static_cast<int>(ftSingle); ++value) {
+        const auto type = static_cast<TFieldType>(value);
+        SCOPED_TRACE(FieldTypeName(type).toStdString());
+        EXPECT_EQ(IsDateTimeFieldType(type), in(dates, type));
+        EXPECT_EQ(IsNumericFieldType(type), in(numbers, type));
+        EXPECT_EQ(IsBinaryBlobFieldType(type), in(binaries, type));
+        EXPECT_EQ(IsTextBlobFieldType(type), in(texts, type));
+        EXPECT_EQ(IsBlobFieldType(type), in(binaries, type) || in(texts, type));
     }
 }
 
