@@ -138,7 +138,11 @@ TDBHelper& TSqlCreator::Helper() const {
 }
 
 QString TSqlCreator::ColumnName(int index) const {
-    return GetColumns().at(index);
+    const QStringList& columns = GetColumns();
+    if (index < 0 || index >= columns.size()) {
+        throw TError(QStringLiteral("TSqlCreator: no written column ") + QString::number(index));
+    }
+    return columns.at(index);
 }
 
 QString TSqlCreator::GetColumnDBType(int index) const {
@@ -146,6 +150,10 @@ QString TSqlCreator::GetColumnDBType(int index) const {
 }
 
 QString TSqlCreator::GetParamName(int index) const {
+    if (index < 0 || index >= m_paramNames.size()) {
+        throw TError(QStringLiteral("TSqlCreator: no parameter ") + QString::number(index) +
+                     QStringLiteral("; Prepare makes them"));
+    }
     return m_paramNames.at(index);
 }
 

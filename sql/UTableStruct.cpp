@@ -162,7 +162,11 @@ bool TTableStruct::NeedsDateDetection() const {
 
 void TTableStruct::CheckColumnIndex(const char* operation, const QString& name, int index,
                                     const TSampleRows& rows) const {
-    const int count = rows.isEmpty() ? 0 : static_cast<int>(rows.first().size());
+    // An empty source gives no sample: there is nothing to be out of range of.
+    if (rows.isEmpty()) {
+        return;
+    }
+    const int count = static_cast<int>(rows.first().size());
     if (index > count - 1) {
         throw TError(QStringLiteral("TTableStruct.") + QLatin1String(operation) +
                      QStringLiteral(", FieldName: ") + name + QStringLiteral(" FieldIndex: ") +

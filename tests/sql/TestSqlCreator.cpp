@@ -259,6 +259,8 @@ TEST_F(SqlCreatorTest, ABooleanThatIsNoNumberIsRefused) {
     TSqlCreator& creator =
         Make(QStringLiteral("Sqlite"), {{QStringLiteral("flag"), TFieldType::ftBoolean}});
     EXPECT_THROW(creator.GetValueLiteral(0, QStringLiteral("1; drop table t")), TError);
+    EXPECT_THROW(creator.GetValueLiteral(1, QStringLiteral("1")), TError) << "no such column";
+    EXPECT_THROW(creator.SubstituteValue(QStringLiteral(":p_x_0"), -1, QString()), TError);
 }
 
 TEST_F(SqlCreatorTest, AColumnKeepsTheNumberFormatOfItsFirstValue) {

@@ -78,6 +78,10 @@ TEST_F(TableStructTest, SamplesFillFormatsNumbersAndTypes) {
     table.ReadSourceSample(rows);
     EXPECT_NE(table.DateFormats().Value(QStringLiteral("when")), QStringLiteral("auto detect"));
 
+    table.ReadSourceSample({});
+    EXPECT_FALSE(table.DateFormats().Value(QStringLiteral("when")).isEmpty())
+        << "an empty source keeps a usable format";
+
     try {
         table.ReadSourceSampleForToFile({{QStringLiteral("only one column")}});
         ADD_FAILURE() << "a column beyond the sample was read";
