@@ -215,10 +215,39 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
     }
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
                                                                                &sqlite3_finalize);
+    const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
     for (int i = 0; i < sqlite3_column_count(raw); ++i) {
-        result.rows.push_back({none, none, name, QString::fromUtf8(sqlite3_column_name(raw, i)),
-                               i + 1, CatalogWordOfDeclared(sqlite3_column_decltype(raw, i)), none,
-                               none, none, 1, none, 0});
+        const QString column = QString::fromUtf8(sqlite3_column_name(raw, i));
+        // A column taken straight from a table keeps that column's type and size.
+        const char* originTable = sqlite3_column_table_name(raw, i);
+        const char* originColumn = sqlite3_column_origin_name(raw, i);
+        const TAccessColumnInfo* origin = nullptr;
+        if (originTable && originColumn) {
+            for (const TAccessColumnInfo& c : m_engine->Table(QString::fromUtf8(originTable)).columns) {
+                if (c.name == QString::fromUtf8(originColumn)) {
+                    origin = &c;
+                }
+            }
+        }
+        if (!origin) {
+            result.rows.push_back({none, none, name, column, i + 1,
+                                   CatalogWordOfDeclared(sqlite3_column_decltype(raw, i)), none,
+                                   none, none, 1, none, 0});
+            continue;
+        }
+        QVariant length;
+        QVariant precision;
+        QVariant scale;
+        if (origin->type == TAccessType::Text) {
+            length = TextLength(*origin, jet3);
+        } else if (origin->type == TAccessType::Binary) {
+            length = origin->length;
+        } else if (origin->type == TAccessType::Numeric) {
+            precision = origin->precision;
+            scale = origin->scale;
+        }
+        result.rows.push_back({none, none, name, column, i + 1, CatalogTypeWord(*origin), length,
+                               precision, scale, 1, none, 0});
     }
 }
 

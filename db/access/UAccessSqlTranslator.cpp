@@ -844,7 +844,7 @@ QString TAccessSqlTranslator::TablePrimary() {
     const TAccessToken& token = Peek();
     if (IsSymbol("(")) {
         Take();
-        if (IsWord("SELECT")) {
+        if (IsWord("SELECT") || IsWord("TRANSFORM")) {
             const QString inner = Statement();
             ExpectSymbol(")");
             const QString alias = Alias(QString());

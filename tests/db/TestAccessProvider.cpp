@@ -330,5 +330,66 @@ TEST_F(AccessProviderTest, MetaDataKinds) {
     }
 }
 
+TEST_F(AccessProviderTest, SavedQueriesAreViewsThatReadLikeTables) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("badDb.accdb"));
+    EXPECT_EQ(m_dictionary.GetViews(QString()),
+              (QStringList{QStringLiteral("q 1"), QStringLiteral("q 1 Query"), QStringLiteral("q2"),
+                           QStringLiteral("Query1"), QStringLiteral("where")}));
+    EXPECT_FALSE(m_dictionary.GetTables(QString()).contains(QStringLiteral("q2")));
+    // A query on a query, with Access's names for unnamed expressions.
+    TUniQuery query(&m_connection);
+    query.SetSQL(QStringLiteral("select * from [q 1 Query]"));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 3);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Expr1001")).AsString(), QStringLiteral("EEE"));
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("Expr1002")).IsNull());
+    EXPECT_EQ(m_dictionary.GetFieldNames(QString(), QStringLiteral("q2")),
+              (QStringList{QStringLiteral("6666&&&&&"), QStringLiteral("??###"),
+                           QStringLiteral("_eeeee£%"), QStringLiteral("fff %%££6"),
+                           QStringLiteral("id")}));
+    const auto info = m_dictionary.GetTableInfo(QString(), QStringLiteral("q2"));
+    EXPECT_EQ(info->FieldDBTypes().Value(QStringLiteral("??###")), QStringLiteral("varchar(255)"));
+    // What a query source's reader counts with.
+    query.SetSQL(QStringLiteral("select count(1) from (select * from [where]) a"));
+    query.Open();
+    EXPECT_EQ(query.Field(0).AsInteger(), 1);
+}
+
+TEST_F(AccessProviderTest, ActionAndParameterQueriesAreRefusedByName) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("parameters.accdb"));
+    EXPECT_EQ(m_dictionary.GetViews(QString()),
+              (QStringList{QStringLiteral("queryWithParameters"),
+                           QStringLiteral("SelectTimeValueUsingParameter"), QStringLiteral("tq"),
+                           QStringLiteral("Z"), QStringLiteral("Z qq")}));
+    const QString before = QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex());
+    TUniQuery query(&m_connection);
+    struct TCase {
+        const char* sql;
+        const char* message;
+    };
+    for (const TCase& c :
+         {TCase{"select * from [InsertNewMembership]",
+                "The saved query InsertNewMembership is an action query (APPEND) and cannot be run"},
+          TCase{"select * from [UpdateWhere]", "is an action query (UPDATE)"},
+          TCase{"select * from createTable", "is an action query (DATA_DEFINITION)"},
+          TCase{"select * from [queryWithParameters]",
+                "The saved query queryWithParameters needs values for its parameters, which cannot "
+                "be given here: a, [b \"]"},
+          TCase{"select * from tq", "cannot be given here: ciccia"},
+          TCase{"select * from [Z qq]", "cannot be given here: Enter the country: Example: 'USA'"}}) {
+        query.SetSQL(QString::fromUtf8(c.sql));
+        try {
+            query.Open();
+            ADD_FAILURE() << c.sql << " ran";
+        } catch (const TDbError& error) {
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.message)))
+                << error.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex()), before);
+}
+
 } // namespace
 } // namespace tarnwick
