@@ -355,7 +355,7 @@ QString TSqlCreator::DateLiteral(int index, const QString& value) {
     if (IsEmptyValue(lowered)) {
         return QStringLiteral("null");
     }
-    const QString keyword = Helper().GetCurrentDateKeyword();
+    QString keyword = Helper().GetCurrentDateKeyword();
     if (!keyword.isEmpty() && lowered == keyword) {
         return keyword;
     }

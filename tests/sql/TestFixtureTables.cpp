@@ -121,7 +121,7 @@ QString ExpectedDefault(const QJsonObject& column) {
 
 QStringList Names(const QJsonArray& array) {
     QStringList names;
-    for (const QJsonValue& value : array) {
+    for (const auto& value : array) {
         names.append(value.isObject() ? value.toObject().value(QStringLiteral("name")).toString()
                                       : value.toString());
     }
@@ -186,7 +186,7 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
     QStringList problems;
     QJsonArray columns = schema.value(QStringLiteral("columns")).toArray();
     std::vector<QJsonObject> ordered;
-    for (const QJsonValue& column : columns) {
+    for (const auto& column : columns) {
         ordered.push_back(column.toObject());
     }
     std::sort(ordered.begin(), ordered.end(), [](const QJsonObject& a, const QJsonObject& b) {
@@ -248,7 +248,7 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
 
     QStringList indexes;
     const QStringList& notNull = keys; // unique columns may hold several NULLs
-    for (const QJsonValue& value : schema.value(QStringLiteral("indexes")).toArray()) {
+    for (const auto& value : schema.value(QStringLiteral("indexes")).toArray()) {
         const QJsonObject index = value.toObject();
         if (index.value(QStringLiteral("primaryKey")).toBool() ||
             index.value(QStringLiteral("foreignKey")).toBool()) {
@@ -313,7 +313,7 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
 
         QMap<QString, QJsonObject> expected;
         const QJsonObject database = ReadJson(oracle + file + QStringLiteral("/_database.json"));
-        for (const QJsonValue& value : database.value(QStringLiteral("tables")).toArray()) {
+        for (const auto& value : database.value(QStringLiteral("tables")).toArray()) {
             expected.insert(value.toObject().value(QStringLiteral("name")).toString(),
                             value.toObject());
         }
