@@ -1,12 +1,14 @@
 // Every readable table of every Access fixture file is mapped and created,
 // with its indexes, on a fresh SQLite file; the created columns, types, keys
-// and indexes are checked against the file's expected schemas.
+// and indexes are checked against the file's expected schemas. The Access
+// kind's statements for the same tables must build too.
 
 #include "db/UAccessDBDictionary.h"
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "parsing/UParsingClasses.h"
+#include "sql/UAccessTableCreator.h"
 #include "sql/UCreateDestTableCommand.h"
 #include "sql/USqlClasses.h"
 #include "tests/support/UTestSupport.h"
@@ -310,6 +312,9 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
         TCreateDestTableCommand command(&catalog, QStringLiteral("Sqlite"),
                                         StatementRunnerFor(dest));
         ++files;
+        TTableInfoMapper accessMapper;
+        accessMapper.SetSourceCatalog(&catalog);
+        TAccessTableCreator accessCreator;
 
         QMap<QString, QJsonObject> expected;
         const QJsonObject database = ReadJson(oracle + file + QStringLiteral("/_database.json"));
@@ -348,6 +353,17 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
                 ADD_FAILURE() << "creating failed: " << error.Message().toStdString() << "\n"
                               << command.Creator().GetSqlText().toStdString();
                 continue;
+            }
+            // The Access kind only shows its statements: they must build.
+            try {
+                const auto accessInfo =
+                    accessMapper.Map(QStringLiteral("Access"), QString(), table, QString(),
+                                     QStringLiteral("Access"), table);
+                accessCreator.SetTableInfo(accessInfo.get());
+                accessCreator.BuildSql();
+                EXPECT_TRUE(accessCreator.GetSqlText().startsWith(QStringLiteral("create table ")));
+            } catch (const TError& error) {
+                ADD_FAILURE() << "Access statements failed: " << error.Message().toStdString();
             }
             const QJsonObject schema = ReadJson(oracle + file + QLatin1Char('/') +
                                                 entry.value(QStringLiteral("stem")).toString() +
