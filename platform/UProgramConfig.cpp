@@ -27,8 +27,6 @@ TProgramConfig TProgramConfig::Load(const QString& fileName) {
     config.notCreateEmptyExportFile =
         ini.ReadInteger(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"),
                         0) != 0;
-    config.defaultFieldType =
-        ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType"));
     return config;
 }
 

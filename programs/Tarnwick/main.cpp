@@ -10,6 +10,7 @@
 #include "app/log/ULog.h"
 #include "platform/UKnownFolders.h"
 #include "platform/UProgramConfig.h"
+#include "sql/UDBImportSettings.h"
 #include "ui/common/UWidgetGuiHost.h"
 #include "util/UError.h"
 
@@ -28,8 +29,9 @@ void InitialiseModules() {
     RegisterProgramClasses();
     TDebugHelper::Install();
     TAppSettings::Load();
-    TProgramConfig::SetCurrent(TProgramConfig::Load(GetAppDataFolder(QStringLiteral("Tarnwick")) +
-                                                    QStringLiteral("config.ini")));
+    const QString configFile = GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("config.ini");
+    TProgramConfig::SetCurrent(TProgramConfig::Load(configFile));
+    TDBImportSettings::LoadFromFile(configFile);
 }
 
 } // namespace
