@@ -448,9 +448,12 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     const std::size_t fromAt = FindFrom();
     QString from;
     std::size_t afterFrom = m_next;
+    const bool outerMaterialize = m_materialize;
     if (fromAt != listStart) {
         m_next = fromAt + 1;
+        m_materialize = JoinsTables();
         from = FromList();
+        m_materialize = outerMaterialize;
         afterFrom = m_next;
         m_next = listStart;
     }
@@ -575,7 +578,9 @@ QString TAccessSqlTranslator::Crosstab() {
     if (fromAt == listStart)
         Unsupported(selectToken, QStringLiteral("TRANSFORM without FROM"));
     m_next = fromAt + 1;
+    m_materialize = JoinsTables();
     const QString from = FromList();
+    m_materialize = false;
     const std::size_t afterFrom = m_next;
     m_next = listStart;
     std::vector<TItem> items = SelectList();
@@ -789,6 +794,43 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
     return out.join(QStringLiteral(", "));
 }
 
+bool TAccessSqlTranslator::JoinsTables() const {
+    int depth = 0;
+    for (std::size_t i = m_next; i < m_tokens.size(); ++i) {
+        const TAccessToken& t = m_tokens[i];
+        if (t.kind == TKind::End)
+            return false;
+        if (t.kind == TKind::Symbol && t.text == QLatin1String("(")) {
+            ++depth;
+        } else if (t.kind == TKind::Symbol && t.text == QLatin1String(")")) {
+            if (--depth < 0)
+                return false;
+        } else if (t.kind == TKind::Symbol && t.text == QLatin1String(",") && depth == 0) {
+            return true;
+        } else if (t.kind == TKind::Word) {
+            const QString upper = t.text.toUpper();
+            if (upper == QLatin1String("JOIN"))
+                return true;
+            if (depth == 0 && (upper == QLatin1String("WHERE") || upper == QLatin1String("GROUP") ||
+                               upper == QLatin1String("ORDER") || upper == QLatin1String("HAVING") ||
+                               upper == QLatin1String("UNION") || upper == QLatin1String("PIVOT")))
+                return false;
+            if (upper == QLatin1String("SELECT") && depth > 0) {
+                // A derived table: skip to its closing parenthesis.
+                int inner = depth;
+                while (++i < m_tokens.size() && inner >= depth) {
+                    if (m_tokens[i].kind == TKind::Symbol && m_tokens[i].text == QLatin1String("("))
+                        ++inner;
+                    else if (m_tokens[i].kind == TKind::Symbol && m_tokens[i].text == QLatin1String(")"))
+                        --inner;
+                }
+                --depth;
+            }
+        }
+    }
+    return false;
+}
+
 QString TAccessSqlTranslator::FromList() {
     QStringList tables{JoinedTable()};
     while (AcceptSymbol(","))
@@ -889,8 +931,16 @@ QString TAccessSqlTranslator::TablePrimary() {
             columns << column.name;
     }
     AddSource(alias.isEmpty() ? name.text : alias, table, columns, table != nullptr);
-    return QuoteName(table ? table->name : name.text) +
-           (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+    const QString quoted = QuoteName(table ? table->name : name.text);
+    if (m_materialize) {
+        // The virtual tables have no index: a table read inside a join is
+        // copied once so that SQLite can index the copy, instead of reading
+        // the file again for every row of the other side. LIMIT keeps the
+        // copy from being merged back into the join.
+        return QStringLiteral("(SELECT * FROM ") + quoted + QStringLiteral(" LIMIT -1) AS ") +
+               QuoteName(alias.isEmpty() ? (table ? table->name : name.text) : alias);
+    }
+    return quoted + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
 }
 
 QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query) {
@@ -918,6 +968,8 @@ QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAcces
     }
     const QString alias = Alias(query.name);
     AddSource(alias, nullptr, m_context->ColumnNames(sql), true);
+    if (m_materialize)
+        return QStringLiteral("(SELECT * FROM (") + sql + QStringLiteral(") LIMIT -1) AS ") + QuoteName(alias);
     return QLatin1Char('(') + sql + QStringLiteral(") AS ") + QuoteName(alias);
 }
 

@@ -95,6 +95,7 @@ private:
     std::vector<TItem> SelectList();
     TItem SelectItem();
     QString ItemList(std::vector<TItem>& items);
+    bool JoinsTables() const;
     QString FromList();
     QString JoinedTable();
     QString TablePrimary();
@@ -133,6 +134,7 @@ private:
     bool m_aggregateSeen = false;  // an aggregate call since last reset
     bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)
     QString m_pivotFilter;         // crosstab: the condition each aggregate gets
+    bool m_materialize = false;    // tables of the FROM being read are joined
 };
 
 } // namespace tarnwick

@@ -64,9 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"d\" < '2003-01-03 13:45:00' COLLATE \"ACCESS\""},
         TTranslation{"NestedJoins",
                      "SELECT a.x FROM (A a INNER JOIN B ON a.x = B.x) LEFT JOIN C ON B.y = C.y",
-                     "SELECT \"a\".\"x\" AS \"x\" FROM (\"A\" AS \"a\" INNER JOIN \"B\" ON \"a\".\"x\" "
-                     "= \"B\".\"x\" COLLATE \"ACCESS\") LEFT JOIN \"C\" ON \"B\".\"y\" = \"C\".\"y\" "
-                     "COLLATE \"ACCESS\""},
+                     "SELECT \"a\".\"x\" AS \"x\" FROM ((SELECT * FROM \"A\" LIMIT -1) AS \"a\" "
+                     "INNER JOIN (SELECT * FROM \"B\" LIMIT -1) AS \"B\" ON \"a\".\"x\" = "
+                     "\"B\".\"x\" COLLATE \"ACCESS\") LEFT JOIN (SELECT * FROM \"C\" LIMIT -1) AS "
+                     "\"C\" ON \"B\".\"y\" = \"C\".\"y\" COLLATE \"ACCESS\""},
         TTranslation{"UnionOrdersByResultColumns",
                      "select a from T union all select b from U order by U.b",
                      "SELECT \"a\" AS \"a\" FROM \"T\" UNION ALL SELECT \"b\" AS \"b\" FROM \"U\" "
