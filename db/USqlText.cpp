@@ -4,14 +4,10 @@
 
 namespace tarnwick {
 
-namespace {
-
-bool IsNameChar(QChar c) {
+bool IsParamNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-/// Index just past the quoted text, name or comment starting at i, or i when
-/// nothing of the kind starts there.
 qsizetype SkipQuotedOrComment(const QString& text, qsizetype i) {
     const qsizetype n = text.size();
     const QChar c = text.at(i);
@@ -47,10 +43,8 @@ qsizetype SkipQuotedOrComment(const QString& text, qsizetype i) {
     return i;
 }
 
-} // namespace
-
-QStringList ParamNamesOf(const QString& sql) {
-    QStringList names;
+void ForEachParamMarker(const QString& sql,
+                        const std::function<void(qsizetype, qsizetype, const QString&)>& onMarker) {
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
@@ -59,26 +53,32 @@ QStringList ParamNamesOf(const QString& sql) {
             i = skipped;
             continue;
         }
-        if (sql.at(i) == QLatin1Char(':')) {
-            if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
-                i += 2;
-                continue;
-            }
-            qsizetype j = i + 1;
-            while (j < n && IsNameChar(sql.at(j))) {
-                ++j;
-            }
-            if (j > i + 1) {
-                const QString name = sql.mid(i + 1, j - i - 1);
-                if (!names.contains(name, Qt::CaseInsensitive)) {
-                    names.append(name);
-                }
-            }
-            i = j;
+        if (sql.at(i) != QLatin1Char(':')) {
+            ++i;
             continue;
         }
-        ++i;
+        if (i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+            i += 2;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && IsParamNameChar(sql.at(j))) {
+            ++j;
+        }
+        if (j > i + 1) {
+            onMarker(i, j, sql.mid(i + 1, j - i - 1));
+        }
+        i = j;
     }
+}
+
+QStringList ParamNamesOf(const QString& sql) {
+    QStringList names;
+    ForEachParamMarker(sql, [&](qsizetype, qsizetype, const QString& name) {
+        if (!names.contains(name, Qt::CaseInsensitive)) {
+            names.append(name);
+        }
+    });
     return names;
 }
 
@@ -98,7 +98,7 @@ QString ApplyMacros(const QString& sql, const TNameValueList& macros) {
         }
         if (sql.at(i) == QLatin1Char('&')) {
             qsizetype j = i + 1;
-            while (j < n && IsNameChar(sql.at(j))) {
+            while (j < n && IsParamNameChar(sql.at(j))) {
                 ++j;
             }
             const QString name = sql.mid(i + 1, j - i - 1);
@@ -156,12 +156,12 @@ bool ContainsWord(const QString& sql, const QString& word) {
             i = skipped;
             continue;
         }
-        if (!IsNameChar(sql.at(i))) {
+        if (!IsParamNameChar(sql.at(i))) {
             ++i;
             continue;
         }
         qsizetype j = i;
-        while (j < n && IsNameChar(sql.at(j))) {
+        while (j < n && IsParamNameChar(sql.at(j))) {
             ++j;
         }
         if (sql.mid(i, j - i).compare(word, Qt::CaseInsensitive) == 0) {

@@ -5,12 +5,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarnwick {
 
 // Reading statement texts the way the engine's tokenizer does: quoted texts
 // ('...'), quoted names ("...", [...], `...`) and comments (-- and /* */) are
 // passed over, so markers inside them are never taken for parameters,
 // macros or statement ends.
+
+/// The characters a parameter name may hold after its ":".
+bool IsParamNameChar(QChar c);
+
+/// Index just past the quoted text, quoted name or comment that starts at i,
+/// or i when none starts there. An unclosed one runs to the end.
+qsizetype SkipQuotedOrComment(const QString& text, qsizetype i);
+
+/// Calls onMarker(start, end, name) for each ":name" marker outside quotes
+/// and comments, in text order ("::" is a cast, not a marker).
+void ForEachParamMarker(
+    const QString& sql,
+    const std::function<void(qsizetype start, qsizetype end, const QString& name)>& onMarker);
 
 /// Names of the ":name" parameters in order of first appearance, each once
 /// (compared without regard to case). "::" is not a parameter marker.

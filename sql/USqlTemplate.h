@@ -50,7 +50,4 @@ private:
 QString ReplaceParamMarker(const QString& sql, const QString& paramName,
                            const QString& replacement);
 
-/// The characters a parameter name may hold after its ":".
-bool IsParamNameChar(QChar c);
-
 } // namespace tarnwick
