@@ -220,6 +220,11 @@ bool IsDecimalText(const TAccessColumnInfo& column) {
 
 const QString kCollate = QStringLiteral(" COLLATE \"ACCESS\"");
 
+struct TAccessItemAlias {
+    bool found = false;
+    QString sql;
+};
+
 } // namespace
 
 QString TAccessSqlTranslator::Translate(const QString& accessSql) {
@@ -424,8 +429,10 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     ExpectWord("SELECT");
     QString head = QStringLiteral("SELECT ");
     bool distinctRow = false;
+    bool distinct = false;
     if (AcceptWord("DISTINCT")) {
         head += QStringLiteral("DISTINCT ");
+        distinct = true;
     } else if (IsWord("DISTINCTROW")) {
         Take();
         distinctRow = true;
@@ -472,6 +479,9 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         m_next = afterFrom;
     }
     const QString list = ItemList(items);
+    // Kept here: subqueries of the conditions list their own names.
+    const QStringList resultNames = m_names;
+    const bool resultNamesComplete = m_namesComplete;
     QString body = from.isEmpty() ? QString() : QStringLiteral(" FROM ") + from;
     QString having;
     QString where;
@@ -495,15 +505,36 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     if (!having.isEmpty())
         body += QStringLiteral(" HAVING ") + having;
     QString order;
+    QStringList rankOrder; // the order as a window can use it; empty when it cannot
     if (IsWord("ORDER") && IsWord("BY", 1)) {
         Take();
         Take();
         m_checkParameters = false;
-        QStringList orders{OrderItem(compound)};
-        while (AcceptSymbol(","))
-            orders << OrderItem(compound);
+        QStringList orders;
+        bool rankable = true;
+        do {
+            const auto [plain, ranked] = OrderItem(compound, items);
+            orders << plain;
+            rankable = rankable && !ranked.isEmpty();
+            rankOrder << ranked;
+        } while (AcceptSymbol(","));
+        if (!rankable)
+            rankOrder.clear();
         m_checkParameters = true;
         order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
+    }
+    // Access's TOP n keeps the rows that tie with the n-th in the order.
+    if (!top.isEmpty() && !percent && !rankOrder.isEmpty() && !compound && !distinct &&
+        resultNamesComplete) {
+        QStringList names;
+        for (const QString& name : resultNames)
+            names << QuoteName(name);
+        m_scopes.pop_back();
+        return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM (") + head + list + QStringLiteral(", RANK() OVER (ORDER BY ") +
+               rankOrder.join(QStringLiteral(", ")) + QStringLiteral(") AS \"access_top_rank\"") +
+               body + QStringLiteral(") WHERE \"access_top_rank\" <= ") + top +
+               QStringLiteral(" ORDER BY \"access_top_rank\"");
     }
     QString out = head + list + body;
     if (lastOfUnion || !compound)
@@ -608,9 +639,10 @@ QString TAccessSqlTranslator::Crosstab() {
         Take();
         Take();
         m_checkParameters = false;
-        QStringList orders{OrderItem(false)};
-        while (AcceptSymbol(","))
-            orders << OrderItem(false);
+        QStringList orders;
+        do {
+            orders << OrderItem(false, items).first;
+        } while (AcceptSymbol(","));
         m_checkParameters = true;
         order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     }
@@ -776,9 +808,12 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
             ++uses[item.alias.toLower()];
     }
     QStringList out;
+    m_names.clear();
+    m_namesComplete = true;
     for (const TItem& item : items) {
         if (item.star) {
             out << item.sql;
+            m_namesComplete = false;
             continue;
         }
         QString name = item.alias;
@@ -790,6 +825,7 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
                 name = item.qualifier + QLatin1Char('.') + item.column;
         }
         out << item.sql + QStringLiteral(" AS ") + QuoteName(name);
+        m_names << name;
     }
     return out.join(QStringLiteral(", "));
 }
@@ -973,8 +1009,10 @@ QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAcces
     return QLatin1Char('(') + sql + QStringLiteral(") AS ") + QuoteName(alias);
 }
 
-QString TAccessSqlTranslator::OrderItem(bool compound) {
+std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
+                                                         const std::vector<TItem>& items) {
     QString item;
+    QString ranked;
     if (compound && AtName() && !IsSymbol("(", 1)) {
         // A compound statement sorts by its result columns, named without table.
         QString column = Take().text;
@@ -983,15 +1021,39 @@ QString TAccessSqlTranslator::OrderItem(bool compound) {
         item = QuoteName(column);
     } else if (Peek().kind == TKind::Number) {
         item = Take().text; // a result column by position
+        const int position = item.toInt();
+        if (position >= 1 && position <= int(items.size()) && !items[std::size_t(position - 1)].star)
+            ranked = items[std::size_t(position - 1)].sql + kCollate;
     } else {
-        item = Expression() + kCollate;
+        // A name that is no column of the sources may be a result column's alias.
+        const TAccessItemAlias alias = [&]() -> TAccessItemAlias {
+            if (!AtName() || IsSymbol(".", 1) || IsSymbol("!", 1) || IsSymbol("(", 1))
+                return {};
+            const TAccessColumnInfo* info = nullptr;
+            if (Resolve(QString(), Peek().text, &info) != TResolve::Unknown)
+                return {};
+            for (const TItem& candidate : items) {
+                if (!candidate.alias.isEmpty() &&
+                    candidate.alias.compare(Peek().text, Qt::CaseInsensitive) == 0)
+                    return {true, candidate.sql};
+            }
+            return {};
+        }();
+        if (alias.found) {
+            Take();
+            item = QLatin1Char('(') + alias.sql + QLatin1Char(')') + kCollate;
+        } else {
+            item = Expression() + kCollate;
+        }
+        ranked = item;
     }
+    QString direction;
     if (AcceptWord("DESC")) {
-        item += QStringLiteral(" DESC");
+        direction = QStringLiteral(" DESC");
     } else if (AcceptWord("ASC")) {
-        item += QStringLiteral(" ASC");
+        direction = QStringLiteral(" ASC");
     }
-    return item;
+    return {item + direction, ranked.isEmpty() ? QString() : ranked + direction};
 }
 
 QString TAccessSqlTranslator::Expression() {

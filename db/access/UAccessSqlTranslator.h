@@ -103,7 +103,9 @@ private:
     void AddSource(const QString& key, const TAccessTableInfo* table, const QStringList& columns,
                    bool known);
     QString Alias(const QString& fallback);
-    QString OrderItem(bool compound);
+    /// The ORDER BY term, and the same term as a window's ORDER BY can hold
+    /// it (empty when it cannot).
+    std::pair<QString, QString> OrderItem(bool compound, const std::vector<TItem>& items);
     QString WhereClause(QString& having);
     QString Expression();
     QString AndExpression();
@@ -135,6 +137,8 @@ private:
     bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)
     QString m_pivotFilter;         // crosstab: the condition each aggregate gets
     bool m_materialize = false;    // tables of the FROM being read are joined
+    QStringList m_names;           // result column names of the last select list
+    bool m_namesComplete = false;  // ... when no * was left unexpanded
 };
 
 } // namespace tarnwick

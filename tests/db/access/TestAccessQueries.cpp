@@ -372,6 +372,15 @@ TEST_P(AccessUserSql, TopAndTopPercent) {
     const qsizetype tenth = (ids.size() * 10 + 99) / 100;
     EXPECT_EQ(Run("select top 10 percent ID from Dates order by ID desc", QStringLiteral("ID")),
               ids.mid(0, tenth));
+    // Rows that tie with the last one are kept, as Access does.
+    QStringList parents = Column(Table(QStringLiteral("Child")), QStringLiteral("ParentID"));
+    std::sort(parents.begin(), parents.end(), [](const QString& a, const QString& b) {
+        return a == QLatin1String("NULL") ? b != QLatin1String("NULL") : (b != QLatin1String("NULL") && a.toInt() < b.toInt());
+    });
+    const qsizetype ties = parents.count(parents[1]) - (parents[0] == parents[1] ? 1 : 0);
+    EXPECT_EQ(Run("select top 2 ParentID from Child order by ParentID", QStringLiteral("ParentID")),
+              parents.mid(0, 1 + ties));
+    EXPECT_GT(ties, 1) << "the data should hold a tie at the second row";
     EXPECT_EQ(RunAccess(*m_engine, QStringLiteral("select count(*) as n from (select top 5 * from Dates) as t"))
                   .front()
                   .value("n")
