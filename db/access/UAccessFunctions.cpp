@@ -4,6 +4,7 @@
 #include "util/UDelphiFormat.h"
 #include "util/UError.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -1450,6 +1451,158 @@ void SpreadFinal(sqlite3_context* ctx) {
     sqlite3_result_double(ctx, kRoot ? std::sqrt(variance) : variance);
 }
 
+__extension__ typedef __int128 TWide; // 38 digits: every Decimal and Currency sum
+
+// Currency and Decimal values summed exactly, at the largest scale seen.
+struct TDecimalSum {
+    TWide total;
+    int scale;
+    bool any;
+    bool failed;
+};
+
+bool ParseDecimal(const QByteArray& text, TWide& value, int& scale) {
+    value = 0;
+    scale = 0;
+    bool negative = false;
+    bool point = false;
+    bool digits = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 0 && (c == '-' || c == '+')) {
+            negative = c == '-';
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            if (value > (TWide(1) << 120))
+                return false;
+            value = value * 10 + (c - '0');
+            digits = true;
+            if (point)
+                ++scale;
+        } else {
+            return false;
+        }
+    }
+    if (negative)
+        value = -value;
+    return digits;
+}
+
+TWide Scaled(TWide value, int from, int to) {
+    for (int i = from; i < to; ++i)
+        value *= 10;
+    return value;
+}
+
+QByteArray DecimalText(TWide value, int scale) {
+    const bool negative = value < 0;
+    if (negative)
+        value = -value;
+    QByteArray digits;
+    do {
+        digits.prepend(char('0' + int(value % 10)));
+        value /= 10;
+    } while (value > 0);
+    while (digits.size() <= scale)
+        digits.prepend('0');
+    if (scale > 0)
+        digits.insert(digits.size() - scale, '.');
+    return negative ? '-' + digits : digits;
+}
+
+void DecimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* sum = static_cast<TDecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(TDecimalSum)));
+    if (!sum)
+        return sqlite3_result_error_nomem(ctx);
+    TWide value = 0;
+    int scale = 0;
+    const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                          sqlite3_value_bytes(argv[0]));
+    if (!ParseDecimal(text, value, scale)) {
+        sum->failed = true;
+        return;
+    }
+    if (scale > sum->scale) {
+        sum->total = Scaled(sum->total, sum->scale, scale);
+        sum->scale = scale;
+    }
+    sum->total += Scaled(value, scale, sum->scale);
+    sum->any = true;
+}
+
+// A number when the double holds the exact decimal (so that it sorts and
+// compares as one), else the exact text.
+void ResultDecimal(sqlite3_context* ctx, const QByteArray& text) {
+    const double value = text.toDouble();
+    QByteArray exact = text;
+    if (exact.contains('.')) {
+        while (exact.endsWith('0'))
+            exact.chop(1);
+        if (exact.endsWith('.'))
+            exact.chop(1);
+    }
+    if (exact == "-0")
+        exact = "0";
+    QByteArray shortest = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    if (shortest == "-0")
+        shortest = "0";
+    if (shortest == exact)
+        return sqlite3_result_double(ctx, value);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void DecimalSumFinal(sqlite3_context* ctx) {
+    auto* sum = static_cast<TDecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->any)
+        return sqlite3_result_null(ctx);
+    if (sum->failed)
+        return sqlite3_result_error(ctx, "Type mismatch", -1);
+    ResultDecimal(ctx, DecimalText(sum->total, sum->scale));
+}
+
+void DecimalPickFinal(sqlite3_context* ctx) {
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->value)
+        return sqlite3_result_null(ctx);
+    ResultDecimal(ctx, QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
+                                  sqlite3_value_bytes(kept->value)));
+    sqlite3_value_free(kept->value);
+    kept->value = nullptr;
+}
+
+// Min and Max of Currency and Decimal: compared as numbers, given back as stored.
+template <bool kMax>
+void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, sizeof(TKeptValue)));
+    if (!kept)
+        return sqlite3_result_error_nomem(ctx);
+    if (kept->value) {
+        TWide a = 0;
+        TWide b = 0;
+        int sa = 0;
+        int sb = 0;
+        const QByteArray ta(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                            sqlite3_value_bytes(argv[0]));
+        const QByteArray tb(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
+                            sqlite3_value_bytes(kept->value));
+        if (!ParseDecimal(ta, a, sa) || !ParseDecimal(tb, b, sb))
+            return sqlite3_result_error(ctx, "Type mismatch", -1);
+        const int scale = std::max(sa, sb);
+        const TWide x = Scaled(a, sa, scale);
+        const TWide y = Scaled(b, sb, scale);
+        if (kMax ? x <= y : x >= y)
+            return;
+        sqlite3_value_free(kept->value);
+    }
+    kept->value = sqlite3_value_dup(argv[0]);
+    kept->set = true;
+}
+
 int CompareAccessText(void*, int leftLength, const void* left, int rightLength, const void* right) {
     const QString a = QString::fromUtf8(static_cast<const char*>(left), leftLength);
     const QString b = QString::fromUtf8(static_cast<const char*>(right), rightLength);
@@ -1555,6 +1708,12 @@ void RegisterAccessFunctions(sqlite3* db) {
                                &SpreadFinal<true, false>, nullptr);
     sqlite3_create_function_v2(db, "access_varp", 1, SQLITE_UTF8, nullptr, nullptr, &SpreadStep,
                                &SpreadFinal<false, false>, nullptr);
+    sqlite3_create_function_v2(db, "access_decsum", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalSumStep, &DecimalSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_decmin", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalPickStep<false>, &DecimalPickFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_decmax", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalPickStep<true>, &DecimalPickFinal, nullptr);
     sqlite3_create_collation_v2(db, "ACCESS", SQLITE_UTF8, nullptr, &CompareAccessText, nullptr);
 }
 

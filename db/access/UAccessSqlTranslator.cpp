@@ -3,6 +3,7 @@
 #include "db/access/UAccessFunctions.h"
 #include "util/UError.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace tarnwick {
@@ -1345,6 +1346,16 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
             argument = QStringLiteral("CASE WHEN ") + m_pivotFilter + QStringLiteral(" THEN ") +
                        (countAll ? QStringLiteral("1") : argument) + QStringLiteral(" END");
             countAll = false;
+        }
+        // Currency and Decimal columns keep their exact values through Sum, Min and Max.
+        static const QRegularExpression kDecimalColumn(QStringLiteral(
+            "^access_num\\((\"(?:[^\"]|\"\")*\"(?:\\.\"(?:[^\"]|\"\")*\")?)\\)$"));
+        const auto decimal = kDecimalColumn.match(argument);
+        if (decimal.hasMatch() && !distinct && m_pivotFilter.isEmpty() &&
+            (upper == QLatin1String("SUM") || upper == QLatin1String("MIN") ||
+             upper == QLatin1String("MAX"))) {
+            return QStringLiteral("access_dec") + upper.toLower() + QLatin1Char('(') +
+                   decimal.captured(1) + QLatin1Char(')');
         }
         const bool plain = upper == QLatin1String("COUNT") || upper == QLatin1String("SUM") ||
                            upper == QLatin1String("MIN") || upper == QLatin1String("MAX") ||

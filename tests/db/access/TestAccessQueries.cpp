@@ -465,6 +465,16 @@ TEST_P(AccessUserSql, CurrencyComparesAndSortsAsANumber) {
     EXPECT_EQ(Run("select ID from Currency where Amount > 1 order by ID", QStringLiteral("ID")), above);
     EXPECT_EQ(Run("select ID from Currency where Amount is not null order by Amount, ID", QStringLiteral("ID")),
               order);
+    // Sums are exact: a number when a double holds them, else the exact text.
+    EXPECT_EQ(Run("select sum(Amount) as s from Currency where ID between 5 and 10", QStringLiteral("s")),
+              QStringList{QStringLiteral("20.6")});
+    EXPECT_EQ(Run("select sum(Amount) as s from Currency where ID between 2 and 13", QStringLiteral("s")),
+              QStringList{QStringLiteral("100000001234568.5001")});
+    EXPECT_EQ(Run("select max(Amount) as m from Currency where ID < 14", QStringLiteral("m")),
+              QStringList{QStringLiteral("100000000000000.0")});
+    EXPECT_EQ(Run("select ID from Currency where ID < 12 group by ID having sum(Amount) > 1",
+                  QStringLiteral("ID")),
+              QStringList{QStringLiteral("10")});
     // A bare column keeps its exact text.
     EXPECT_EQ(Run("select Amount from Currency where ID = 14", QStringLiteral("Amount")),
               QStringList{QStringLiteral("922337203685477.5807")});
