@@ -245,6 +245,12 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
         NeedsParameters(m_parameters, QString());
     }
     QString result = Statement();
+    // Permissions of the query's owner mean nothing to a file read without users.
+    if (IsWord("WITH") && IsWord("OWNERACCESS", 1) && IsWord("OPTION", 2)) {
+        Take();
+        Take();
+        Take();
+    }
     AcceptSymbol(";");
     if (Peek().kind != TKind::End) {
         Unsupported(Peek(), Describe(Peek()));
@@ -494,9 +500,10 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     if (IsWord("GROUP") && IsWord("BY", 1)) {
         Take();
         Take();
-        QStringList groups{Expression()};
+        // Groups of text, like its comparisons, ignore case.
+        QStringList groups{Expression() + kCollate};
         while (AcceptSymbol(","))
-            groups << Expression();
+            groups << Expression() + kCollate;
         body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     }
     if (AcceptWord("HAVING")) {
@@ -627,9 +634,9 @@ QString TAccessSqlTranslator::Crosstab() {
     if (IsWord("GROUP") && IsWord("BY", 1)) {
         Take();
         Take();
-        groups << Expression();
+        groups << Expression() + kCollate;
         while (AcceptSymbol(","))
-            groups << Expression();
+            groups << Expression() + kCollate;
     }
     if (AcceptWord("HAVING")) {
         const QString condition = Expression();

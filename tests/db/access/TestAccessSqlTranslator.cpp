@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslation{"AggregateConditionMovesToHaving",
                      "select a from T where ((a > 1) and (sum(b) > 2)) group by a",
                      "SELECT \"a\" AS \"a\" FROM \"T\" WHERE (\"a\" > 1 COLLATE \"ACCESS\") GROUP BY "
-                     "\"a\" HAVING (SUM(\"b\") > 2 COLLATE \"ACCESS\")"},
+                     "\"a\" COLLATE \"ACCESS\" HAVING (SUM(\"b\") > 2 COLLATE \"ACCESS\")"},
         TTranslation{"ConditionalFunctions", "select IIf(a, 1, 2), Nz(b), Switch(c=1, 'x'), Choose(2, 'p', 'q') from T",
                      "SELECT (CASE WHEN \"a\" THEN 1 ELSE 2 END) AS \"Expr1000\", COALESCE(\"b\", '') "
                      "AS \"Expr1001\", (CASE WHEN \"c\" = 1 COLLATE \"ACCESS\" THEN 'x' END) AS "
@@ -332,6 +332,10 @@ TEST_F(AccessExpressions, Aggregates) {
     EXPECT_EQ(column("select Var(v) from T group by g order by g"), "2.0,NULL");
     EXPECT_EQ(column("select VarP(v) from T where g = 'a'"), "1.0");
     EXPECT_EQ(column("select Sum(v) from T where g = 'A'"), "6.0");
+    EXPECT_EQ(column("select Count(*) from T group by UCase(g) & '' order by 1"), "1,3");
+    ASSERT_EQ(sqlite3_exec(m_db.get(), "INSERT INTO T VALUES ('A', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(column("select Count(*) from T group by g order by 1"), "1,4") << "groups ignore case";
+    EXPECT_EQ(column("select Count(*) from T where g = 'a' with owneraccess option;"), "4");
     EXPECT_EQ(column("select Avg(v) from T where v is null"), "NULL");
 }
 
