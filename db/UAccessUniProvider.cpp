@@ -203,8 +203,8 @@ QString CatalogWordOfDeclared(const char* declared) {
 
 void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) const {
     const QVariant none;
-    const QString sql = m_engine->TranslateSql(QStringLiteral("select * from [") + name +
-                                               QLatin1Char(']'));
+    const QString sql =
+        m_engine->TranslateSql(QStringLiteral("select * from [") + name + QLatin1Char(']'));
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_engine->Handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
@@ -223,7 +223,8 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
         const char* originColumn = sqlite3_column_origin_name(raw, i);
         const TAccessColumnInfo* origin = nullptr;
         if (originTable && originColumn) {
-            for (const TAccessColumnInfo& c : m_engine->Table(QString::fromUtf8(originTable)).columns) {
+            for (const TAccessColumnInfo& c :
+                 m_engine->Table(QString::fromUtf8(originTable)).columns) {
                 if (c.name == QString::fromUtf8(originColumn)) {
                     origin = &c;
                 }

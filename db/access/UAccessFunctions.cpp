@@ -21,9 +21,9 @@ namespace {
 const QDate kSerialZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
-const char* const kMonthNames[] = {"January", "February", "March",     "April",
-                                   "May",     "June",     "July",      "August",
-                                   "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
 const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                  "Thursday", "Friday", "Saturday"};
 
@@ -143,8 +143,8 @@ int FullYear(int year, int digits) {
 }
 
 std::optional<QTime> ParseTimePart(const QString& text) {
-    static const QRegularExpression kTime(
-        QStringLiteral("^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?\\s*([AaPp][Mm])?$"));
+    static const QRegularExpression kTime(QStringLiteral(
+        "^(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2})(?:\\.(\\d{1,3}))?)?\\s*([AaPp][Mm])?$"));
     const auto m = kTime.match(text.trimmed());
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(5).isEmpty()))
         return std::nullopt;
@@ -164,17 +164,20 @@ std::optional<QTime> ParseTimePart(const QString& text) {
 }
 
 std::optional<QDate> ParseDatePart(const QString& text) {
-    static const QRegularExpression kIso(QStringLiteral("^(\\d{3,4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    static const QRegularExpression kUs(QStringLiteral("^(\\d{1,2})[-/.](\\d{1,2})(?:[-/.](\\d{1,4}))?$"));
-    static const QRegularExpression kNamed(
-        QStringLiteral("^(?:(\\d{1,2})[- ]([A-Za-z]{3,9})|([A-Za-z]{3,9})[- ](\\d{1,2}),?)[- ](\\d{1,4})$"));
+    static const QRegularExpression kIso(
+        QStringLiteral("^(\\d{3,4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+    static const QRegularExpression kUs(
+        QStringLiteral("^(\\d{1,2})[-/.](\\d{1,2})(?:[-/.](\\d{1,4}))?$"));
+    static const QRegularExpression kNamed(QStringLiteral(
+        "^(?:(\\d{1,2})[- ]([A-Za-z]{3,9})|([A-Za-z]{3,9})[- ](\\d{1,2}),?)[- ](\\d{1,4})$"));
     const QString t = text.trimmed();
     QDate date;
     if (auto m = kIso.match(t); m.hasMatch()) {
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     } else if (auto u = kUs.match(t); u.hasMatch()) {
-        int year = u.captured(3).isEmpty() ? CurrentDateTime().date().year()
-                                           : FullYear(u.captured(3).toInt(), int(u.captured(3).size()));
+        int year = u.captured(3).isEmpty()
+                       ? CurrentDateTime().date().year()
+                       : FullYear(u.captured(3).toInt(), int(u.captured(3).size()));
         int month = u.captured(1).toInt();
         int day = u.captured(2).toInt();
         // Access reads m/d first and falls back to d/m when that is no date.
@@ -449,8 +452,7 @@ QDateTime TCall::DateOf(sqlite3_value* value) {
 
 using TFunction = void (*)(TCall&);
 
-template <TFunction F>
-void Invoke(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+template <TFunction F> void Invoke(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     try {
         TCall call(ctx, argc, argv);
         F(call);
@@ -828,7 +830,8 @@ void Round(TCall& c) {
     const qint64 digits = c.Has(1) ? c.Whole(1) : 0;
     if (digits < 0 || digits > 22)
         Fail("Invalid procedure call or argument");
-    c.ResultNumber(RoundHalfEven(c.Number(0), int(digits)), c.Type(0) == SQLITE_INTEGER || digits == 0);
+    c.ResultNumber(RoundHalfEven(c.Number(0), int(digits)),
+                   c.Type(0) == SQLITE_INTEGER || digits == 0);
 }
 void Sqr(TCall& c) {
     if (c.AnyNull())
@@ -854,7 +857,8 @@ void Log(TCall& c) {
 
 void Now(TCall& c) {
     const QDateTime now = CurrentDateTime();
-    c.ResultDate(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+    c.ResultDate(
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
 }
 void DateNow(TCall& c) {
     c.ResultDate(QDateTime(CurrentDateTime().date(), QTime(0, 0)));
@@ -864,8 +868,7 @@ void TimeNow(TCall& c) {
     c.ResultDate(QDateTime(kSerialZero, QTime(t.hour(), t.minute(), t.second())));
 }
 
-template <int (*Part)(const QDateTime&)>
-void DatePartOf(TCall& c) {
+template <int (*Part)(const QDateTime&)> void DatePartOf(TCall& c) {
     c.AnyNull() ? c.Null() : c.Result(qint64(Part(c.Date(0))));
 }
 int YearOf(const QDateTime& d) {
@@ -933,7 +936,7 @@ void MonthName(TCall& c) {
 QString Interval(const TCall& c) {
     const QString interval = c.Text(0).trimmed().toLower();
     static const QStringList kIntervals = {
-        QStringLiteral("yyyy"), QStringLiteral("q"), QStringLiteral("m"), QStringLiteral("y"),
+        QStringLiteral("yyyy"), QStringLiteral("q"), QStringLiteral("m"),  QStringLiteral("y"),
         QStringLiteral("d"),    QStringLiteral("w"), QStringLiteral("ww"), QStringLiteral("h"),
         QStringLiteral("n"),    QStringLiteral("s")};
     if (!kIntervals.contains(interval))
@@ -968,10 +971,11 @@ void DateAdd(TCall& c) {
         const qint64 unit = interval == QLatin1String("h")   ? 3600000
                             : interval == QLatin1String("n") ? 60000
                                                              : 1000;
-        const qint64 ms = kSerialZero.daysTo(d.date()) * kMsPerDay + d.time().msecsSinceStartOfDay() +
-                          n * unit;
+        const qint64 ms =
+            kSerialZero.daysTo(d.date()) * kMsPerDay + d.time().msecsSinceStartOfDay() + n * unit;
         const qint64 days = ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay);
-        r = QDateTime(kSerialZero.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsPerDay)));
+        r = QDateTime(kSerialZero.addDays(days),
+                      QTime::fromMSecsSinceStartOfDay(int(ms - days * kMsPerDay)));
     }
     c.ResultDate(r);
 }
@@ -1040,7 +1044,8 @@ void DatePart(TCall& c) {
     else if (interval == QLatin1String("w"))
         r = WeekdayNumber(date, FirstDay(c, 2));
     else if (interval == QLatin1String("ww"))
-        r = WeekIndex(date, FirstDay(c, 2)) - WeekIndex(QDate(date.year(), 1, 1), FirstDay(c, 2)) + 1;
+        r = WeekIndex(date, FirstDay(c, 2)) - WeekIndex(QDate(date.year(), 1, 1), FirstDay(c, 2)) +
+            1;
     else if (interval == QLatin1String("h"))
         r = d.time().hour();
     else if (interval == QLatin1String("n"))
@@ -1223,9 +1228,11 @@ void Format(TCall& c) {
     if (f.isEmpty())
         return c.Result(c.Text(0));
     static const QStringList kNumberFormats = {
-        QStringLiteral("general number"), QStringLiteral("currency"),   QStringLiteral("fixed"),
-        QStringLiteral("standard"),       QStringLiteral("percent"),    QStringLiteral("scientific"),
-        QStringLiteral("yes/no"),         QStringLiteral("true/false"), QStringLiteral("on/off")};
+        QStringLiteral("general number"), QStringLiteral("currency"),
+        QStringLiteral("fixed"),          QStringLiteral("standard"),
+        QStringLiteral("percent"),        QStringLiteral("scientific"),
+        QStringLiteral("yes/no"),         QStringLiteral("true/false"),
+        QStringLiteral("on/off")};
     if (!kNumberFormats.contains(f) &&
         (c.IsDate(0) || IsDatePicture(format) || f.endsWith(QLatin1String(" date")) ||
          f.endsWith(QLatin1String(" time"))))
@@ -1234,8 +1241,8 @@ void Format(TCall& c) {
     if (f == QLatin1String("general number"))
         return c.Result(NumberText(n));
     if (f == QLatin1String("currency"))
-        return c.Result(n < 0 ? QStringLiteral("($") + NumberPicture(-n, QStringLiteral("#,##0.00")) +
-                                    QLatin1Char(')')
+        return c.Result(n < 0 ? QStringLiteral("($") +
+                                    NumberPicture(-n, QStringLiteral("#,##0.00")) + QLatin1Char(')')
                               : QStringLiteral("$") + NumberPicture(n, QStringLiteral("#,##0.00")));
     if (f == QLatin1String("fixed"))
         return c.Result(NumberPicture(n, QStringLiteral("0.00")));
@@ -1365,7 +1372,8 @@ void Power(TCall& c) {
 void Negate(TCall& c) {
     if (c.AnyNull())
         return c.Null();
-    if (c.Type(0) == SQLITE_INTEGER && sqlite3_value_int64(c.Value(0)) != std::numeric_limits<qint64>::min())
+    if (c.Type(0) == SQLITE_INTEGER &&
+        sqlite3_value_int64(c.Value(0)) != std::numeric_limits<qint64>::min())
         return c.Result(-sqlite3_value_int64(c.Value(0)));
     if (c.IsDate(0))
         return c.ResultDate(AccessDateFromSerial(-c.Number(0)));
@@ -1395,8 +1403,7 @@ struct TKeptValue {
     bool set;
 };
 
-template <bool kFirst>
-void KeepStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <bool kFirst> void KeepStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, sizeof(TKeptValue)));
     if (!kept)
         return sqlite3_result_error_nomem(ctx);
@@ -1441,8 +1448,7 @@ void SpreadStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
-template <bool kSample, bool kRoot>
-void SpreadFinal(sqlite3_context* ctx) {
+template <bool kSample, bool kRoot> void SpreadFinal(sqlite3_context* ctx) {
     auto* s = static_cast<TSpread*>(sqlite3_aggregate_context(ctx, 0));
     const qint64 needed = kSample ? 2 : 1;
     if (!s || s->count < needed)
@@ -1574,8 +1580,7 @@ void DecimalPickFinal(sqlite3_context* ctx) {
 }
 
 // Min and Max of Currency and Decimal: compared as numbers, given back as stored.
-template <bool kMax>
-void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <bool kMax> void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
     auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, sizeof(TKeptValue)));

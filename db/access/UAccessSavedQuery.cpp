@@ -134,8 +134,9 @@ public:
     }
 
     QString Column(const TAccessQueryRow& row) const {
-        return row.name1.isEmpty() ? row.expression
-                                   : row.expression + QStringLiteral(" AS ") + AccessSqlName(row.name1);
+        return row.name1.isEmpty()
+                   ? row.expression
+                   : row.expression + QStringLiteral(" AS ") + AccessSqlName(row.name1);
     }
 
     QString SelectHead(bool star, const std::vector<const TAccessQueryRow*>& columns) const {
@@ -272,8 +273,9 @@ public:
             const bool descending = row->name1.startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
             orders << row->expression + (descending ? QStringLiteral(" DESC") : QString());
         }
-        return orders.isEmpty() ? QString()
-                                : kCrLf + QStringLiteral("ORDER BY ") + orders.join(QStringLiteral(", "));
+        return orders.isEmpty()
+                   ? QString()
+                   : kCrLf + QStringLiteral("ORDER BY ") + orders.join(QStringLiteral(", "));
     }
 
     QString Owner() const {
@@ -287,15 +289,15 @@ private:
 
 bool IsReservedForName(const QString& upper) {
     static const QStringList kWords = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),
-        QStringLiteral("ORDER"),  QStringLiteral("GROUP"),  QStringLiteral("BY"),
-        QStringLiteral("AND"),    QStringLiteral("OR"),     QStringLiteral("NOT"),
-        QStringLiteral("AS"),     QStringLiteral("ON"),     QStringLiteral("JOIN"),
-        QStringLiteral("UNION"),  QStringLiteral("SELECT"), QStringLiteral("TABLE"),
-        QStringLiteral("INTO"),   QStringLiteral("IN"),     QStringLiteral("IS"),
-        QStringLiteral("NULL"),   QStringLiteral("LIKE"),   QStringLiteral("HAVING"),
-        QStringLiteral("BETWEEN"), QStringLiteral("PIVOT"), QStringLiteral("TRANSFORM"),
-        QStringLiteral("VALUES"), QStringLiteral("SET"),    QStringLiteral("TOP")};
+        QStringLiteral("SELECT"),  QStringLiteral("FROM"),   QStringLiteral("WHERE"),
+        QStringLiteral("ORDER"),   QStringLiteral("GROUP"),  QStringLiteral("BY"),
+        QStringLiteral("AND"),     QStringLiteral("OR"),     QStringLiteral("NOT"),
+        QStringLiteral("AS"),      QStringLiteral("ON"),     QStringLiteral("JOIN"),
+        QStringLiteral("UNION"),   QStringLiteral("SELECT"), QStringLiteral("TABLE"),
+        QStringLiteral("INTO"),    QStringLiteral("IN"),     QStringLiteral("IS"),
+        QStringLiteral("NULL"),    QStringLiteral("LIKE"),   QStringLiteral("HAVING"),
+        QStringLiteral("BETWEEN"), QStringLiteral("PIVOT"),  QStringLiteral("TRANSFORM"),
+        QStringLiteral("VALUES"),  QStringLiteral("SET"),    QStringLiteral("TOP")};
     return kWords.contains(upper);
 }
 
@@ -365,9 +367,10 @@ TAccessQueryInfo RebuildAccessQuery(const QString& name, const std::vector<TAcce
         for (const TAccessQueryRow* column : columns) {
             if (!column->name2.isEmpty())
                 targets << column->name2;
-            values << column->expression + (column->name1.isEmpty()
-                                                 ? QString()
-                                                 : QStringLiteral(" AS ") + AccessSqlName(column->name1));
+            values << column->expression +
+                          (column->name1.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" AS ") + AccessSqlName(column->name1));
         }
         sql = QStringLiteral("INSERT INTO ") + target;
         if (!targets.isEmpty())
@@ -376,7 +379,8 @@ TAccessQueryInfo RebuildAccessQuery(const QString& name, const std::vector<TAcce
             QStringList plain;
             for (const TAccessQueryRow* column : columns)
                 plain << column->expression;
-            sql += kCrLf + QStringLiteral("VALUES (") + plain.join(QStringLiteral(", ")) + QLatin1Char(')');
+            sql += kCrLf + QStringLiteral("VALUES (") + plain.join(QStringLiteral(", ")) +
+                   QLatin1Char(')');
         } else {
             sql += kCrLf + r.SelectHead(star, {}) + values.join(QStringLiteral(", ")) + kCrLf +
                    QStringLiteral("FROM ") + r.From() + r.Conditions(false);

@@ -16,20 +16,20 @@ using TKind = TAccessToken::TKind;
 // name or an alias.
 const QSet<QString>& ReservedWords() {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"),    QStringLiteral("FROM"),     QStringLiteral("WHERE"),
-        QStringLiteral("ORDER"),     QStringLiteral("GROUP"),    QStringLiteral("BY"),
-        QStringLiteral("HAVING"),    QStringLiteral("AND"),      QStringLiteral("OR"),
-        QStringLiteral("NOT"),       QStringLiteral("AS"),       QStringLiteral("ON"),
-        QStringLiteral("JOIN"),      QStringLiteral("INNER"),    QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),     QStringLiteral("UNION"),    QStringLiteral("IS"),
-        QStringLiteral("NULL"),      QStringLiteral("LIKE"),     QStringLiteral("IN"),
-        QStringLiteral("BETWEEN"),   QStringLiteral("ASC"),      QStringLiteral("DESC"),
-        QStringLiteral("TOP"),       QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
-        QStringLiteral("INTO"),      QStringLiteral("MOD"),      QStringLiteral("TRUE"),
-        QStringLiteral("FALSE"),     QStringLiteral("PERCENT"),  QStringLiteral("TRANSFORM"),
-        QStringLiteral("PIVOT"),     QStringLiteral("WITH"),     QStringLiteral("OUTER"),
-        QStringLiteral("PARAMETERS"), QStringLiteral("EXISTS"), QStringLiteral("XOR"),
-        QStringLiteral("EQV"),       QStringLiteral("IMP"),       QStringLiteral("FULL"),
+        QStringLiteral("SELECT"),     QStringLiteral("FROM"),     QStringLiteral("WHERE"),
+        QStringLiteral("ORDER"),      QStringLiteral("GROUP"),    QStringLiteral("BY"),
+        QStringLiteral("HAVING"),     QStringLiteral("AND"),      QStringLiteral("OR"),
+        QStringLiteral("NOT"),        QStringLiteral("AS"),       QStringLiteral("ON"),
+        QStringLiteral("JOIN"),       QStringLiteral("INNER"),    QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),      QStringLiteral("UNION"),    QStringLiteral("IS"),
+        QStringLiteral("NULL"),       QStringLiteral("LIKE"),     QStringLiteral("IN"),
+        QStringLiteral("BETWEEN"),    QStringLiteral("ASC"),      QStringLiteral("DESC"),
+        QStringLiteral("TOP"),        QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("INTO"),       QStringLiteral("MOD"),      QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"),      QStringLiteral("PERCENT"),  QStringLiteral("TRANSFORM"),
+        QStringLiteral("PIVOT"),      QStringLiteral("WITH"),     QStringLiteral("OUTER"),
+        QStringLiteral("PARAMETERS"), QStringLiteral("EXISTS"),   QStringLiteral("XOR"),
+        QStringLiteral("EQV"),        QStringLiteral("IMP"),      QStringLiteral("FULL"),
         QStringLiteral("DISTINCTROW")};
     return words;
 }
@@ -187,25 +187,25 @@ const QSet<QString>& Aggregates() {
 // Access functions that run as access_<name> functions of the engine.
 const QSet<QString>& EngineFunctions() {
     static const QSet<QString> names = {
-        QStringLiteral("LEFT"),       QStringLiteral("RIGHT"),      QStringLiteral("MID"),
-        QStringLiteral("LEN"),        QStringLiteral("INSTR"),      QStringLiteral("INSTRREV"),
-        QStringLiteral("UCASE"),      QStringLiteral("LCASE"),      QStringLiteral("TRIM"),
-        QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),      QStringLiteral("SPACE"),
-        QStringLiteral("STRING"),     QStringLiteral("REPLACE"),    QStringLiteral("STRCOMP"),
-        QStringLiteral("STRREVERSE"), QStringLiteral("ASC"),        QStringLiteral("CHR"),
-        QStringLiteral("VAL"),        QStringLiteral("STR"),        QStringLiteral("FORMAT"),
-        QStringLiteral("CSTR"),       QStringLiteral("CINT"),       QStringLiteral("CLNG"),
-        QStringLiteral("CDBL"),       QStringLiteral("CSNG"),       QStringLiteral("CCUR"),
-        QStringLiteral("CDEC"),       QStringLiteral("CDATE"),      QStringLiteral("CBOOL"),
-        QStringLiteral("CBYTE"),      QStringLiteral("INT"),        QStringLiteral("FIX"),
-        QStringLiteral("ABS"),        QStringLiteral("SGN"),        QStringLiteral("ROUND"),
-        QStringLiteral("SQR"),        QStringLiteral("EXP"),        QStringLiteral("LOG"),
-        QStringLiteral("NOW"),        QStringLiteral("DATE"),       QStringLiteral("TIME"),
-        QStringLiteral("YEAR"),       QStringLiteral("MONTH"),      QStringLiteral("DAY"),
-        QStringLiteral("HOUR"),       QStringLiteral("MINUTE"),     QStringLiteral("SECOND"),
+        QStringLiteral("LEFT"),       QStringLiteral("RIGHT"),       QStringLiteral("MID"),
+        QStringLiteral("LEN"),        QStringLiteral("INSTR"),       QStringLiteral("INSTRREV"),
+        QStringLiteral("UCASE"),      QStringLiteral("LCASE"),       QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),       QStringLiteral("SPACE"),
+        QStringLiteral("STRING"),     QStringLiteral("REPLACE"),     QStringLiteral("STRCOMP"),
+        QStringLiteral("STRREVERSE"), QStringLiteral("ASC"),         QStringLiteral("CHR"),
+        QStringLiteral("VAL"),        QStringLiteral("STR"),         QStringLiteral("FORMAT"),
+        QStringLiteral("CSTR"),       QStringLiteral("CINT"),        QStringLiteral("CLNG"),
+        QStringLiteral("CDBL"),       QStringLiteral("CSNG"),        QStringLiteral("CCUR"),
+        QStringLiteral("CDEC"),       QStringLiteral("CDATE"),       QStringLiteral("CBOOL"),
+        QStringLiteral("CBYTE"),      QStringLiteral("INT"),         QStringLiteral("FIX"),
+        QStringLiteral("ABS"),        QStringLiteral("SGN"),         QStringLiteral("ROUND"),
+        QStringLiteral("SQR"),        QStringLiteral("EXP"),         QStringLiteral("LOG"),
+        QStringLiteral("NOW"),        QStringLiteral("DATE"),        QStringLiteral("TIME"),
+        QStringLiteral("YEAR"),       QStringLiteral("MONTH"),       QStringLiteral("DAY"),
+        QStringLiteral("HOUR"),       QStringLiteral("MINUTE"),      QStringLiteral("SECOND"),
         QStringLiteral("WEEKDAY"),    QStringLiteral("WEEKDAYNAME"), QStringLiteral("MONTHNAME"),
-        QStringLiteral("DATEADD"),    QStringLiteral("DATEDIFF"),   QStringLiteral("DATEPART"),
-        QStringLiteral("DATESERIAL"), QStringLiteral("DATEVALUE"),  QStringLiteral("TIMESERIAL"),
+        QStringLiteral("DATEADD"),    QStringLiteral("DATEDIFF"),    QStringLiteral("DATEPART"),
+        QStringLiteral("DATESERIAL"), QStringLiteral("DATEVALUE"),   QStringLiteral("TIMESERIAL"),
         QStringLiteral("TIMEVALUE")};
     return names;
 }
@@ -267,8 +267,8 @@ void TAccessSqlTranslator::Parameters() {
         const TAccessToken& name = Take();
         if (name.kind != TKind::Name && name.kind != TKind::Word)
             Unsupported(name, Describe(name) + QStringLiteral(" in PARAMETERS"));
-        QString text = name.kind == TKind::Name ? QLatin1Char('[') + name.text + QLatin1Char(']')
-                                                : name.text;
+        QString text =
+            name.kind == TKind::Name ? QLatin1Char('[') + name.text + QLatin1Char(']') : name.text;
         while (Peek().kind == TKind::Word && !IsWord("SELECT", 1) && Peek(1).kind == TKind::Word &&
                !IsSymbol(",", 1) && !IsSymbol(";", 1) && !IsSymbol("(", 1)) {
             text += QLatin1Char(' ') + Take().text; // a name of several words: User Name Text
@@ -287,10 +287,11 @@ void TAccessSqlTranslator::Parameters() {
 }
 
 void TAccessSqlTranslator::NeedsParameters(const QStringList& names, const QString& query) const {
-    const QString what = query.isEmpty() ? QStringLiteral("The query")
-                                         : QStringLiteral("The saved query ") + query;
-    throw TDbError(what + QStringLiteral(" needs values for its parameters, which cannot be given "
-                                         "here: ") +
+    const QString what =
+        query.isEmpty() ? QStringLiteral("The query") : QStringLiteral("The saved query ") + query;
+    throw TDbError(what +
+                       QStringLiteral(" needs values for its parameters, which cannot be given "
+                                      "here: ") +
                        names.join(QStringLiteral(", ")),
                    m_sql);
 }
@@ -539,9 +540,10 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
             names << QuoteName(name);
         m_scopes.pop_back();
         return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM (") + head + list + QStringLiteral(", RANK() OVER (ORDER BY ") +
-               rankOrder.join(QStringLiteral(", ")) + QStringLiteral(") AS \"access_top_rank\"") +
-               body + QStringLiteral(") WHERE \"access_top_rank\" <= ") + top +
+               QStringLiteral(" FROM (") + head + list +
+               QStringLiteral(", RANK() OVER (ORDER BY ") + rankOrder.join(QStringLiteral(", ")) +
+               QStringLiteral(") AS \"access_top_rank\"") + body +
+               QStringLiteral(") WHERE \"access_top_rank\" <= ") + top +
                QStringLiteral(" ORDER BY \"access_top_rank\"");
     }
     QString out = head + list + body;
@@ -664,9 +666,9 @@ QString TAccessSqlTranslator::Crosstab() {
         ExpectSymbol("(");
         do {
             const QString value = Primary();
-            const auto rows = m_context->Rows(QStringLiteral("SELECT quote(") + value +
-                                              QStringLiteral("), access_cstr(") + value +
-                                              QStringLiteral(")"));
+            const auto rows =
+                m_context->Rows(QStringLiteral("SELECT quote(") + value +
+                                QStringLiteral("), access_cstr(") + value + QStringLiteral(")"));
             values.emplace_back(rows.front().at(0), rows.front().at(1));
         } while (AcceptSymbol(","));
         ExpectSymbol(")");
@@ -723,9 +725,9 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
         return item;
     }
     // A bare column keeps its value untouched (Currency stays exact text).
-    const bool plainColumn =
-        AtName() && !IsSymbol("(", 1) &&
-        ((!IsSymbol(".", 1) && !IsSymbol("!", 1)) || (Peek(2).kind == TKind::Name || Peek(2).kind == TKind::Word));
+    const bool plainColumn = AtName() && !IsSymbol("(", 1) &&
+                             ((!IsSymbol(".", 1) && !IsSymbol("!", 1)) ||
+                              (Peek(2).kind == TKind::Name || Peek(2).kind == TKind::Word));
     const std::size_t start = m_next;
     if (plainColumn) {
         const TAccessToken first = Take();
@@ -745,8 +747,9 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
             const TAccessColumnInfo* info = nullptr;
             const TResolve found = Resolve(qualifier, column, &info);
             if (found == TResolve::Unknown && m_checkParameters)
-                NeedsParameters({qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
-                                QString());
+                NeedsParameters(
+                    {qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
+                    QString());
             Take();
             if (!qualifier.isEmpty()) {
                 Take();
@@ -754,8 +757,9 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
             }
             item.qualifier = qualifier;
             item.column = column;
-            item.sql = qualifier.isEmpty() ? QuoteName(column)
-                                           : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
+            item.sql = qualifier.isEmpty()
+                           ? QuoteName(column)
+                           : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
         }
     }
     if (item.sql.isEmpty()) {
@@ -855,9 +859,10 @@ bool TAccessSqlTranslator::JoinsTables() const {
             const QString upper = t.text.toUpper();
             if (upper == QLatin1String("JOIN"))
                 return true;
-            if (depth == 0 && (upper == QLatin1String("WHERE") || upper == QLatin1String("GROUP") ||
-                               upper == QLatin1String("ORDER") || upper == QLatin1String("HAVING") ||
-                               upper == QLatin1String("UNION") || upper == QLatin1String("PIVOT")))
+            if (depth == 0 &&
+                (upper == QLatin1String("WHERE") || upper == QLatin1String("GROUP") ||
+                 upper == QLatin1String("ORDER") || upper == QLatin1String("HAVING") ||
+                 upper == QLatin1String("UNION") || upper == QLatin1String("PIVOT")))
                 return false;
             if (upper == QLatin1String("SELECT") && depth > 0) {
                 // A derived table: skip to its closing parenthesis.
@@ -865,7 +870,8 @@ bool TAccessSqlTranslator::JoinsTables() const {
                 while (++i < m_tokens.size() && inner >= depth) {
                     if (m_tokens[i].kind == TKind::Symbol && m_tokens[i].text == QLatin1String("("))
                         ++inner;
-                    else if (m_tokens[i].kind == TKind::Symbol && m_tokens[i].text == QLatin1String(")"))
+                    else if (m_tokens[i].kind == TKind::Symbol &&
+                             m_tokens[i].text == QLatin1String(")"))
                         --inner;
                 }
                 --depth;
@@ -947,7 +953,8 @@ QString TAccessSqlTranslator::TablePrimary() {
         return QLatin1Char('(') + inner + QLatin1Char(')');
     }
     // Access's own form of a derived table: [SELECT ...]. AS x
-    if (token.kind == TKind::Name && token.text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) &&
+    if (token.kind == TKind::Name &&
+        token.text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) &&
         IsSymbol(".", 1)) {
         Take();
         Take();
@@ -989,7 +996,9 @@ QString TAccessSqlTranslator::TablePrimary() {
 
 QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query) {
     if (!AccessQueryReturnsRows(query.kind)) {
-        throw TDbError(QStringLiteral("The saved query ") + query.name + QStringLiteral(" is an action query (") + AccessQueryKindName(query.kind) +
+        throw TDbError(QStringLiteral("The saved query ") + query.name +
+                           QStringLiteral(" is an action query (") +
+                           AccessQueryKindName(query.kind) +
                            QStringLiteral(") and cannot be run: the Access database is "
                                           "opened read-only"),
                        m_sql);
@@ -1013,12 +1022,13 @@ QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAcces
     const QString alias = Alias(query.name);
     AddSource(alias, nullptr, m_context->ColumnNames(sql), true);
     if (m_materialize)
-        return QStringLiteral("(SELECT * FROM (") + sql + QStringLiteral(") LIMIT -1) AS ") + QuoteName(alias);
+        return QStringLiteral("(SELECT * FROM (") + sql + QStringLiteral(") LIMIT -1) AS ") +
+               QuoteName(alias);
     return QLatin1Char('(') + sql + QStringLiteral(") AS ") + QuoteName(alias);
 }
 
 std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
-                                                         const std::vector<TItem>& items) {
+                                                            const std::vector<TItem>& items) {
     QString item;
     QString ranked;
     if (compound && AtName() && !IsSymbol("(", 1)) {
@@ -1030,7 +1040,8 @@ std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
     } else if (Peek().kind == TKind::Number) {
         item = Take().text; // a result column by position
         const int position = item.toInt();
-        if (position >= 1 && position <= int(items.size()) && !items[std::size_t(position - 1)].star)
+        if (position >= 1 && position <= int(items.size()) &&
+            !items[std::size_t(position - 1)].star)
             ranked = items[std::size_t(position - 1)].sql + kCollate;
     } else {
         // A name that is no column of the sources may be a result column's alias.
@@ -1273,7 +1284,8 @@ QString TAccessSqlTranslator::ColumnReference() {
             Unsupported(Peek(), Describe(Peek()) + QStringLiteral(" where a name was expected"));
         parts << Take().text;
     }
-    if (parts.size() > 2 || parts.front().compare(QLatin1String("Forms"), Qt::CaseInsensitive) == 0 ||
+    if (parts.size() > 2 ||
+        parts.front().compare(QLatin1String("Forms"), Qt::CaseInsensitive) == 0 ||
         parts.front().compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0) {
         // Form and report references are values Access asks the open form for.
         NeedsParameters({parts.join(QLatin1Char('!'))}, QString());
@@ -1294,9 +1306,9 @@ QString TAccessSqlTranslator::ColumnReference() {
     return sql;
 }
 
-TAccessSqlTranslator::TResolve
-TAccessSqlTranslator::Resolve(const QString& qualifier, const QString& column,
-                              const TAccessColumnInfo** info) const {
+TAccessSqlTranslator::TResolve TAccessSqlTranslator::Resolve(const QString& qualifier,
+                                                             const QString& column,
+                                                             const TAccessColumnInfo** info) const {
     if (!m_context)
         return TResolve::Unsure;
     bool unsure = false;
@@ -1346,7 +1358,8 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     };
     if (Aggregates().contains(upper)) {
         m_aggregateSeen = true;
-        QString argument = countAll ? QString() : (arguments.isEmpty() ? QString() : arguments.front());
+        QString argument =
+            countAll ? QString() : (arguments.isEmpty() ? QString() : arguments.front());
         if (!countAll)
             argumentsNeeded(1, 1);
         if (!m_pivotFilter.isEmpty()) {
@@ -1355,8 +1368,8 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
             countAll = false;
         }
         // Currency and Decimal columns keep their exact values through Sum, Min and Max.
-        static const QRegularExpression kDecimalColumn(QStringLiteral(
-            "^access_num\\((\"(?:[^\"]|\"\")*\"(?:\\.\"(?:[^\"]|\"\")*\")?)\\)$"));
+        static const QRegularExpression kDecimalColumn(
+            QStringLiteral("^access_num\\((\"(?:[^\"]|\"\")*\"(?:\\.\"(?:[^\"]|\"\")*\")?)\\)$"));
         const auto decimal = kDecimalColumn.match(argument);
         if (decimal.hasMatch() && !distinct && m_pivotFilter.isEmpty() &&
             (upper == QLatin1String("SUM") || upper == QLatin1String("MIN") ||

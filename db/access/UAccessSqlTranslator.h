@@ -57,7 +57,7 @@ public:
 
 private:
     struct TSource {
-        QString key;     // alias or name as written
+        QString key; // alias or name as written
         QStringList columns;
         const TAccessTableInfo* table = nullptr; // not owned
         bool columnsKnown = false;

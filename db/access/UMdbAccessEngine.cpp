@@ -515,8 +515,9 @@ void TMdbAccessEngine::ReadSavedQueries(const std::vector<std::pair<qint64, QStr
     enum { kObjectId, kAttribute, kName1, kName2, kExpression, kFlag, kExtra };
     std::vector<std::vector<TAccessCell>> rows;
     try {
-        rows = ReadSystemTable(QStringLiteral("MSysQueries"), {"ObjectId", "Attribute", "Name1", "Name2",
-                                                               "Expression", "Flag", "LvExtra"});
+        rows = ReadSystemTable(
+            QStringLiteral("MSysQueries"),
+            {"ObjectId", "Attribute", "Name1", "Name2", "Expression", "Flag", "LvExtra"});
     } catch (const TError& error) {
         // The tables stay readable; only the queries are missing.
         TLog::Global().Error(QStringLiteral("TMdbAccessEngine: cannot read the saved queries of ") +
@@ -803,7 +804,8 @@ using TStatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>
 TStatementPtr PrepareOn(sqlite3* db, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) !=
+        SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(statement);
         throw TDbError(message, sql);
@@ -821,7 +823,8 @@ std::vector<QStringList> TMdbAccessEngine::Rows(const QString& sqliteSql) const 
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         QStringList row;
         for (int i = 0; i < columns; ++i) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
+            const auto* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
             row << (text ? QString::fromUtf8(text) : QString());
         }
         rows.push_back(row);

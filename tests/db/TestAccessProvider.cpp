@@ -363,22 +363,25 @@ TEST_F(AccessProviderTest, ActionAndParameterQueriesAreRefusedByName) {
               (QStringList{QStringLiteral("queryWithParameters"),
                            QStringLiteral("SelectTimeValueUsingParameter"), QStringLiteral("tq"),
                            QStringLiteral("Z"), QStringLiteral("Z qq")}));
-    const QString before = QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex());
+    const QString before =
+        QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex());
     TUniQuery query(&m_connection);
     struct TCase {
         const char* sql;
         const char* message;
     };
     for (const TCase& c :
-         {TCase{"select * from [InsertNewMembership]",
-                "The saved query InsertNewMembership is an action query (APPEND) and cannot be run"},
+         {TCase{
+              "select * from [InsertNewMembership]",
+              "The saved query InsertNewMembership is an action query (APPEND) and cannot be run"},
           TCase{"select * from [UpdateWhere]", "is an action query (UPDATE)"},
           TCase{"select * from createTable", "is an action query (DATA_DEFINITION)"},
           TCase{"select * from [queryWithParameters]",
                 "The saved query queryWithParameters needs values for its parameters, which cannot "
                 "be given here: a, [b \"]"},
           TCase{"select * from tq", "cannot be given here: ciccia"},
-          TCase{"select * from [Z qq]", "cannot be given here: Enter the country: Example: 'USA'"}}) {
+          TCase{"select * from [Z qq]",
+                "cannot be given here: Enter the country: Example: 'USA'"}}) {
         query.SetSQL(QString::fromUtf8(c.sql));
         try {
             query.Open();
@@ -388,7 +391,8 @@ TEST_F(AccessProviderTest, ActionAndParameterQueriesAreRefusedByName) {
                 << error.Message().toStdString();
         }
     }
-    EXPECT_EQ(QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex()), before);
+    EXPECT_EQ(QString::fromLatin1(FileHash(AccessFile(QStringLiteral("parameters.accdb"))).toHex()),
+              before);
 }
 
 } // namespace

@@ -100,8 +100,8 @@ QString Loose(const QString& sql) {
 }
 
 const QStringList kQueryFiles = {
-    QStringLiteral("queryTestV1997.mdb"),       QStringLiteral("queryTestV2007.accdb"),
-    QStringLiteral("parameters.accdb"),         QStringLiteral("badDb.accdb"),
+    QStringLiteral("queryTestV1997.mdb"),        QStringLiteral("queryTestV2007.accdb"),
+    QStringLiteral("parameters.accdb"),          QStringLiteral("badDb.accdb"),
     QStringLiteral("odbcLinkerTestV2007.accdb"), QStringLiteral("edge_V2000.mdb"),
     QStringLiteral("edge_V2010.accdb")};
 
@@ -129,7 +129,8 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
             const TAccessQueryInfo* query = engine->FindQuery(name);
             ASSERT_NE(query, nullptr);
             ++queries;
-            EXPECT_EQ(AccessQueryKindName(query->kind), want.value(QStringLiteral("type")).toString());
+            EXPECT_EQ(AccessQueryKindName(query->kind),
+                      want.value(QStringLiteral("type")).toString());
             EXPECT_EQ(query->hidden, name.startsWith(QLatin1String("~sq_")));
             EXPECT_EQ(engine->QueryNames().contains(name), !query->hidden);
             QStringList parameters;
@@ -163,7 +164,8 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
                     RunAccess(*engine, select);
                     ADD_FAILURE() << "a parameter query ran without values";
                 } catch (const TDbError& error) {
-                    EXPECT_TRUE(error.Message().contains(QLatin1String("needs values for its parameters")))
+                    EXPECT_TRUE(
+                        error.Message().contains(QLatin1String("needs values for its parameters")))
                         << error.Message().toStdString();
                     for (const QString& p : query->parameterNames)
                         EXPECT_TRUE(error.Message().contains(p)) << error.Message().toStdString();
@@ -181,8 +183,9 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
                 for (auto it = row.begin(); it != row.end(); ++it) {
                     static const QRegularExpression kUnnamed(QStringLiteral("^C(\\d+)$"));
                     const auto m = kUnnamed.match(it.key());
-                    renamed.insert(m.hasMatch() ? QStringLiteral("Expr%1").arg(999 + m.captured(1).toInt())
-                                                : it.key(),
+                    renamed.insert(m.hasMatch()
+                                       ? QStringLiteral("Expr%1").arg(999 + m.captured(1).toInt())
+                                       : it.key(),
                                    it.value());
                 }
                 wantRows.push_back(renamed);
@@ -191,16 +194,18 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
             for (const QJsonValue& c : want.value(QStringLiteral("columns")).toArray()) {
                 static const QRegularExpression kUnnamed(QStringLiteral("^C(\\d+)$"));
                 const auto m = kUnnamed.match(c.toString());
-                wantColumns << (m.hasMatch() ? QStringLiteral("Expr%1").arg(999 + m.captured(1).toInt())
-                                             : c.toString());
+                wantColumns << (m.hasMatch()
+                                    ? QStringLiteral("Expr%1").arg(999 + m.captured(1).toInt())
+                                    : c.toString());
             }
             EXPECT_EQ(ColumnNames(*engine, select), wantColumns);
             EXPECT_EQ(Multiset(RunAccess(*engine, select)), Multiset(wantRows));
             ++compared;
         }
     }
-    std::cout << queries << " saved queries, " << sqlMatches << " rebuilt as the expected SQL (loosely), "
-              << compared << " compared row for row\n";
+    std::cout << queries << " saved queries, " << sqlMatches
+              << " rebuilt as the expected SQL (loosely), " << compared
+              << " compared row for row\n";
     // SelectQuery of the two queryTest files differs only in the order of the
     // two conditions of one join: they are rebuilt in the order they are stored.
     EXPECT_EQ(sqlMatches, queries - 2);
@@ -209,12 +214,14 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
 
 TEST(AccessQueries, QueriesTheReferenceEngineCouldNotRun) {
     TARNWICK_REQUIRE_FIXTURES();
-    for (const QString& file : {QStringLiteral("queryTestV1997.mdb"), QStringLiteral("queryTestV2007.accdb")}) {
+    for (const QString& file :
+         {QStringLiteral("queryTestV1997.mdb"), QStringLiteral("queryTestV2007.accdb")}) {
         const auto engine = OpenFixture(file);
         // The tables are empty: the crosstab has its row headings and no pivot column.
         EXPECT_TRUE(RunAccess(*engine, QStringLiteral("select * from CrosstabQuery")).empty());
         EXPECT_EQ(ColumnNames(*engine, QStringLiteral("select * from CrosstabQuery")),
-                  (QStringList{QStringLiteral("col1"), QStringLiteral("col3"), QStringLiteral("AvgOfcol2")}));
+                  (QStringList{QStringLiteral("col1"), QStringLiteral("col3"),
+                               QStringLiteral("AvgOfcol2")}));
         // Its parts have no FROM: Table1.col1 is a value Access asks for.
         try {
             RunAccess(*engine, QStringLiteral("select * from UnionQuery"));
@@ -261,7 +268,7 @@ protected:
         QStringList values;
         for (const QJsonObject& row : rows) {
             const QJsonValue v = row.value(name);
-            values << (v.isNull() ? QStringLiteral("NULL")
+            values << (v.isNull()     ? QStringLiteral("NULL")
                        : v.isDouble() ? QString::number(qint64(v.toDouble()))
                                       : v.toString());
         }
@@ -350,14 +357,17 @@ TEST_P(AccessUserSql, JoinsOfParentAndChild) {
                     "Parent.ParentID = ParentNote.ParentID"),
               nested);
     // Two columns of one name are told apart by their table.
-    EXPECT_EQ(ColumnNames(*m_engine, QStringLiteral("SELECT Parent.*, Child.Name FROM Parent INNER "
-                                                    "JOIN Child ON Parent.ParentID = Child.ParentID")),
-              (QStringList{QStringLiteral("ParentID"), QStringLiteral("Parent.Name"),
-                           QStringLiteral("Child.Name")}));
+    EXPECT_EQ(
+        ColumnNames(*m_engine, QStringLiteral("SELECT Parent.*, Child.Name FROM Parent INNER "
+                                              "JOIN Child ON Parent.ParentID = Child.ParentID")),
+        (QStringList{QStringLiteral("ParentID"), QStringLiteral("Parent.Name"),
+                     QStringLiteral("Child.Name")}));
     // Totals per parent, with the aggregate condition in WHERE as Access allows.
-    const auto counted = RunAccess(*m_engine, QStringLiteral(
-        "SELECT Parent.Name, Count(*) AS N FROM Parent INNER JOIN Child ON Parent.ParentID = "
-        "Child.ParentID WHERE Count(*) >= 1 GROUP BY Parent.Name"));
+    const auto counted = RunAccess(
+        *m_engine,
+        QStringLiteral(
+            "SELECT Parent.Name, Count(*) AS N FROM Parent INNER JOIN Child ON Parent.ParentID = "
+            "Child.ParentID WHERE Count(*) >= 1 GROUP BY Parent.Name"));
     qint64 total = 0;
     for (const QJsonObject& row : counted)
         total += row.value("N").toInteger();
@@ -366,8 +376,10 @@ TEST_P(AccessUserSql, JoinsOfParentAndChild) {
 
 TEST_P(AccessUserSql, TopAndTopPercent) {
     QStringList ids = Column(Table(QStringLiteral("Dates")), QStringLiteral("ID"));
-    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
-    EXPECT_EQ(Run("select top 3 ID from Dates order by ID desc", QStringLiteral("ID")), ids.mid(0, 3));
+    std::sort(ids.begin(), ids.end(),
+              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    EXPECT_EQ(Run("select top 3 ID from Dates order by ID desc", QStringLiteral("ID")),
+              ids.mid(0, 3));
     // 10 percent of 39 rows is 3.9: Access gives 4.
     const qsizetype tenth = (ids.size() * 10 + 99) / 100;
     EXPECT_EQ(Run("select top 10 percent ID from Dates order by ID desc", QStringLiteral("ID")),
@@ -375,17 +387,20 @@ TEST_P(AccessUserSql, TopAndTopPercent) {
     // Rows that tie with the last one are kept, as Access does.
     QStringList parents = Column(Table(QStringLiteral("Child")), QStringLiteral("ParentID"));
     std::sort(parents.begin(), parents.end(), [](const QString& a, const QString& b) {
-        return a == QLatin1String("NULL") ? b != QLatin1String("NULL") : (b != QLatin1String("NULL") && a.toInt() < b.toInt());
+        return a == QLatin1String("NULL") ? b != QLatin1String("NULL")
+                                          : (b != QLatin1String("NULL") && a.toInt() < b.toInt());
     });
     const qsizetype ties = parents.count(parents[1]) - (parents[0] == parents[1] ? 1 : 0);
     EXPECT_EQ(Run("select top 2 ParentID from Child order by ParentID", QStringLiteral("ParentID")),
               parents.mid(0, 1 + ties));
     EXPECT_GT(ties, 1) << "the data should hold a tie at the second row";
-    EXPECT_EQ(RunAccess(*m_engine, QStringLiteral("select count(*) as n from (select top 5 * from Dates) as t"))
-                  .front()
-                  .value("n")
-                  .toInteger(),
-              5);
+    EXPECT_EQ(
+        RunAccess(*m_engine,
+                  QStringLiteral("select count(*) as n from (select top 5 * from Dates) as t"))
+            .front()
+            .value("n")
+            .toInteger(),
+        5);
 }
 
 TEST_P(AccessUserSql, LikePatterns) {
@@ -409,11 +424,13 @@ TEST_P(AccessUserSql, LikePatterns) {
                            TCase{"[!a-z]*", "^[^a-z]"}, TCase{"*n?ll*", "n.ll"}}) {
         const QString sql = QStringLiteral("select ID from Strings where TextC like '") +
                             QString::fromUtf8(c.like) + QStringLiteral("' order by ID");
-        EXPECT_EQ(Column(RunAccess(*m_engine, sql), QStringLiteral("ID")), expected(QString::fromUtf8(c.regex)))
+        EXPECT_EQ(Column(RunAccess(*m_engine, sql), QStringLiteral("ID")),
+                  expected(QString::fromUtf8(c.regex)))
             << c.like;
     }
-    EXPECT_EQ(Run("select count(*) as n from Strings where TextC not like '*'", QStringLiteral("n")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        Run("select count(*) as n from Strings where TextC not like '*'", QStringLiteral("n")),
+        QStringList{QStringLiteral("0")});
 }
 
 TEST_P(AccessUserSql, DateLiteralsAndDateFunctionsOnStoredDates) {
@@ -425,22 +442,27 @@ TEST_P(AccessUserSql, DateLiteralsAndDateFunctionsOnStoredDates) {
         if (!row.value("D").isNull() && d >= QLatin1String("1970-01-01 00:00:00") &&
             d < QLatin1String("2038-01-19 03:14:08"))
             between << QString::number(row.value("ID").toInteger());
-        years << (row.value("D").isNull() ? QStringLiteral("NULL") : QString::number(d.left(4).toInt()));
+        years << (row.value("D").isNull() ? QStringLiteral("NULL")
+                                          : QString::number(d.left(4).toInt()));
     }
-    EXPECT_EQ(Run("select ID from Dates where D >= #1/1/1970# and D < #1/19/2038 3:14:08 AM# order by ID",
-                  QStringLiteral("ID")),
-              between);
+    EXPECT_EQ(
+        Run("select ID from Dates where D >= #1/1/1970# and D < #1/19/2038 3:14:08 AM# order by ID",
+            QStringLiteral("ID")),
+        between);
     EXPECT_EQ(Run("select ID, Year(D) as Y from Dates order by ID", QStringLiteral("Y")), years);
     // A day added to a date is the day number plus one; past 9999-12-31 is an
     // overflow. (Before 1899-12-30 a time of day counts backwards in the day
     // number, which the date text does not keep: -0.25 and 0.25 read alike.)
-    const auto moved = RunAccess(*m_engine, QStringLiteral(
-        "select ID, CDbl(D + 1) - CDbl(D) as diff from Dates where D >= #12/30/1899# and D < #12/31/9999#"));
+    const auto moved =
+        RunAccess(*m_engine, QStringLiteral("select ID, CDbl(D + 1) - CDbl(D) as diff from Dates "
+                                            "where D >= #12/30/1899# and D < #12/31/9999#"));
     EXPECT_GT(moved.size(), std::size_t(20));
     for (const QJsonObject& row : moved)
-        EXPECT_EQ(row.value("diff").toString(), QStringLiteral("1.0")) << row.value("ID").toInteger();
-    EXPECT_THROW(RunAccess(*m_engine, QStringLiteral("select D + 1 from Dates where D >= #12/31/9999#")),
-                 TDbError);
+        EXPECT_EQ(row.value("diff").toString(), QStringLiteral("1.0"))
+            << row.value("ID").toInteger();
+    EXPECT_THROW(
+        RunAccess(*m_engine, QStringLiteral("select D + 1 from Dates where D >= #12/31/9999#")),
+        TDbError);
     EXPECT_EQ(Run("select format(#2/29/2024#, 'yyyy-mm-dd') as f from Dates where ID = 2",
                   QStringLiteral("f")),
               QStringList{QStringLiteral("2024-02-29")});
@@ -462,14 +484,18 @@ TEST_P(AccessUserSql, CurrencyComparesAndSortsAsANumber) {
     QStringList order;
     for (const auto& entry : sorted)
         order << entry.second;
-    EXPECT_EQ(Run("select ID from Currency where Amount > 1 order by ID", QStringLiteral("ID")), above);
-    EXPECT_EQ(Run("select ID from Currency where Amount is not null order by Amount, ID", QStringLiteral("ID")),
+    EXPECT_EQ(Run("select ID from Currency where Amount > 1 order by ID", QStringLiteral("ID")),
+              above);
+    EXPECT_EQ(Run("select ID from Currency where Amount is not null order by Amount, ID",
+                  QStringLiteral("ID")),
               order);
     // Sums are exact: a number when a double holds them, else the exact text.
-    EXPECT_EQ(Run("select sum(Amount) as s from Currency where ID between 5 and 10", QStringLiteral("s")),
-              QStringList{QStringLiteral("20.6")});
-    EXPECT_EQ(Run("select sum(Amount) as s from Currency where ID between 2 and 13", QStringLiteral("s")),
-              QStringList{QStringLiteral("100000001234568.5001")});
+    EXPECT_EQ(
+        Run("select sum(Amount) as s from Currency where ID between 5 and 10", QStringLiteral("s")),
+        QStringList{QStringLiteral("20.6")});
+    EXPECT_EQ(
+        Run("select sum(Amount) as s from Currency where ID between 2 and 13", QStringLiteral("s")),
+        QStringList{QStringLiteral("100000001234568.5001")});
     EXPECT_EQ(Run("select max(Amount) as m from Currency where ID < 14", QStringLiteral("m")),
               QStringList{QStringLiteral("100000000000000.0")});
     EXPECT_EQ(Run("select ID from Currency where ID < 12 group by ID having sum(Amount) > 1",
@@ -485,12 +511,14 @@ TEST_P(AccessUserSql, UnknownNamesAreParametersNotText) {
         RunAccess(*m_engine, QStringLiteral("select ParentID from Parent where Nope = 1"));
         ADD_FAILURE() << "an unknown column was read";
     } catch (const TDbError& error) {
-        EXPECT_TRUE(error.Message().contains(QLatin1String("needs values for its parameters, which cannot be given here: Nope")))
+        EXPECT_TRUE(error.Message().contains(
+            QLatin1String("needs values for its parameters, which cannot be given here: Nope")))
             << error.Message().toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EdgeFiles, AccessUserSql, ::testing::Values("edge_V2000.mdb", "edge_V2010.accdb"),
+INSTANTIATE_TEST_SUITE_P(EdgeFiles, AccessUserSql,
+                         ::testing::Values("edge_V2000.mdb", "edge_V2010.accdb"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return QString::fromUtf8(param.param).section('.', 0, 0).toStdString();
                          });

@@ -47,21 +47,24 @@ INSTANTIATE_TEST_SUITE_P(
         TTranslation{"Strings", "select * from T where a = \"it's\" or c='x''y'",
                      "SELECT * FROM \"T\" WHERE \"a\" = 'it''s' COLLATE \"ACCESS\" OR \"c\" = "
                      "'x''y' COLLATE \"ACCESS\""},
-        TTranslation{"Predicates",
-                     "SELECT a FROM T WHERE a IS NOT NULL AND b NOT IN (1, 2) AND c BETWEEN 1 AND "
-                     "5 AND d NOT LIKE 'ab*?'",
-                     "SELECT \"a\" AS \"a\" FROM \"T\" WHERE \"a\" IS NOT NULL AND \"b\" COLLATE "
-                     "\"ACCESS\" NOT IN (1, 2) AND \"c\" COLLATE \"ACCESS\" BETWEEN 1 AND 5 AND NOT "
-                     "access_like(\"d\", 'ab*?')"},
-        TTranslation{"Operators", "select a & b, a + b, a - b, a / b, a \\ b, a mod b, a ^ 2, -a from T",
-                     "SELECT access_concat(\"a\", \"b\") AS \"Expr1000\", access_add(\"a\", \"b\") AS "
-                     "\"Expr1001\", access_sub(\"a\", \"b\") AS \"Expr1002\", access_div(\"a\", \"b\") "
-                     "AS \"Expr1003\", access_idiv(\"a\", \"b\") AS \"Expr1004\", access_mod(\"a\", "
-                     "\"b\") AS \"Expr1005\", access_pow(\"a\", 2) AS \"Expr1006\", "
-                     "access_neg(\"a\") AS \"Expr1007\" FROM \"T\""},
-        TTranslation{"DateLiterals", "select * from T where d >= #1/2/2003# and d < #2003-01-03 13:45#",
-                     "SELECT * FROM \"T\" WHERE \"d\" >= '2003-01-02 00:00:00' COLLATE \"ACCESS\" AND "
-                     "\"d\" < '2003-01-03 13:45:00' COLLATE \"ACCESS\""},
+        TTranslation{
+            "Predicates",
+            "SELECT a FROM T WHERE a IS NOT NULL AND b NOT IN (1, 2) AND c BETWEEN 1 AND "
+            "5 AND d NOT LIKE 'ab*?'",
+            "SELECT \"a\" AS \"a\" FROM \"T\" WHERE \"a\" IS NOT NULL AND \"b\" COLLATE "
+            "\"ACCESS\" NOT IN (1, 2) AND \"c\" COLLATE \"ACCESS\" BETWEEN 1 AND 5 AND NOT "
+            "access_like(\"d\", 'ab*?')"},
+        TTranslation{
+            "Operators", "select a & b, a + b, a - b, a / b, a \\ b, a mod b, a ^ 2, -a from T",
+            "SELECT access_concat(\"a\", \"b\") AS \"Expr1000\", access_add(\"a\", \"b\") AS "
+            "\"Expr1001\", access_sub(\"a\", \"b\") AS \"Expr1002\", access_div(\"a\", \"b\") "
+            "AS \"Expr1003\", access_idiv(\"a\", \"b\") AS \"Expr1004\", access_mod(\"a\", "
+            "\"b\") AS \"Expr1005\", access_pow(\"a\", 2) AS \"Expr1006\", "
+            "access_neg(\"a\") AS \"Expr1007\" FROM \"T\""},
+        TTranslation{
+            "DateLiterals", "select * from T where d >= #1/2/2003# and d < #2003-01-03 13:45#",
+            "SELECT * FROM \"T\" WHERE \"d\" >= '2003-01-02 00:00:00' COLLATE \"ACCESS\" AND "
+            "\"d\" < '2003-01-03 13:45:00' COLLATE \"ACCESS\""},
         TTranslation{"NestedJoins",
                      "SELECT a.x FROM (A a INNER JOIN B ON a.x = B.x) LEFT JOIN C ON B.y = C.y",
                      "SELECT \"a\".\"x\" AS \"x\" FROM ((SELECT * FROM \"A\" LIMIT -1) AS \"a\" "
@@ -72,15 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "select a from T union all select b from U order by U.b",
                      "SELECT \"a\" AS \"a\" FROM \"T\" UNION ALL SELECT \"b\" AS \"b\" FROM \"U\" "
                      "ORDER BY \"b\""},
-        TTranslation{"AggregateConditionMovesToHaving",
-                     "select a from T where ((a > 1) and (sum(b) > 2)) group by a",
-                     "SELECT \"a\" AS \"a\" FROM \"T\" WHERE (\"a\" > 1 COLLATE \"ACCESS\") GROUP BY "
-                     "\"a\" COLLATE \"ACCESS\" HAVING (SUM(\"b\") > 2 COLLATE \"ACCESS\")"},
-        TTranslation{"ConditionalFunctions", "select IIf(a, 1, 2), Nz(b), Switch(c=1, 'x'), Choose(2, 'p', 'q') from T",
-                     "SELECT (CASE WHEN \"a\" THEN 1 ELSE 2 END) AS \"Expr1000\", COALESCE(\"b\", '') "
-                     "AS \"Expr1001\", (CASE WHEN \"c\" = 1 COLLATE \"ACCESS\" THEN 'x' END) AS "
-                     "\"Expr1002\", (CASE access_fix(2) WHEN 1 THEN 'p' WHEN 2 THEN 'q' END) AS "
-                     "\"Expr1003\" FROM \"T\""}),
+        TTranslation{
+            "AggregateConditionMovesToHaving",
+            "select a from T where ((a > 1) and (sum(b) > 2)) group by a",
+            "SELECT \"a\" AS \"a\" FROM \"T\" WHERE (\"a\" > 1 COLLATE \"ACCESS\") GROUP BY "
+            "\"a\" COLLATE \"ACCESS\" HAVING (SUM(\"b\") > 2 COLLATE \"ACCESS\")"},
+        TTranslation{
+            "ConditionalFunctions",
+            "select IIf(a, 1, 2), Nz(b), Switch(c=1, 'x'), Choose(2, 'p', 'q') from T",
+            "SELECT (CASE WHEN \"a\" THEN 1 ELSE 2 END) AS \"Expr1000\", COALESCE(\"b\", '') "
+            "AS \"Expr1001\", (CASE WHEN \"c\" = 1 COLLATE \"ACCESS\" THEN 'x' END) AS "
+            "\"Expr1002\", (CASE access_fix(2) WHEN 1 THEN 'p' WHEN 2 THEN 'q' END) AS "
+            "\"Expr1003\" FROM \"T\""}),
     [](const ::testing::TestParamInfo<TTranslation>& param) {
         return std::string(param.param.name);
     });
@@ -125,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "DISTINCTROW over several tables", "position 1"},
         TRefusal{"ExternalDatabase", "select * from T in 'c:\\x.mdb'", "another database",
                  "position 17"},
-        TRefusal{"Parameters", "PARAMETERS [p 1] Text(255), q Long; select * from T where a = [p 1]",
+        TRefusal{"Parameters",
+                 "PARAMETERS [p 1] Text(255), q Long; select * from T where a = [p 1]",
                  "needs values for its parameters", "[p 1], q"},
         TRefusal{"FormReference", "select * from T where a = [Forms]![F]![c]",
                  "needs values for its parameters", "Forms!F!c"},
@@ -161,7 +168,8 @@ public:
             return QStringLiteral("refused: ") + error.Message();
         }
         sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr) !=
+            SQLITE_OK) {
             sqlite3_finalize(raw);
             return QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(m_db.get()));
         }
@@ -194,31 +202,34 @@ void ExpectAll(AccessExpressions& test, QString (AccessExpressions::*evaluate)(c
 TEST_F(AccessExpressions, Operators) {
     EXPECT_VALUES(TCase{"'a' & NULL", "a"}, TCase{"NULL & NULL", "NULL"}, TCase{"1 & 2.5", "12.5"},
                   TCase{"'a' + 'b'", "ab"}, TCase{"'a' + NULL", "NULL"}, TCase{"'2' + 3", "5"},
-                  TCase{"1 + 2", "3"}, TCase{"7 / 2", "3.5"}, TCase{"1 / 0", "error: Division by zero"},
-                  TCase{"7 \\ 2", "3"}, TCase{"7.5 \\ 2", "4"}, TCase{"-7 \\ 2", "-3"},
-                  TCase{"7 mod 3", "1"}, TCase{"-7 mod 3", "-1"}, TCase{"6.5 mod 4", "2"},
-                  TCase{"2 ^ 10", "1024"}, TCase{"-2 ^ 2", "-4"}, TCase{"2 + 3 * 4", "14"},
-                  TCase{"'abc' = 'ABC'", "1"}, TCase{"'abc' < 'ABD'", "1"}, TCase{"True", "1"},
-                  TCase{"No", "0"}, TCase{"NULL = NULL", "NULL"}, TCase{"3 between 1 and 5", "1"},
+                  TCase{"1 + 2", "3"}, TCase{"7 / 2", "3.5"},
+                  TCase{"1 / 0", "error: Division by zero"}, TCase{"7 \\ 2", "3"},
+                  TCase{"7.5 \\ 2", "4"}, TCase{"-7 \\ 2", "-3"}, TCase{"7 mod 3", "1"},
+                  TCase{"-7 mod 3", "-1"}, TCase{"6.5 mod 4", "2"}, TCase{"2 ^ 10", "1024"},
+                  TCase{"-2 ^ 2", "-4"}, TCase{"2 + 3 * 4", "14"}, TCase{"'abc' = 'ABC'", "1"},
+                  TCase{"'abc' < 'ABD'", "1"}, TCase{"True", "1"}, TCase{"No", "0"},
+                  TCase{"NULL = NULL", "NULL"}, TCase{"3 between 1 and 5", "1"},
                   TCase{"'B' in ('a', 'b')", "1"});
 }
 
 TEST_F(AccessExpressions, DatesAndDateArithmetic) {
-    EXPECT_VALUES(TCase{"#1/2/2003#", "2003-01-02 00:00:00"},
-                  TCase{"#2003-01-02 13:45:10#", "2003-01-02 13:45:10"},
-                  TCase{"#13:45#", "1899-12-30 13:45:00"}, TCase{"#1 Feb 99#", "1999-02-01 00:00:00"},
-                  TCase{"#1/2/2003# + 1", "2003-01-03 00:00:00"},
-                  TCase{"#1/2/2003# - 0.5", "2003-01-01 12:00:00"},
-                  TCase{"#1/3/2003# - #1/2/2003#", "1.0"}, TCase{"#1/2/2003# < #1/10/2003#", "1"},
-                  TCase{"CDbl(#12/29/1899 06:00#)", "-1.25"}, TCase{"CDate(-1.25)", "1899-12-29 06:00:00"},
-                  TCase{"Now()", "2024-02-29 13:45:30"}, TCase{"Date()", "2024-02-29 00:00:00"},
-                  TCase{"Time()", "1899-12-30 13:45:30"}, TCase{"Int(Now())", "2024-02-29 00:00:00"});
+    EXPECT_VALUES(
+        TCase{"#1/2/2003#", "2003-01-02 00:00:00"},
+        TCase{"#2003-01-02 13:45:10#", "2003-01-02 13:45:10"},
+        TCase{"#13:45#", "1899-12-30 13:45:00"}, TCase{"#1 Feb 99#", "1999-02-01 00:00:00"},
+        TCase{"#1/2/2003# + 1", "2003-01-03 00:00:00"},
+        TCase{"#1/2/2003# - 0.5", "2003-01-01 12:00:00"}, TCase{"#1/3/2003# - #1/2/2003#", "1.0"},
+        TCase{"#1/2/2003# < #1/10/2003#", "1"}, TCase{"CDbl(#12/29/1899 06:00#)", "-1.25"},
+        TCase{"CDate(-1.25)", "1899-12-29 06:00:00"}, TCase{"Now()", "2024-02-29 13:45:30"},
+        TCase{"Date()", "2024-02-29 00:00:00"}, TCase{"Time()", "1899-12-30 13:45:30"},
+        TCase{"Int(Now())", "2024-02-29 00:00:00"});
 }
 
 TEST_F(AccessExpressions, DateFunctions) {
     EXPECT_VALUES(
-        TCase{"Year(#2/29/2024#)", "2024"}, TCase{"Month(NULL)", "NULL"}, TCase{"Day('2024-02-29 10:00:00')", "29"},
-        TCase{"Hour(#13:45:30#)", "13"}, TCase{"Minute(#13:45:30#)", "45"}, TCase{"Second(#13:45:30#)", "30"},
+        TCase{"Year(#2/29/2024#)", "2024"}, TCase{"Month(NULL)", "NULL"},
+        TCase{"Day('2024-02-29 10:00:00')", "29"}, TCase{"Hour(#13:45:30#)", "13"},
+        TCase{"Minute(#13:45:30#)", "45"}, TCase{"Second(#13:45:30#)", "30"},
         TCase{"Weekday(#2/29/2024#)", "5"}, TCase{"Weekday(#2/29/2024#, 2)", "4"},
         TCase{"WeekdayName(1)", "Sunday"}, TCase{"WeekdayName(1, True, 2)", "Mon"},
         TCase{"MonthName(2)", "February"}, TCase{"MonthName(12, 1)", "Dec"},
@@ -242,78 +253,83 @@ TEST_F(AccessExpressions, DateFunctions) {
 }
 
 TEST_F(AccessExpressions, TextFunctions) {
-    EXPECT_VALUES(TCase{"Left('abcdef', 2)", "ab"}, TCase{"Left(NULL, 2)", "NULL"},
-                  TCase{"Left('abc', -1)", "error: Invalid procedure call or argument"},
-                  TCase{"Right('abcdef', 10)", "abcdef"}, TCase{"Mid('abcdef', 2, 3)", "bcd"},
-                  TCase{"Mid('abcdef', 3)", "cdef"}, TCase{"Len('abc')", "3"}, TCase{"Len(NULL)", "NULL"},
-                  TCase{"Len(12.5)", "4"}, TCase{"InStr('abcabc', 'C')", "3"},
-                  TCase{"InStr(4, 'abcabc', 'c')", "6"}, TCase{"InStr(1, 'abc', 'C', 0)", "0"},
-                  TCase{"InStr('abc', '')", "1"}, TCase{"InStr(NULL, 'a')", "NULL"},
-                  TCase{"InStrRev('abcabc', 'b')", "5"}, TCase{"UCase('aé')", "AÉ"},
-                  TCase{"LCase('AB')", "ab"}, TCase{"Trim('  a b  ')", "a b"},
-                  TCase{"LTrim('  a ')", "a "}, TCase{"RTrim('  a ')", "  a"},
-                  TCase{"Space(3) & '|'", "   |"}, TCase{"String(3, 'xy')", "xxx"},
-                  TCase{"String(2, 65)", "AA"}, TCase{"Replace('aAaA', 'a', 'b')", "bAbA"},
-                  TCase{"Replace('aAaA', 'a', 'b', 1, -1, 1)", "bbbb"},
-                  TCase{"Replace('abcabc', 'b', '', 3)", "cac"}, TCase{"StrComp('a', 'A')", "0"},
-                  TCase{"StrComp('a', 'A', 0)", "1"}, TCase{"StrComp('a', NULL)", "NULL"},
-                  TCase{"StrReverse('abc')", "cba"}, TCase{"Asc('A')", "65"}, TCase{"Asc('€')", "128"},
-                  TCase{"Chr(65)", "A"}, TCase{"Chr(128)", "€"}, TCase{"Val(' 1 2.5abc')", "12.5"},
-                  TCase{"Val('&H1F')", "31.0"}, TCase{"Val('x')", "0.0"}, TCase{"Str(5)", " 5"},
-                  TCase{"Str(-5)", "-5"}, TCase{"'a' like 'A*'", "1"}, TCase{"'a1' like '?#'", "1"},
-                  TCase{"'b' like '[a-c]'", "1"}, TCase{"'b' like '[!a-c]'", "0"},
-                  TCase{"'a*b' like 'a[*]b'", "1"}, TCase{"'axxb' like 'a*b'", "1"},
-                  TCase{"'abc' like 'a?'", "0"}, TCase{"NULL like '*'", "NULL"},
-                  TCase{"'50%' like '*[%]'", "1"});
+    EXPECT_VALUES(
+        TCase{"Left('abcdef', 2)", "ab"}, TCase{"Left(NULL, 2)", "NULL"},
+        TCase{"Left('abc', -1)", "error: Invalid procedure call or argument"},
+        TCase{"Right('abcdef', 10)", "abcdef"}, TCase{"Mid('abcdef', 2, 3)", "bcd"},
+        TCase{"Mid('abcdef', 3)", "cdef"}, TCase{"Len('abc')", "3"}, TCase{"Len(NULL)", "NULL"},
+        TCase{"Len(12.5)", "4"}, TCase{"InStr('abcabc', 'C')", "3"},
+        TCase{"InStr(4, 'abcabc', 'c')", "6"}, TCase{"InStr(1, 'abc', 'C', 0)", "0"},
+        TCase{"InStr('abc', '')", "1"}, TCase{"InStr(NULL, 'a')", "NULL"},
+        TCase{"InStrRev('abcabc', 'b')", "5"}, TCase{"UCase('aé')", "AÉ"},
+        TCase{"LCase('AB')", "ab"}, TCase{"Trim('  a b  ')", "a b"}, TCase{"LTrim('  a ')", "a "},
+        TCase{"RTrim('  a ')", "  a"}, TCase{"Space(3) & '|'", "   |"},
+        TCase{"String(3, 'xy')", "xxx"}, TCase{"String(2, 65)", "AA"},
+        TCase{"Replace('aAaA', 'a', 'b')", "bAbA"},
+        TCase{"Replace('aAaA', 'a', 'b', 1, -1, 1)", "bbbb"},
+        TCase{"Replace('abcabc', 'b', '', 3)", "cac"}, TCase{"StrComp('a', 'A')", "0"},
+        TCase{"StrComp('a', 'A', 0)", "1"}, TCase{"StrComp('a', NULL)", "NULL"},
+        TCase{"StrReverse('abc')", "cba"}, TCase{"Asc('A')", "65"}, TCase{"Asc('€')", "128"},
+        TCase{"Chr(65)", "A"}, TCase{"Chr(128)", "€"}, TCase{"Val(' 1 2.5abc')", "12.5"},
+        TCase{"Val('&H1F')", "31.0"}, TCase{"Val('x')", "0.0"}, TCase{"Str(5)", " 5"},
+        TCase{"Str(-5)", "-5"}, TCase{"'a' like 'A*'", "1"}, TCase{"'a1' like '?#'", "1"},
+        TCase{"'b' like '[a-c]'", "1"}, TCase{"'b' like '[!a-c]'", "0"},
+        TCase{"'a*b' like 'a[*]b'", "1"}, TCase{"'axxb' like 'a*b'", "1"},
+        TCase{"'abc' like 'a?'", "0"}, TCase{"NULL like '*'", "NULL"},
+        TCase{"'50%' like '*[%]'", "1"});
 }
 
 TEST_F(AccessExpressions, ConversionAndNumberFunctions) {
     EXPECT_VALUES(TCase{"CStr(12.5)", "12.5"}, TCase{"CStr(NULL)", "NULL"}, TCase{"CInt(2.5)", "2"},
                   TCase{"CInt(3.5)", "4"}, TCase{"CInt('-2.5')", "-2"},
-                  TCase{"CInt(40000)", "error: Overflow"}, TCase{"CLng(2147483647.4)", "2147483647"},
-                  TCase{"CByte(256)", "error: Overflow"}, TCase{"CDbl('1.5')", "1.5"},
-                  TCase{"CDbl('x')", "error: Type mismatch"}, TCase{"CSng(0.1)", "0.100000001490116"},
-                  TCase{"CCur(1.00005)", "1.0"}, TCase{"CCur(1.00015)", "1.0002"},
-                  TCase{"CDec('12.5')", "12.5"}, TCase{"CDate('2/3/2024')", "2024-02-03 00:00:00"},
-                  TCase{"CBool('yes')", "1"}, TCase{"CBool(0)", "0"}, TCase{"Int(-2.5)", "-3.0"},
-                  TCase{"Fix(-2.5)", "-2.0"}, TCase{"Int(7)", "7"}, TCase{"Abs(-3)", "3"},
-                  TCase{"Sgn(-0.5)", "-1"}, TCase{"Round(2.5)", "2"}, TCase{"Round(3.5)", "4"},
+                  TCase{"CInt(40000)", "error: Overflow"},
+                  TCase{"CLng(2147483647.4)", "2147483647"}, TCase{"CByte(256)", "error: Overflow"},
+                  TCase{"CDbl('1.5')", "1.5"}, TCase{"CDbl('x')", "error: Type mismatch"},
+                  TCase{"CSng(0.1)", "0.100000001490116"}, TCase{"CCur(1.00005)", "1.0"},
+                  TCase{"CCur(1.00015)", "1.0002"}, TCase{"CDec('12.5')", "12.5"},
+                  TCase{"CDate('2/3/2024')", "2024-02-03 00:00:00"}, TCase{"CBool('yes')", "1"},
+                  TCase{"CBool(0)", "0"}, TCase{"Int(-2.5)", "-3.0"}, TCase{"Fix(-2.5)", "-2.0"},
+                  TCase{"Int(7)", "7"}, TCase{"Abs(-3)", "3"}, TCase{"Sgn(-0.5)", "-1"},
+                  TCase{"Round(2.5)", "2"}, TCase{"Round(3.5)", "4"},
                   TCase{"Round(2.675, 2)", "2.68"}, TCase{"Round(0.125, 2)", "0.12"},
                   TCase{"Round(NULL)", "NULL"}, TCase{"Sqr(16)", "4.0"},
-                  TCase{"Sqr(-1)", "error: Invalid procedure call or argument"}, TCase{"Exp(0)", "1.0"},
-                  TCase{"Log(1)", "0.0"}, TCase{"IIf(NULL, 'y', 'n')", "n"}, TCase{"Nz(NULL, 5)", "5"},
-                  TCase{"Nz(NULL)", ""}, TCase{"IsNull(NULL)", "1"}, TCase{"Switch(1=2, 'a', 2=2, 'b')", "b"},
-                  TCase{"Switch(1=2, 'a')", "NULL"}, TCase{"Choose(2.4, 'a', 'b')", "b"},
-                  TCase{"Choose(5, 'a')", "NULL"});
+                  TCase{"Sqr(-1)", "error: Invalid procedure call or argument"},
+                  TCase{"Exp(0)", "1.0"}, TCase{"Log(1)", "0.0"}, TCase{"IIf(NULL, 'y', 'n')", "n"},
+                  TCase{"Nz(NULL, 5)", "5"}, TCase{"Nz(NULL)", ""}, TCase{"IsNull(NULL)", "1"},
+                  TCase{"Switch(1=2, 'a', 2=2, 'b')", "b"}, TCase{"Switch(1=2, 'a')", "NULL"},
+                  TCase{"Choose(2.4, 'a', 'b')", "b"}, TCase{"Choose(5, 'a')", "NULL"});
 }
 
 TEST_F(AccessExpressions, Format) {
-    EXPECT_VALUES(TCase{"Format(#2/29/2024 13:05:09#, 'yyyy-mm-dd hh:nn:ss')", "2024-02-29 13:05:09"},
-                  TCase{"Format(#2/29/2024#, 'dd/mm/yy')", "29/02/24"},
-                  TCase{"Format(#2/29/2024#, 'mmmm d, yyyy')", "February 29, 2024"},
-                  TCase{"Format(#2/29/2024#, 'ddd')", "Thu"},
-                  TCase{"Format(#2/29/2024 13:05#, 'Short Date')", "2/29/2024"},
-                  TCase{"Format(#2/29/2024 13:05#, 'Long Date')", "Thursday, February 29, 2024"},
-                  TCase{"Format(#2/29/2024 13:05#, 'Short Time')", "13:05"},
-                  TCase{"Format(#2/29/2024 13:05#, 'General Date')", "2/29/2024 1:05:00 PM"},
-                  TCase{"Format(#8/15/2024#, 'q')", "3"}, TCase{"Format(1234.5, '0.00')", "1234.50"},
-                  TCase{"Format(1234.5, '#,##0.00')", "1,234.50"}, TCase{"Format(0.5, '0%')", "50%"},
-                  TCase{"Format(-3, '0;(0)')", "(3)"}, TCase{"Format(1234.5, 'Currency')", "$1,234.50"},
-                  TCase{"Format(1234.5, 'Standard')", "1,234.50"}, TCase{"Format(0.25, 'Percent')", "25.00%"},
-                  TCase{"Format(1, 'Yes/No')", "Yes"}, TCase{"Format(12345, 'Scientific')", "1.23E+04"},
-                  TCase{"Format(NULL, '0')", "NULL"}, TCase{"Format(2.5)", "2.5"});
+    EXPECT_VALUES(
+        TCase{"Format(#2/29/2024 13:05:09#, 'yyyy-mm-dd hh:nn:ss')", "2024-02-29 13:05:09"},
+        TCase{"Format(#2/29/2024#, 'dd/mm/yy')", "29/02/24"},
+        TCase{"Format(#2/29/2024#, 'mmmm d, yyyy')", "February 29, 2024"},
+        TCase{"Format(#2/29/2024#, 'ddd')", "Thu"},
+        TCase{"Format(#2/29/2024 13:05#, 'Short Date')", "2/29/2024"},
+        TCase{"Format(#2/29/2024 13:05#, 'Long Date')", "Thursday, February 29, 2024"},
+        TCase{"Format(#2/29/2024 13:05#, 'Short Time')", "13:05"},
+        TCase{"Format(#2/29/2024 13:05#, 'General Date')", "2/29/2024 1:05:00 PM"},
+        TCase{"Format(#8/15/2024#, 'q')", "3"}, TCase{"Format(1234.5, '0.00')", "1234.50"},
+        TCase{"Format(1234.5, '#,##0.00')", "1,234.50"}, TCase{"Format(0.5, '0%')", "50%"},
+        TCase{"Format(-3, '0;(0)')", "(3)"}, TCase{"Format(1234.5, 'Currency')", "$1,234.50"},
+        TCase{"Format(1234.5, 'Standard')", "1,234.50"}, TCase{"Format(0.25, 'Percent')", "25.00%"},
+        TCase{"Format(1, 'Yes/No')", "Yes"}, TCase{"Format(12345, 'Scientific')", "1.23E+04"},
+        TCase{"Format(NULL, '0')", "NULL"}, TCase{"Format(2.5)", "2.5"});
 }
 
 TEST_F(AccessExpressions, Aggregates) {
-    ASSERT_EQ(sqlite3_exec(m_db.get(),
-                           "CREATE TABLE T (g TEXT, v REAL); INSERT INTO T VALUES ('a', 2), ('a', NULL), "
-                           "('a', 4), ('b', 5)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(m_db.get(),
+                     "CREATE TABLE T (g TEXT, v REAL); INSERT INTO T VALUES ('a', 2), ('a', NULL), "
+                     "('a', 4), ('b', 5)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     auto column = [&](const char* accessSql) {
         const QString sql = TAccessSqlTranslator().Translate(QString::fromUtf8(accessSql));
         sqlite3_stmt* raw = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr), SQLITE_OK)
+        EXPECT_EQ(sqlite3_prepare_v2(m_db.get(), sql.toUtf8().constData(), -1, &raw, nullptr),
+                  SQLITE_OK)
             << sqlite3_errmsg(m_db.get());
         TStmtPtr statement(raw, &sqlite3_finalize);
         QStringList values;
@@ -333,8 +349,10 @@ TEST_F(AccessExpressions, Aggregates) {
     EXPECT_EQ(column("select VarP(v) from T where g = 'a'"), "1.0");
     EXPECT_EQ(column("select Sum(v) from T where g = 'A'"), "6.0");
     EXPECT_EQ(column("select Count(*) from T group by UCase(g) & '' order by 1"), "1,3");
-    ASSERT_EQ(sqlite3_exec(m_db.get(), "INSERT INTO T VALUES ('A', 1)", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(column("select Count(*) from T group by g order by 1"), "1,4") << "groups ignore case";
+    ASSERT_EQ(sqlite3_exec(m_db.get(), "INSERT INTO T VALUES ('A', 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(column("select Count(*) from T group by g order by 1"), "1,4")
+        << "groups ignore case";
     EXPECT_EQ(column("select Count(*) from T where g = 'a' with owneraccess option;"), "4");
     EXPECT_EQ(column("select Avg(v) from T where v is null"), "NULL");
 }
