@@ -1101,14 +1101,43 @@ QString TAccessSqlTranslator::NotExpression() {
     return Comparison();
 }
 
+bool TAccessSqlTranslator::IsDateColumn(const QString& operand) const {
+    return m_dateColumns.contains(operand);
+}
+
+bool TAccessSqlTranslator::IsDateValue(const QString& operand) const {
+    static const char* const kDateFunctions[] = {
+        "access_now(",       "access_date(",       "access_time(",
+        "access_cdate(",     "access_dateadd(",    "access_dateserial(",
+        "access_datevalue(", "access_timeserial(", "access_timevalue("};
+    if (IsDateColumn(operand) || m_dateLiterals.contains(operand))
+        return true;
+    for (const char* function : kDateFunctions) {
+        if (operand.startsWith(QLatin1String(function)))
+            return true;
+    }
+    return false;
+}
+
+// A Date/Time column compared with a number or a text compares with the
+// date that value stands for: the column's values are date texts.
+QString TAccessSqlTranslator::AsDateFor(const QString& column, const QString& other) const {
+    if (IsDateColumn(column) && !IsDateValue(other) && other != QLatin1String("NULL"))
+        return QStringLiteral("access_cdate(") + other + QLatin1Char(')');
+    return other;
+}
+
 QString TAccessSqlTranslator::Comparison() {
     QString left = Concatenation();
     static const char* const kOperators[] = {"=", "<>", "<=", ">=", "<", ">"};
     for (const char* op : kOperators) {
         if (AcceptSymbol(op)) {
+            QString right = Concatenation();
+            const QString newLeft = AsDateFor(right, left);
+            right = AsDateFor(left, right);
             // Text compares without regard to case, as in Access.
-            return left + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') +
-                   Concatenation() + kCollate;
+            return newLeft + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + right +
+                   kCollate;
         }
     }
     if (AcceptWord("IS")) {
@@ -1132,9 +1161,9 @@ QString TAccessSqlTranslator::Comparison() {
         if (IsWord("SELECT")) {
             list = Statement();
         } else {
-            QStringList values{Expression()};
+            QStringList values{AsDateFor(left, Expression())};
             while (AcceptSymbol(","))
-                values << Expression();
+                values << AsDateFor(left, Expression());
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
@@ -1143,10 +1172,10 @@ QString TAccessSqlTranslator::Comparison() {
     }
     if (IsWord("BETWEEN")) {
         Take();
-        const QString low = Concatenation();
+        const QString low = AsDateFor(left, Concatenation());
         ExpectWord("AND");
         return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("BETWEEN ") + low +
-               QStringLiteral(" AND ") + Concatenation();
+               QStringLiteral(" AND ") + AsDateFor(left, Concatenation());
     }
     if (negated) {
         Unsupported(Peek(), QStringLiteral("NOT here"));
@@ -1233,7 +1262,9 @@ QString TAccessSqlTranslator::Primary() {
         if (!date)
             Unsupported(token, QStringLiteral("date literal #") + token.text + QLatin1Char('#'));
         Take();
-        return QuoteString(AccessDateText(*date));
+        const QString literal = QuoteString(AccessDateText(*date));
+        m_dateLiterals.insert(literal);
+        return literal;
     }
     case TKind::Symbol:
         if (token.text == QLatin1String("(")) {
@@ -1251,10 +1282,10 @@ QString TAccessSqlTranslator::Primary() {
             return QStringLiteral("NULL");
         }
         if (IsWord("TRUE") || IsWord("YES") || IsWord("FALSE") || IsWord("NO")) {
-            // Yes/No columns come as 1 and 0 from the virtual tables.
+            // Access's True is -1; Yes/No columns read in expressions give -1 too.
             const bool yes = IsWord("TRUE") || IsWord("YES");
             Take();
-            return yes ? QStringLiteral("1") : QStringLiteral("0");
+            return yes ? QStringLiteral("-1") : QStringLiteral("0");
         }
         if (IsWord("EXISTS")) {
             Take();
@@ -1303,6 +1334,12 @@ QString TAccessSqlTranslator::ColumnReference() {
     // Currency and Decimal travel as exact text; in expressions they are numbers.
     if (info && IsDecimalText(*info))
         return QStringLiteral("access_num(") + sql + QLatin1Char(')');
+    // Yes is 1 in the tables and -1 in Access's expressions (Sum counts down).
+    if (info && info->type == TAccessType::Boolean)
+        return QStringLiteral("(-") + sql + QLatin1Char(')');
+    if (info &&
+        (info->type == TAccessType::ShortDateTime || info->type == TAccessType::ExtDateTime))
+        m_dateColumns.insert(sql);
     return sql;
 }
 

@@ -8,6 +8,7 @@
 
 #include "db/access/UAccessEngine.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -111,6 +112,9 @@ private:
     QString AndExpression();
     QString NotExpression();
     QString Comparison();
+    bool IsDateColumn(const QString& operand) const;
+    bool IsDateValue(const QString& operand) const;
+    QString AsDateFor(const QString& column, const QString& other) const;
     QString Concatenation();
     QString Additive();
     QString ModExpression();
@@ -137,6 +141,8 @@ private:
     bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)
     QString m_pivotFilter;         // crosstab: the condition each aggregate gets
     bool m_materialize = false;    // tables of the FROM being read are joined
+    QSet<QString> m_dateColumns;   // translated references of Date/Time columns
+    QSet<QString> m_dateLiterals;  // translated #date# literals
     QStringList m_names;           // result column names of the last select list
     bool m_namesComplete = false;  // ... when no * was left unexpanded
 };

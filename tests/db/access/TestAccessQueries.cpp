@@ -506,6 +506,55 @@ TEST_P(AccessUserSql, CurrencyComparesAndSortsAsANumber) {
               QStringList{QStringLiteral("922337203685477.5807")});
 }
 
+TEST_P(AccessUserSql, YesNoIsMinusOneInExpressions) {
+    qint64 both = 0;
+    qint64 flags = 0;
+    for (const QJsonObject& row : Table(QStringLiteral("Booleans"))) {
+        flags += row.value("Flag").toBool() ? 1 : 0;
+        both += row.value("Flag").toBool() && row.value("Flag2").toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(Run("select count(*) as n from Booleans where Flag = True", QStringLiteral("n")),
+              QStringList{QString::number(flags)});
+    EXPECT_EQ(Run("select count(*) as n from Booleans where Flag = -1 and Flag2 = Yes",
+                  QStringLiteral("n")),
+              QStringList{QString::number(both)});
+    EXPECT_EQ(Run("select count(*) as n from Booleans where not Flag", QStringLiteral("n")),
+              QStringList{QString::number(5 - flags)});
+    // Access counts Yes values down: Sum of -1s.
+    EXPECT_EQ(Run("select sum(Flag) as s from Booleans", QStringLiteral("s")),
+              QStringList{QString::number(-flags)});
+    // The column itself still reads as a Yes/No value.
+    const auto rows =
+        RunAccess(*m_engine, QStringLiteral("select Flag from Booleans where ID = 1"));
+    EXPECT_EQ(rows.front().value("Flag"), QJsonValue(true));
+}
+
+TEST_P(AccessUserSql, DatesCompareWithNumbersAndTextsAsDates) {
+    QStringList after;
+    for (const QJsonObject& row : Table(QStringLiteral("Dates"))) {
+        if (!row.value("D").isNull() &&
+            row.value("D").toString() >= QLatin1String("2000-01-01 00:00:00"))
+            after << QString::number(row.value("ID").toInteger());
+    }
+    ASSERT_FALSE(after.isEmpty());
+    // 36526 is 2000-01-01 as a day number.
+    EXPECT_EQ(Run("select ID from Dates where D >= 36526 order by ID", QStringLiteral("ID")),
+              after);
+    EXPECT_EQ(Run("select ID from Dates where D >= '1/1/2000' order by ID", QStringLiteral("ID")),
+              after);
+    EXPECT_EQ(Run("select ID from Dates where '2000-01-01' <= D order by ID", QStringLiteral("ID")),
+              after);
+    EXPECT_THROW(
+        RunAccess(*m_engine,
+                  QStringLiteral("select ID from Dates where D < DateSerial(9999, 12, 31) + 1")),
+        TDbError)
+        << "past the last day is an overflow";
+    EXPECT_EQ(Run("select ID from Dates where D between 36526 and '9999-12-31 23:59:59.999' "
+                  "order by ID",
+                  QStringLiteral("ID")),
+              after);
+}
+
 TEST_P(AccessUserSql, UnknownNamesAreParametersNotText) {
     try {
         RunAccess(*m_engine, QStringLiteral("select ParentID from Parent where Nope = 1"));

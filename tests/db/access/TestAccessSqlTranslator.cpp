@@ -207,7 +207,7 @@ TEST_F(AccessExpressions, Operators) {
                   TCase{"7.5 \\ 2", "4"}, TCase{"-7 \\ 2", "-3"}, TCase{"7 mod 3", "1"},
                   TCase{"-7 mod 3", "-1"}, TCase{"6.5 mod 4", "2"}, TCase{"2 ^ 10", "1024"},
                   TCase{"-2 ^ 2", "-4"}, TCase{"2 + 3 * 4", "14"}, TCase{"'abc' = 'ABC'", "1"},
-                  TCase{"'abc' < 'ABD'", "1"}, TCase{"True", "1"}, TCase{"No", "0"},
+                  TCase{"'abc' < 'ABD'", "1"}, TCase{"True", "-1"}, TCase{"No", "0"},
                   TCase{"NULL = NULL", "NULL"}, TCase{"3 between 1 and 5", "1"},
                   TCase{"'B' in ('a', 'b')", "1"});
 }
