@@ -657,7 +657,8 @@ QString TAccessSqlTranslator::Crosstab() {
         order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
     }
     ExpectWord("PIVOT");
-    const QString pivot = Expression();
+    // Not Expression(): an IN after the pivot lists its columns.
+    const QString pivot = Concatenation();
     const QString base = QStringLiteral(" FROM ") + from +
                          (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     // The pivot's columns: the listed values, or every value the rows hold.
@@ -1402,6 +1403,13 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
         if (!m_pivotFilter.isEmpty()) {
             argument = QStringLiteral("CASE WHEN ") + m_pivotFilter + QStringLiteral(" THEN ") +
                        (countAll ? QStringLiteral("1") : argument) + QStringLiteral(" END");
+            if (upper == QLatin1String("COUNT")) {
+                // A cell without rows is empty in a crosstab, not 0.
+                return QStringLiteral("(CASE WHEN COUNT(CASE WHEN ") + m_pivotFilter +
+                       QStringLiteral(" THEN 1 END) = 0 THEN NULL ELSE COUNT(") +
+                       (distinct ? QStringLiteral("DISTINCT ") : QString()) + argument +
+                       QStringLiteral(") END)");
+            }
             countAll = false;
         }
         // Currency and Decimal columns keep their exact values through Sum, Min and Max.

@@ -555,6 +555,43 @@ TEST_P(AccessUserSql, DatesCompareWithNumbersAndTextsAsDates) {
               after);
 }
 
+TEST_P(AccessUserSql, CrosstabColumnsComeFromTheData) {
+    // Rows: ParentID; columns: the last character of the child's name; cells: counts.
+    std::map<QString, std::map<QString, int>> counts;
+    QStringList pivots;
+    for (const QJsonObject& row : Table(QStringLiteral("Child"))) {
+        const QString parent = row.value("ParentID").isNull()
+                                   ? QStringLiteral("NULL")
+                                   : QString::number(row.value("ParentID").toInteger());
+        const QString last = row.value("Name").toString().right(1);
+        ++counts[parent][last];
+        if (!pivots.contains(last))
+            pivots << last;
+    }
+    pivots.sort();
+    const auto rows = RunAccess(
+        *m_engine, QStringLiteral("TRANSFORM Count(*) AS n SELECT ParentID FROM Child GROUP BY "
+                                  "ParentID PIVOT Right(Name, 1)"));
+    ASSERT_EQ(rows.size(), counts.size());
+    for (const QJsonObject& row : rows) {
+        EXPECT_EQ(row.keys().size(), pivots.size() + 1);
+        const QString parent = row.value("ParentID").isNull()
+                                   ? QStringLiteral("NULL")
+                                   : QString::number(row.value("ParentID").toInteger());
+        for (const QString& pivot : pivots) {
+            const int want = counts[parent][pivot];
+            if (want == 0)
+                EXPECT_TRUE(row.value(pivot).isNull()) << "an empty cell is empty, not 0";
+            else
+                EXPECT_EQ(row.value(pivot).toInteger(), want);
+        }
+    }
+    EXPECT_EQ(
+        ColumnNames(*m_engine, QStringLiteral("TRANSFORM Sum(ChildID) SELECT ParentID FROM "
+                                              "Child GROUP BY ParentID PIVOT 'x' IN ('b', 'a')")),
+        (QStringList{QStringLiteral("ParentID"), QStringLiteral("b"), QStringLiteral("a")}));
+}
+
 TEST_P(AccessUserSql, UnknownNamesAreParametersNotText) {
     try {
         RunAccess(*m_engine, QStringLiteral("select ParentID from Parent where Nope = 1"));
