@@ -234,6 +234,7 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     m_next = 0;
     m_scopes.clear();
     m_parameters.clear();
+    m_missing.clear();
     const TAccessToken& first = Peek();
     if (first.kind == TKind::Word && WritingVerbs().contains(first.text.toUpper())) {
         throw TDbError(QStringLiteral("The Access database is opened read-only: ") +
@@ -255,7 +256,17 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     if (Peek().kind != TKind::End) {
         Unsupported(Peek(), Describe(Peek()));
     }
+    if (!m_missing.isEmpty()) {
+        NeedsParameters(m_missing, QString());
+    }
     return result;
+}
+
+// A name that is no column: Access asks for its value when the query runs.
+// All of them are named at the end of the statement.
+void TAccessSqlTranslator::NoteParameter(const QString& name) {
+    if (!m_missing.contains(name, Qt::CaseInsensitive))
+        m_missing << name;
 }
 
 void TAccessSqlTranslator::Parameters() {
@@ -661,6 +672,8 @@ QString TAccessSqlTranslator::Crosstab() {
     const QString pivot = Concatenation();
     const QString base = QStringLiteral(" FROM ") + from +
                          (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+    if (!m_missing.isEmpty())
+        NeedsParameters(m_missing, QString());
     // The pivot's columns: the listed values, or every value the rows hold.
     std::vector<std::pair<QString, QString>> values; // SQL literal, column name
     if (AcceptWord("IN")) {
@@ -748,9 +761,7 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
             const TAccessColumnInfo* info = nullptr;
             const TResolve found = Resolve(qualifier, column, &info);
             if (found == TResolve::Unknown && m_checkParameters)
-                NeedsParameters(
-                    {qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
-                    QString());
+                NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
             Take();
             if (!qualifier.isEmpty()) {
                 Take();
@@ -1320,15 +1331,14 @@ QString TAccessSqlTranslator::ColumnReference() {
         parts.front().compare(QLatin1String("Forms"), Qt::CaseInsensitive) == 0 ||
         parts.front().compare(QLatin1String("Reports"), Qt::CaseInsensitive) == 0) {
         // Form and report references are values Access asks the open form for.
-        NeedsParameters({parts.join(QLatin1Char('!'))}, QString());
+        NoteParameter(parts.join(QLatin1Char('!')));
     }
     const QString qualifier = parts.size() == 2 ? parts[0] : QString();
     const QString column = parts.back();
     const TAccessColumnInfo* info = nullptr;
     const TResolve found = Resolve(qualifier, column, &info);
     if (found == TResolve::Unknown && m_checkParameters)
-        NeedsParameters({qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column},
-                        QString());
+        NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
     const QString sql = qualifier.isEmpty()
                             ? QuoteName(column)
                             : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);

@@ -86,6 +86,7 @@ private:
     void ExpectSymbol(const char* symbol);
     [[noreturn]] void Unsupported(const TAccessToken& token, const QString& construct) const;
     [[noreturn]] void NeedsParameters(const QStringList& names, const QString& query) const;
+    void NoteParameter(const QString& name);
     std::size_t MatchingParenthesis(std::size_t open) const;
     std::size_t FindFrom() const;
 
@@ -136,6 +137,7 @@ private:
     QString m_sql;
     std::vector<TScope> m_scopes;
     QStringList m_parameters;      // declared in PARAMETERS
+    QStringList m_missing;         // names that are no column: values Access would ask for
     QStringList m_expanding;       // saved queries being expanded, against cycles
     bool m_aggregateSeen = false;  // an aggregate call since last reset
     bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)

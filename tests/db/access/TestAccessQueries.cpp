@@ -228,7 +228,10 @@ TEST(AccessQueries, QueriesTheReferenceEngineCouldNotRun) {
             ADD_FAILURE() << "UnionQuery ran";
         } catch (const TDbError& error) {
             EXPECT_TRUE(error.Message().contains(QLatin1String("In the saved query UnionQuery")));
-            EXPECT_TRUE(error.Message().contains(QLatin1String("Table1.col1")));
+            EXPECT_TRUE(error.Message().contains(
+                QLatin1String("cannot be given here: Table1.col1, Table1.col2, Table2.col1, "
+                              "Table2.col2, Table3.col1, Table3.col2, Table3.col3")))
+                << error.Message().toStdString();
         }
     }
 }
