@@ -986,6 +986,11 @@ QString TAccessSqlTranslator::TablePrimary() {
     if (!table && m_context) {
         if (const TAccessQueryInfo* query = m_context->FindQuery(name.text))
             return SavedQuery(name, *query);
+        throw TDbError(QStringLiteral("The Access database has no table or query named %1 "
+                                      "(position %2)")
+                           .arg(name.text)
+                           .arg(name.position),
+                       m_sql);
     }
     const QString alias = Alias(QString());
     QStringList columns;

@@ -164,6 +164,9 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
                     RunAccess(*engine, select);
                     ADD_FAILURE() << "a parameter query ran without values";
                 } catch (const TDbError& error) {
+                    // The form queries of the ODBC file also name tables it does not hold.
+                    if (error.Message().contains(QLatin1String("has no table or query named")))
+                        continue;
                     EXPECT_TRUE(
                         error.Message().contains(QLatin1String("needs values for its parameters")))
                         << error.Message().toStdString();
@@ -596,6 +599,14 @@ TEST_P(AccessUserSql, CrosstabColumnsComeFromTheData) {
 }
 
 TEST_P(AccessUserSql, UnknownNamesAreParametersNotText) {
+    try {
+        RunAccess(*m_engine, QStringLiteral("select * from Parent, [No Such]"));
+        ADD_FAILURE() << "a missing table was read";
+    } catch (const TDbError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral(
+                      "The Access database has no table or query named No Such (position 23)"));
+    }
     try {
         RunAccess(*m_engine, QStringLiteral("select ParentID from Parent where Nope = 1"));
         ADD_FAILURE() << "an unknown column was read";
