@@ -486,7 +486,9 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     if (distinctRow && m_scopes.back().sources.size() > 1) {
         Unsupported(selectToken, QStringLiteral("DISTINCTROW over several tables"));
     }
+    m_aggregateSeen = false;
     std::vector<TItem> items = SelectList();
+    const bool listAggregates = m_aggregateSeen;
     if (IsWord("INTO")) {
         throw TDbError(QStringLiteral("The Access database is opened read-only: SELECT ... INTO "
                                       "(a make-table query) is not allowed"),
@@ -516,6 +518,16 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         QStringList groups{Expression() + kCollate};
         while (AcceptSymbol(","))
             groups << Expression() + kCollate;
+        body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    } else if (distinct && !listAggregates && resultNamesComplete && having.isEmpty() &&
+               !IsWord("HAVING")) {
+        // DISTINCT, like a comparison, takes "Paris" and "PARIS" for one value:
+        // grouped by every column, text without regard to case.
+        QStringList groups;
+        for (const TItem& item : items)
+            groups << item.sql + kCollate;
+        head = QStringLiteral("SELECT ");
+        distinct = false;
         body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     }
     if (AcceptWord("HAVING")) {

@@ -598,6 +598,20 @@ TEST_P(AccessUserSql, CrosstabColumnsComeFromTheData) {
         (QStringList{QStringLiteral("ParentID"), QStringLiteral("b"), QStringLiteral("a")}));
 }
 
+TEST_P(AccessUserSql, DistinctIgnoresCaseAsAccessDoes) {
+    QStringList lower;
+    for (const QJsonObject& row : Table(QStringLiteral("Parent")))
+        if (!lower.contains(row.value("Name").toString().toLower()))
+            lower << row.value("Name").toString().toLower();
+    // The same names once as written and once in capitals: DISTINCT keeps one of each.
+    const auto rows = RunAccess(
+        *m_engine,
+        QStringLiteral(
+            "select distinct n from (select Name as n from Parent union all select UCase(Name) "
+            "from Parent) as t"));
+    EXPECT_EQ(rows.size(), std::size_t(lower.size()));
+}
+
 TEST_P(AccessUserSql, UnknownNamesAreParametersNotText) {
     try {
         RunAccess(*m_engine, QStringLiteral("select * from Parent, [No Such]"));
