@@ -110,9 +110,12 @@ TFieldType FieldTypeOfWord(const QString& word) {
 }
 
 /// Characters of a Text column: Jet 3 stores one byte per character, later
-/// versions two.
+/// versions two. The stored size of a calculated column includes the 23
+/// bytes that wrap its computed value.
 int TextLength(const TAccessColumnInfo& column, bool jet3) {
-    return jet3 ? column.length : column.length / 2;
+    constexpr int kCalculatedWrapBytes = 23;
+    const int bytes = column.calculated ? column.length - kCalculatedWrapBytes : column.length;
+    return jet3 ? bytes : bytes / 2;
 }
 
 class TAccessSession : public TUniSession {

@@ -53,11 +53,6 @@ QJsonObject ReadJson(const QString& path) {
 QString ExpectedType(const QJsonObject& column) {
     const QString type = column.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("TEXT")) {
-        // The catalog gives a calculated text column the length of its stored
-        // value, header included, so only the type word is known here.
-        if (column.value(QStringLiteral("calculated")).toBool()) {
-            return QStringLiteral("nvarchar(");
-        }
         const int length = column.value(QStringLiteral("lengthInUnits")).toInt();
         return QStringLiteral("nvarchar(%1)").arg(length > 0 ? length : 255);
     }
@@ -214,11 +209,7 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
         // SQLite reports its own type words (INTEGER, REAL, BLOB) in capitals.
-        const bool sameType =
-            types.at(i).endsWith(QLatin1Char('('))
-                ? created.types.at(i).startsWith(types.at(i), Qt::CaseInsensitive)
-                : created.types.at(i).compare(types.at(i), Qt::CaseInsensitive) == 0;
-        if (!sameType) {
+        if (created.types.at(i).compare(types.at(i), Qt::CaseInsensitive) != 0) {
             problems << QStringLiteral("type of ") + names.at(i) + QStringLiteral(": ") +
                             created.types.at(i) + QStringLiteral(", expected ") + types.at(i);
         }
