@@ -91,17 +91,23 @@ QString DBInfo(const TDBObjectFactory* factory) {
 QString TDBConvertApp::GetSystemInfo() const {
     QString info = TConvertApp::GetSystemInfo();
     if (IsOpen(SourceDBFactory())) {
-        info += QStringLiteral("\r\nSource DB Version: ") + SourceDBFactory()->Connection().ServerVersion();
+        info += QStringLiteral("\r\nSource DB Version: ") +
+                SourceDBFactory()->Connection().ServerVersion();
     }
     if (IsOpen(TargetDBFactory())) {
-        info += QStringLiteral("\r\nDest DB Version: ") + TargetDBFactory()->Connection().ServerVersion();
+        info += QStringLiteral("\r\nDest DB Version: ") +
+                TargetDBFactory()->Connection().ServerVersion();
     }
     return info;
 }
 
-QString TDBConvertApp::GetSourceDBInfo() const { return DBInfo(SourceDBFactory()); }
+QString TDBConvertApp::GetSourceDBInfo() const {
+    return DBInfo(SourceDBFactory());
+}
 
-QString TDBConvertApp::GetTargetDBInfo() const { return DBInfo(TargetDBFactory()); }
+QString TDBConvertApp::GetTargetDBInfo() const {
+    return DBInfo(TargetDBFactory());
+}
 
 bool TDBConvertApp::RunCommandLine() {
     TDBConvertCmdLineProcessor processor(Arguments());

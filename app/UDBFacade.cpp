@@ -6,13 +6,17 @@
 
 namespace tarnwick {
 
-bool TDBFacade::IsConnected() const { return m_factory.Connection().Connected(); }
+bool TDBFacade::IsConnected() const {
+    return m_factory.Connection().Connected();
+}
 
 bool TDBFacade::Logoff() {
     m_factory.Connection().Disconnect();
     return !IsConnected();
 }
 
-QString TDBFacade::Describe() const { return m_factory.GetDictionary().GetDatabaseName(); }
+QString TDBFacade::Describe() const {
+    return m_factory.GetDictionary().GetDatabaseName();
+}
 
 } // namespace tarnwick

@@ -21,7 +21,7 @@ public:
     QString Describe() const;
 
 private:
-    TDBObjectFactory& m_factory;  // not owned
+    TDBObjectFactory& m_factory; // not owned
 };
 
 } // namespace tarnwick

@@ -20,14 +20,15 @@ TDBObjectFactory::~TDBObjectFactory() {
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TUniConnection& connection) {
     auto dictionary = TRttiUtil::CreateObjectAs<TDBDictionary>(
-        KindClassName(connection.ProviderName(), QStringLiteral("DBDictionary")), QStringLiteral("TDBDictionary"));
+        KindClassName(connection.ProviderName(), QStringLiteral("DBDictionary")),
+        QStringLiteral("TDBDictionary"));
     dictionary->SetConnection(&connection);
     return dictionary;
 }
 
 std::unique_ptr<TDBHelper> TDBObjectFactory::CreateHelper(const QString& providerName) {
-    return TRttiUtil::CreateObjectAs<TDBHelper>(KindClassName(providerName, QStringLiteral("DBHelper")),
-                                                QStringLiteral("TDBHelper"));
+    return TRttiUtil::CreateObjectAs<TDBHelper>(
+        KindClassName(providerName, QStringLiteral("DBHelper")), QStringLiteral("TDBHelper"));
 }
 
 std::unique_ptr<TUniConnection> TDBObjectFactory::CreateConnection(const QString& kind) {
@@ -37,9 +38,11 @@ std::unique_ptr<TUniConnection> TDBObjectFactory::CreateConnection(const QString
     return connection;
 }
 
-std::unique_ptr<TDateFormatParser> TDBConvertObjectFactory::CreateDateFormatParser(const QString& kind) {
-    return TRttiUtil::CreateObjectAs<TDateFormatParser>(KindClassName(kind, QStringLiteral("DateFormatParser")),
-                                                        QStringLiteral("TDateFormatParser"));
+std::unique_ptr<TDateFormatParser>
+TDBConvertObjectFactory::CreateDateFormatParser(const QString& kind) {
+    return TRttiUtil::CreateObjectAs<TDateFormatParser>(
+        KindClassName(kind, QStringLiteral("DateFormatParser")),
+        QStringLiteral("TDateFormatParser"));
 }
 
 } // namespace tarnwick

@@ -47,13 +47,13 @@ private:
 class TDBConvertObjectFactory : public TObject {
 public:
     TUniConnection* Connection() const { return m_connection; }
-    void SetConnection(TUniConnection* connection) { m_connection = connection; }  // not owned
+    void SetConnection(TUniConnection* connection) { m_connection = connection; } // not owned
 
     /// "DateFormatParser" of a kind, checked to be a TDateFormatParser.
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& kind);
 
 private:
-    TUniConnection* m_connection = nullptr;  // not owned
+    TUniConnection* m_connection = nullptr; // not owned
 };
 
 } // namespace tarnwick

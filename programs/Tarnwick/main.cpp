@@ -29,7 +29,8 @@ void InitialiseModules() {
     RegisterProgramClasses();
     TDebugHelper::Install();
     TAppSettings::Load();
-    const QString configFile = GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("config.ini");
+    const QString configFile =
+        GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("config.ini");
     TProgramConfig::SetCurrent(TProgramConfig::Load(configFile));
     TDBImportSettings::LoadFromFile(configFile);
 }
