@@ -30,24 +30,6 @@
 namespace tarnwick {
 namespace {
 
-QString PasswordOf(const QString& file) {
-    static const std::map<QString, QString> passwords = {
-        {QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password")},
-        {QStringLiteral("db2007-oldenc.accdb"), QStringLiteral("Test123")},
-        {QStringLiteral("db2013-enc.accdb"), QStringLiteral("1234")},
-        {QStringLiteral("db-nonstandard.accdb"), QStringLiteral("password")}};
-    const auto found = passwords.find(file);
-    return found == passwords.end() ? QString() : found->second;
-}
-
-QJsonObject ReadJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 /// The SQLite type the mapping must give a column of the expected schema,
 /// worked out from the Access type alone.
 QString ExpectedType(const QJsonObject& column) {
@@ -284,7 +266,7 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
         TUniConnection source;
         source.SetProviderName(QStringLiteral("Access"));
         source.SetDatabase(access.filePath(file));
-        source.SetPassword(PasswordOf(file));
+        source.SetPassword(test::FixturePassword(file));
         try {
             source.Connect();
         } catch (const TError& error) {
@@ -308,7 +290,8 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
         TAccessTableCreator accessCreator;
 
         QMap<QString, QJsonObject> expected;
-        const QJsonObject database = ReadJson(oracle + file + QStringLiteral("/_database.json"));
+        const QJsonObject database =
+            test::ReadJsonObject(oracle + file + QStringLiteral("/_database.json"));
         for (const auto& value : database.value(QStringLiteral("tables")).toArray()) {
             expected.insert(value.toObject().value(QStringLiteral("name")).toString(),
                             value.toObject());
@@ -356,9 +339,9 @@ TEST(FixtureTables, EveryReadableTableIsCreatedAsItsSchemaSays) {
             } catch (const TError& error) {
                 ADD_FAILURE() << "Access statements failed: " << error.Message().toStdString();
             }
-            const QJsonObject schema = ReadJson(oracle + file + QLatin1Char('/') +
-                                                entry.value(QStringLiteral("stem")).toString() +
-                                                QStringLiteral(".schema.json"));
+            const QJsonObject schema = test::ReadJsonObject(
+                oracle + file + QLatin1Char('/') + entry.value(QStringLiteral("stem")).toString() +
+                QStringLiteral(".schema.json"));
             const QStringList problems = Compare(schema, ReadCreated(dest, table));
             EXPECT_TRUE(problems.isEmpty())
                 << problems.join(QLatin1Char('\n')).toStdString() << "\n"

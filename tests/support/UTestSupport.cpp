@@ -1,6 +1,10 @@
 #include "tests/support/UTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <map>
 
 namespace tarnwick::test {
 
@@ -10,6 +14,25 @@ QString FixturesDir() {
         return {};
     }
     return QDir(dir).absolutePath();
+}
+
+QString FixturePassword(const QString& fileName) {
+    // The passwords the fixtures' README gives.
+    static const std::map<QString, QString> passwords = {
+        {QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password")},
+        {QStringLiteral("db2007-oldenc.accdb"), QStringLiteral("Test123")},
+        {QStringLiteral("db2013-enc.accdb"), QStringLiteral("1234")},
+        {QStringLiteral("db-nonstandard.accdb"), QStringLiteral("password")}};
+    const auto found = passwords.find(fileName);
+    return found == passwords.end() ? QString() : found->second;
+}
+
+QJsonObject ReadJsonObject(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 QString TestOutputDir() {

@@ -2,6 +2,7 @@
 
 #include "util/UError.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ template <typename CallT> QString ErrorOf(CallT call) {
     }
     return QStringLiteral("(no error)");
 }
+
+/// The password a fixture file is opened with (empty for files without one).
+QString FixturePassword(const QString& fileName);
+
+/// The JSON object of a file; empty when the file cannot be read.
+QJsonObject ReadJsonObject(const QString& path);
 
 /// Folder for files a test leaves behind for people to look at (screenshots).
 QString TestOutputDir();

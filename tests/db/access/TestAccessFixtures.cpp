@@ -28,23 +28,6 @@ const std::set<QString> kUnreadableEncrypted = {QStringLiteral("db2013-enc.accdb
                                                 QStringLiteral("db-nonstandard.accdb"),
                                                 QStringLiteral("db2007-oldenc.accdb")};
 
-QString PasswordOf(const QString& file) {
-    static const std::map<QString, QString> passwords = {
-        {QStringLiteral("V2000_with-password.mdb"), QStringLiteral("password")},
-        {QStringLiteral("db2007-oldenc.accdb"), QStringLiteral("Test123")},
-        {QStringLiteral("db2013-enc.accdb"), QStringLiteral("1234")},
-        {QStringLiteral("db-nonstandard.accdb"), QStringLiteral("password")}};
-    const auto found = passwords.find(file);
-    return found == passwords.end() ? QString() : found->second;
-}
-
-QJsonObject ReadJsonObject(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 QString Compact(const QJsonValue& value) {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
 }
@@ -77,12 +60,12 @@ private:
 
 void TFixtureComparison::CompareFile(const QString& file) {
     const QString dir = test::FixturesDir();
-    const QJsonObject oracle =
-        ReadJsonObject(dir + QStringLiteral("/oracle/") + file + QStringLiteral("/_database.json"));
+    const QJsonObject oracle = test::ReadJsonObject(dir + QStringLiteral("/oracle/") + file +
+                                                    QStringLiteral("/_database.json"));
     std::unique_ptr<TAccessEngine> engine;
     try {
         TAccessOpenOptions options;
-        options.password = PasswordOf(file);
+        options.password = test::FixturePassword(file);
         engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
     } catch (const TError& error) {
         if (kUnreadableEncrypted.count(file) && error.Message().contains(file) &&
@@ -213,8 +196,8 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
         }
     }
     const QJsonObject schema =
-        ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
-                       stem + QStringLiteral(".schema.json"));
+        test::ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + file +
+                             QLatin1Char('/') + stem + QStringLiteral(".schema.json"));
     for (const QJsonValue& column : schema.value(QStringLiteral("columns")).toArray()) {
         expectedOrder << column.toObject().value(QStringLiteral("name")).toString();
     }
@@ -424,15 +407,15 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
         if (kUnreadableEncrypted.count(file))
             continue;
         TAccessOpenOptions options;
-        options.password = PasswordOf(file);
+        options.password = test::FixturePassword(file);
         const auto engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
-        const QJsonObject oracle = ReadJsonObject(dir + QStringLiteral("/oracle/") + file +
-                                                  QStringLiteral("/_database.json"));
+        const QJsonObject oracle = test::ReadJsonObject(dir + QStringLiteral("/oracle/") + file +
+                                                        QStringLiteral("/_database.json"));
         for (const QJsonValue& entry : oracle.value(QStringLiteral("tables")).toArray()) {
             const QJsonObject table = entry.toObject();
             if (table.value(QStringLiteral("linked")).toBool())
                 continue;
-            const QJsonObject schema = ReadJsonObject(
+            const QJsonObject schema = test::ReadJsonObject(
                 dir + QStringLiteral("/oracle/") + file + QLatin1Char('/') +
                 table.value(QStringLiteral("stem")).toString() + QStringLiteral(".schema.json"));
             const TAccessTableInfo& info =

@@ -28,13 +28,6 @@ std::unique_ptr<TAccessEngine> OpenFixture(const QString& file) {
     return TAccessEngine::Open(test::FixturesDir() + QStringLiteral("/access/") + file, {});
 }
 
-QJsonObject ReadJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 std::vector<QJsonObject> ReadJsonLines(const QString& path) {
     std::vector<QJsonObject> rows;
     QFile file(path);
@@ -119,7 +112,7 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
         SCOPED_TRACE(file.toStdString());
         const auto engine = OpenFixture(file);
         const QString dir = test::FixturesDir() + QStringLiteral("/query-oracle/") + file;
-        const QJsonObject oracle = ReadJson(dir + QStringLiteral("/_queries.json"));
+        const QJsonObject oracle = test::ReadJsonObject(dir + QStringLiteral("/_queries.json"));
         const QJsonArray expected = oracle.value(QStringLiteral("queries")).toArray();
         ASSERT_EQ(engine->Queries().size(), std::size_t(expected.size()));
         for (const QJsonValue& value : expected) {
