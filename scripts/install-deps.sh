@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
     libcurl4-openssl-dev libssh-dev nettle-dev \
     libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
-    xvfb xauth libgl1-mesa-dev
+    xvfb xauth x11-utils libgl1-mesa-dev
