@@ -219,6 +219,10 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
                                                                                &sqlite3_finalize);
     const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
+    // Expressions have no declared type in SQLite; Access types them by
+    // their operators and functions.
+    const std::vector<TAccessType> types =
+        m_engine->ResultTypes(QStringLiteral("select * from [") + name + QLatin1Char(']'));
     for (int i = 0; i < sqlite3_column_count(raw); ++i) {
         const QString column = QString::fromUtf8(sqlite3_column_name(raw, i));
         // A column taken straight from a table keeps that column's type and size.
@@ -233,10 +237,23 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
                 }
             }
         }
+        const char* declared = sqlite3_column_decltype(raw, i);
+        const bool typed = types.size() == std::size_t(sqlite3_column_count(raw)) &&
+                           types[std::size_t(i)] != TAccessType::Unknown;
+        if (!origin && (declared || !typed)) {
+            result.rows.push_back({none, none, name, column, i + 1, CatalogWordOfDeclared(declared),
+                                   none, none, none, 1, none, 0});
+            continue;
+        }
         if (!origin) {
-            result.rows.push_back({none, none, name, column, i + 1,
-                                   CatalogWordOfDeclared(sqlite3_column_decltype(raw, i)), none,
-                                   none, none, 1, none, 0});
+            TAccessColumnInfo expression;
+            expression.type = types[std::size_t(i)];
+            // A computed text is as long as Access's longest short text.
+            constexpr int kExpressionTextLength = 255;
+            const QVariant length =
+                expression.type == TAccessType::Text ? QVariant(kExpressionTextLength) : none;
+            result.rows.push_back({none, none, name, column, i + 1, CatalogTypeWord(expression),
+                                   length, none, none, 1, none, 0});
             continue;
         }
         QVariant length;

@@ -186,6 +186,13 @@ public:
     /// from the data while it is translated.
     virtual QString TranslateSql(const QString& accessSql) const = 0;
 
+    /// The Access type of each result column of an Access statement, as
+    /// Access would report it: expressions typed by their operators and
+    /// functions (Count a Long, & a Text, DateAdd a Date/Time, ...), Unknown
+    /// where nothing follows (a lone NULL). Empty when the columns are not all
+    /// known. Translates the statement as TranslateSql does.
+    virtual std::vector<TAccessType> ResultTypes(const QString& accessSql) const = 0;
+
     /// The Access type word a column is reported with: "VARCHAR", "LONGCHAR",
     /// "COUNTER", "INTEGER", "SMALLINT", "BYTE", "BIT", "BIGINT", "REAL",
     /// "DOUBLE", "CURRENCY", "DECIMAL", "DATETIME", "DATETIME2" (Date/Time

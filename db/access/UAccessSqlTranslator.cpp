@@ -221,6 +221,191 @@ bool IsDecimalText(const TAccessColumnInfo& column) {
 
 const QString kCollate = QStringLiteral(" COLLATE \"ACCESS\"");
 
+// Result types of expressions, as Access gives them.
+using TType = TAccessType;
+
+bool IsTextType(TType type) {
+    return type == TType::Text || type == TType::Memo;
+}
+
+bool IsDateType(TType type) {
+    return type == TType::ShortDateTime || type == TType::ExtDateTime;
+}
+
+// Numeric types from the narrowest; a Yes/No value in arithmetic is an Integer.
+int NumericRank(TType type) {
+    switch (type) {
+    case TType::Boolean:
+    case TType::Int:
+        return 2;
+    case TType::Byte:
+        return 1;
+    case TType::Long:
+        return 3;
+    case TType::BigInt:
+        return 4;
+    case TType::Money:
+        return 5;
+    case TType::Float:
+        return 6;
+    case TType::Double:
+        return 7;
+    case TType::Numeric:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// The type arithmetic on two numbers gives: the wider one, except that a
+// Single meeting a Long or Currency needs a Double to hold both exactly.
+// A NULL operand (Unknown) leaves the other's type.
+TType WiderNumber(TType a, TType b) {
+    if (a == TType::Unknown)
+        return b == TType::Boolean ? TType::Int : b;
+    if (b == TType::Unknown)
+        return a == TType::Boolean ? TType::Int : a;
+    if (NumericRank(a) == 0 || NumericRank(b) == 0)
+        return TType::Double;
+    const TType wider = NumericRank(a) >= NumericRank(b) ? a : b;
+    const TType other = wider == a ? b : a;
+    if (wider == TType::Float && NumericRank(other) >= NumericRank(TType::Long))
+        return TType::Double;
+    return wider == TType::Boolean ? TType::Int : wider;
+}
+
+// The type of a value that may come from either branch (IIf, Switch, ...):
+// the same type, the wider number, or Text (Memo) when they differ.
+TType CommonType(TType a, TType b) {
+    if (a == TType::Unknown)
+        return b;
+    if (b == TType::Unknown || a == b)
+        return a;
+    if (NumericRank(a) > 0 && NumericRank(b) > 0)
+        return WiderNumber(a, b);
+    if (IsDateType(a) && IsDateType(b))
+        return TType::ShortDateTime;
+    return a == TType::Memo || b == TType::Memo ? TType::Memo : TType::Text;
+}
+
+TType TextOf(const std::vector<TType>& arguments) {
+    for (TType type : arguments) {
+        if (type == TType::Memo)
+            return TType::Memo;
+    }
+    return TType::Text;
+}
+
+// Sum keeps exact types exact and counts whole numbers in a Long.
+TType SumType(TType argument) {
+    switch (argument) {
+    case TType::Unknown:
+    case TType::BigInt:
+    case TType::Money:
+    case TType::Numeric:
+        return argument;
+    case TType::Boolean:
+    case TType::Byte:
+    case TType::Int:
+    case TType::Long:
+        return TType::Long;
+    default:
+        return TType::Double;
+    }
+}
+
+TType AggregateType(const QString& upper, TType argument) {
+    if (upper == QLatin1String("COUNT"))
+        return TType::Long;
+    if (upper == QLatin1String("SUM"))
+        return SumType(argument);
+    if (upper == QLatin1String("AVG"))
+        return argument == TType::Money || argument == TType::Numeric ? argument : TType::Double;
+    if (upper.startsWith(QLatin1String("STDEV")) || upper.startsWith(QLatin1String("VAR")))
+        return TType::Double;
+    return argument; // Min, Max, First, Last
+}
+
+// The type of an engine function's result from its name and its arguments' types.
+TType FunctionType(const QString& upper, const std::vector<TType>& arguments) {
+    static const std::map<QString, TType> fixed = {
+        {QStringLiteral("LEN"), TType::Long},
+        {QStringLiteral("INSTR"), TType::Long},
+        {QStringLiteral("INSTRREV"), TType::Long},
+        {QStringLiteral("DATEDIFF"), TType::Long},
+        {QStringLiteral("ASC"), TType::Int},
+        {QStringLiteral("STRCOMP"), TType::Int},
+        {QStringLiteral("SGN"), TType::Int},
+        {QStringLiteral("YEAR"), TType::Int},
+        {QStringLiteral("MONTH"), TType::Int},
+        {QStringLiteral("DAY"), TType::Int},
+        {QStringLiteral("HOUR"), TType::Int},
+        {QStringLiteral("MINUTE"), TType::Int},
+        {QStringLiteral("SECOND"), TType::Int},
+        {QStringLiteral("WEEKDAY"), TType::Int},
+        {QStringLiteral("DATEPART"), TType::Int},
+        {QStringLiteral("VAL"), TType::Double},
+        {QStringLiteral("SQR"), TType::Double},
+        {QStringLiteral("EXP"), TType::Double},
+        {QStringLiteral("LOG"), TType::Double},
+        {QStringLiteral("CINT"), TType::Int},
+        {QStringLiteral("CLNG"), TType::Long},
+        {QStringLiteral("CDBL"), TType::Double},
+        {QStringLiteral("CSNG"), TType::Float},
+        {QStringLiteral("CCUR"), TType::Money},
+        {QStringLiteral("CDEC"), TType::Numeric},
+        {QStringLiteral("CBOOL"), TType::Boolean},
+        {QStringLiteral("CBYTE"), TType::Byte},
+        {QStringLiteral("CSTR"), TType::Text},
+        {QStringLiteral("SPACE"), TType::Text},
+        {QStringLiteral("STRING"), TType::Text},
+        {QStringLiteral("CHR"), TType::Text},
+        {QStringLiteral("STR"), TType::Text},
+        {QStringLiteral("FORMAT"), TType::Text},
+        {QStringLiteral("WEEKDAYNAME"), TType::Text},
+        {QStringLiteral("MONTHNAME"), TType::Text},
+        {QStringLiteral("NOW"), TType::ShortDateTime},
+        {QStringLiteral("DATE"), TType::ShortDateTime},
+        {QStringLiteral("TIME"), TType::ShortDateTime},
+        {QStringLiteral("CDATE"), TType::ShortDateTime},
+        {QStringLiteral("DATEADD"), TType::ShortDateTime},
+        {QStringLiteral("DATESERIAL"), TType::ShortDateTime},
+        {QStringLiteral("DATEVALUE"), TType::ShortDateTime},
+        {QStringLiteral("TIMESERIAL"), TType::ShortDateTime},
+        {QStringLiteral("TIMEVALUE"), TType::ShortDateTime}};
+    const auto found = fixed.find(upper);
+    if (found != fixed.end())
+        return found->second;
+    static const QSet<QString> keepText = {QStringLiteral("LEFT"),    QStringLiteral("RIGHT"),
+                                           QStringLiteral("MID"),     QStringLiteral("UCASE"),
+                                           QStringLiteral("LCASE"),   QStringLiteral("TRIM"),
+                                           QStringLiteral("LTRIM"),   QStringLiteral("RTRIM"),
+                                           QStringLiteral("REPLACE"), QStringLiteral("STRREVERSE")};
+    if (keepText.contains(upper))
+        return TextOf(arguments);
+    // Int, Fix, Abs and Round keep a number's type; text becomes a Double.
+    const TType first = arguments.empty() ? TType::Unknown : arguments.front();
+    if (first == TType::Unknown)
+        return TType::Unknown;
+    if (NumericRank(first) == 0)
+        return IsDateType(first) ? first : TType::Double;
+    return first == TType::Boolean ? TType::Int : first;
+}
+
+// The type of a number as written: Access reads a whole number into the
+// narrowest of Integer and Long that holds it, anything else as a Double.
+TType NumberType(const QString& text) {
+    bool whole = false;
+    const qlonglong value = text.toLongLong(&whole);
+    if (!whole)
+        return TType::Double;
+    if (value >= -32768 && value <= 32767)
+        return TType::Int;
+    if (value >= -2147483648LL && value <= 2147483647LL)
+        return TType::Long;
+    return TType::Double;
+}
+
 struct TAccessItemAlias {
     bool found = false;
     QString sql;
@@ -235,6 +420,7 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     m_scopes.clear();
     m_parameters.clear();
     m_missing.clear();
+    m_resultTypes.clear();
     const TAccessToken& first = Peek();
     if (first.kind == TKind::Word && WritingVerbs().contains(first.text.toUpper())) {
         throw TDbError(QStringLiteral("The Access database is opened read-only: ") +
@@ -393,11 +579,21 @@ QString TAccessSqlTranslator::Statement() {
             compound = true;
     }
     QString out = part(!compound, compound);
+    // A union's columns are typed as its first select's, where no part is
+    // NULL only; parts that differ make a common type.
+    std::vector<TType> types = m_resultTypes;
     while (AcceptWord("UNION")) {
         const bool all = AcceptWord("ALL");
         out += all ? QStringLiteral(" UNION ALL ") : QStringLiteral(" UNION ");
         out += part(true, true);
+        if (m_resultTypes.size() != types.size()) {
+            types.clear();
+            continue;
+        }
+        for (std::size_t i = 0; i < types.size(); ++i)
+            types[i] = CommonType(types[i], m_resultTypes[i]);
     }
+    m_resultTypes = types;
     return out;
 }
 
@@ -503,6 +699,7 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     // Kept here: subqueries of the conditions list their own names.
     const QStringList resultNames = m_names;
     const bool resultNamesComplete = m_namesComplete;
+    const std::vector<TType> resultTypes = m_itemTypes;
     QString body = from.isEmpty() ? QString() : QStringLiteral(" FROM ") + from;
     QString having;
     QString where;
@@ -562,6 +759,7 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         for (const QString& name : resultNames)
             names << QuoteName(name);
         m_scopes.pop_back();
+        m_resultTypes = resultTypes;
         return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
                QStringLiteral(" FROM (") + head + list +
                QStringLiteral(", RANK() OVER (ORDER BY ") + rankOrder.join(QStringLiteral(", ")) +
@@ -584,6 +782,7 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         }
     }
     m_scopes.pop_back();
+    m_resultTypes = resultTypes;
     return out;
 }
 
@@ -714,11 +913,13 @@ QString TAccessSqlTranslator::Crosstab() {
         item.sql = Expression();
         item.alias = name;
         item.expression = true;
+        item.type = m_type;
         items.push_back(item);
     }
     m_pivotFilter.clear();
     m_next = afterPivot;
     QString out = QStringLiteral("SELECT ") + ItemList(items) + base;
+    m_resultTypes = m_itemTypes;
     if (!groups.isEmpty())
         out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     if (!having.isEmpty())
@@ -771,7 +972,7 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
         if (ends && !(qualifier.isEmpty() && (IsWord("TRUE") || IsWord("FALSE") || IsWord("YES") ||
                                               IsWord("NO") || IsWord("NULL")))) {
             const TAccessColumnInfo* info = nullptr;
-            const TResolve found = Resolve(qualifier, column, &info);
+            const TResolve found = Resolve(qualifier, column, &info, &item.type);
             if (found == TResolve::Unknown && m_checkParameters)
                 NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
             Take();
@@ -789,6 +990,7 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
     if (item.sql.isEmpty()) {
         item.sql = Expression();
         item.expression = true;
+        item.type = m_type;
     }
     if (AcceptWord("AS") || (AtName() && !IsWord("FROM"))) {
         item.alias = Peek().text;
@@ -826,6 +1028,8 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
         for (const TSource* source : sources) {
             for (const QString& column : source->columns) {
                 TItem one;
+                const TAccessColumnInfo* info = nullptr;
+                Resolve(source->key, column, &info, &one.type);
                 one.qualifier = source->key;
                 one.column = column;
                 one.sql = QuoteName(source->key) + QLatin1Char('.') + QuoteName(column);
@@ -845,13 +1049,26 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
     }
     QStringList out;
     m_names.clear();
+    m_itemTypes.clear();
+    bool typesKnown = true;
     m_namesComplete = true;
     for (const TItem& item : items) {
         if (item.star) {
             out << item.sql;
             m_namesComplete = false;
+            // A lone * over one source has that source's columns and types.
+            const TSource* only = scope.sources.size() == 1 ? &scope.sources.front() : nullptr;
+            if (loneStar && only && only->table) {
+                for (const TAccessColumnInfo& column : only->table->columns)
+                    m_itemTypes.push_back(column.type);
+            } else if (loneStar && only && !only->types.empty()) {
+                m_itemTypes = only->types;
+            } else {
+                typesKnown = false;
+            }
             continue;
         }
+        m_itemTypes.push_back(item.type);
         QString name = item.alias;
         if (name.isEmpty() && item.expression)
             name = QStringLiteral("Expr%1").arg(1000 + out.size());
@@ -863,6 +1080,8 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
         out << item.sql + QStringLiteral(" AS ") + QuoteName(name);
         m_names << name;
     }
+    if (!typesKnown)
+        m_itemTypes.clear();
     return out.join(QStringLiteral(", "));
 }
 
@@ -938,8 +1157,12 @@ QString TAccessSqlTranslator::JoinedTable() {
 }
 
 void TAccessSqlTranslator::AddSource(const QString& key, const TAccessTableInfo* table,
-                                     const QStringList& columns, bool known) {
+                                     const QStringList& columns, bool known,
+                                     std::vector<TAccessType> types) {
     TSource source;
+    // Types that do not line up with the columns say nothing.
+    if (types.size() == std::size_t(columns.size()))
+        source.types = std::move(types);
     source.key = key;
     source.table = table;
     source.columns = columns;
@@ -962,12 +1185,13 @@ QString TAccessSqlTranslator::TablePrimary() {
         Take();
         if (IsWord("SELECT") || IsWord("TRANSFORM")) {
             const QString inner = Statement();
+            const std::vector<TType> types = m_resultTypes;
             ExpectSymbol(")");
             const QString alias = Alias(QString());
             QStringList columns;
             if (m_context)
                 columns = m_context->ColumnNames(inner);
-            AddSource(alias, nullptr, columns, m_context != nullptr);
+            AddSource(alias, nullptr, columns, m_context != nullptr, types);
             return QLatin1Char('(') + inner + QLatin1Char(')') +
                    (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
         }
@@ -987,7 +1211,7 @@ QString TAccessSqlTranslator::TablePrimary() {
         const QString sql = inner.Translate(token.text);
         const QString alias = Alias(QString());
         AddSource(alias, nullptr, m_context ? m_context->ColumnNames(sql) : QStringList(),
-                  m_context != nullptr);
+                  m_context != nullptr, inner.ResultTypes());
         return QLatin1Char('(') + sql + QLatin1Char(')') +
                (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
     }
@@ -1049,7 +1273,7 @@ QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAcces
                        m_sql);
     }
     const QString alias = Alias(query.name);
-    AddSource(alias, nullptr, m_context->ColumnNames(sql), true);
+    AddSource(alias, nullptr, m_context->ColumnNames(sql), true, inner.ResultTypes());
     if (m_materialize)
         return QStringLiteral("(SELECT * FROM (") + sql + QStringLiteral(") LIMIT -1) AS ") +
                QuoteName(alias);
@@ -1078,7 +1302,8 @@ std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
             if (!AtName() || IsSymbol(".", 1) || IsSymbol("!", 1) || IsSymbol("(", 1))
                 return {};
             const TAccessColumnInfo* info = nullptr;
-            if (Resolve(QString(), Peek().text, &info) != TResolve::Unknown)
+            TType type = TType::Unknown;
+            if (Resolve(QString(), Peek().text, &info, &type) != TResolve::Unknown)
                 return {};
             for (const TItem& candidate : items) {
                 if (!candidate.alias.isEmpty() &&
@@ -1109,6 +1334,7 @@ QString TAccessSqlTranslator::Expression() {
     for (;;) {
         if (AcceptWord("OR")) {
             out += QStringLiteral(" OR ") + AndExpression();
+            m_type = TType::Boolean;
         } else if (IsWord("XOR") || IsWord("EQV") || IsWord("IMP")) {
             Unsupported(Peek(), QStringLiteral("operator ") + Peek().text);
         } else {
@@ -1119,14 +1345,19 @@ QString TAccessSqlTranslator::Expression() {
 
 QString TAccessSqlTranslator::AndExpression() {
     QString out = NotExpression();
-    while (AcceptWord("AND"))
+    while (AcceptWord("AND")) {
         out += QStringLiteral(" AND ") + NotExpression();
+        m_type = TType::Boolean;
+    }
     return out;
 }
 
 QString TAccessSqlTranslator::NotExpression() {
-    if (AcceptWord("NOT"))
-        return QStringLiteral("NOT ") + NotExpression();
+    if (AcceptWord("NOT")) {
+        const QString operand = NotExpression();
+        m_type = TType::Boolean;
+        return QStringLiteral("NOT ") + operand;
+    }
     return Comparison();
 }
 
@@ -1165,6 +1396,7 @@ QString TAccessSqlTranslator::Comparison() {
             const QString newLeft = AsDateFor(right, left);
             right = AsDateFor(left, right);
             // Text compares without regard to case, as in Access.
+            m_type = TType::Boolean;
             return newLeft + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + right +
                    kCollate;
         }
@@ -1172,6 +1404,7 @@ QString TAccessSqlTranslator::Comparison() {
     if (AcceptWord("IS")) {
         const bool negated = AcceptWord("NOT");
         ExpectWord("NULL");
+        m_type = TType::Boolean;
         return left + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
     }
     const bool negated =
@@ -1181,6 +1414,7 @@ QString TAccessSqlTranslator::Comparison() {
     const QString notText = negated ? QStringLiteral("NOT ") : QString();
     if (AcceptWord("LIKE")) {
         const QString pattern = Concatenation();
+        m_type = TType::Boolean;
         return notText + Call("access_like", left, pattern);
     }
     if (IsWord("IN")) {
@@ -1196,6 +1430,7 @@ QString TAccessSqlTranslator::Comparison() {
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
+        m_type = TType::Boolean;
         return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("IN (") + list +
                QLatin1Char(')');
     }
@@ -1203,8 +1438,10 @@ QString TAccessSqlTranslator::Comparison() {
         Take();
         const QString low = AsDateFor(left, Concatenation());
         ExpectWord("AND");
+        const QString high = AsDateFor(left, Concatenation());
+        m_type = TType::Boolean;
         return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("BETWEEN ") + low +
-               QStringLiteral(" AND ") + AsDateFor(left, Concatenation());
+               QStringLiteral(" AND ") + high;
     }
     if (negated) {
         Unsupported(Peek(), QStringLiteral("NOT here"));
@@ -1214,18 +1451,37 @@ QString TAccessSqlTranslator::Comparison() {
 
 QString TAccessSqlTranslator::Concatenation() {
     QString out = Additive();
-    while (AcceptSymbol("&"))
+    while (AcceptSymbol("&")) {
+        const TType left = m_type;
         out = Call("access_concat", out, Additive());
+        m_type = TextOf({left, m_type});
+    }
     return out;
 }
 
 QString TAccessSqlTranslator::Additive() {
     QString out = ModExpression();
     for (;;) {
+        const TType left = m_type;
         if (AcceptSymbol("+")) {
             out = Call("access_add", out, ModExpression());
+            // + joins two texts; a text with a number is added as a number.
+            if ((IsTextType(left) || left == TType::Unknown) &&
+                (IsTextType(m_type) || m_type == TType::Unknown) &&
+                !(left == TType::Unknown && m_type == TType::Unknown))
+                m_type = TextOf({left, m_type});
+            else if (IsDateType(left) || IsDateType(m_type))
+                m_type = TType::ShortDateTime;
+            else
+                m_type = WiderNumber(left, m_type);
         } else if (AcceptSymbol("-")) {
             out = Call("access_sub", out, ModExpression());
+            if (IsDateType(left) && IsDateType(m_type))
+                m_type = TType::Double;
+            else if (IsDateType(left))
+                m_type = TType::ShortDateTime;
+            else
+                m_type = WiderNumber(left, m_type);
         } else {
             return out;
         }
@@ -1234,25 +1490,33 @@ QString TAccessSqlTranslator::Additive() {
 
 QString TAccessSqlTranslator::ModExpression() {
     QString out = IntegerDivision();
-    while (AcceptWord("MOD"))
+    while (AcceptWord("MOD")) {
         out = Call("access_mod", out, IntegerDivision());
+        m_type = TType::Long;
+    }
     return out;
 }
 
 QString TAccessSqlTranslator::IntegerDivision() {
     QString out = Multiplicative();
-    while (AcceptSymbol("\\"))
+    while (AcceptSymbol("\\")) {
         out = Call("access_idiv", out, Multiplicative());
+        m_type = TType::Long;
+    }
     return out;
 }
 
 QString TAccessSqlTranslator::Multiplicative() {
     QString out = Unary();
     for (;;) {
+        const TType left = m_type;
         if (AcceptSymbol("*")) {
             out = QLatin1Char('(') + out + QStringLiteral(" * ") + Unary() + QLatin1Char(')');
+            m_type = WiderNumber(left, m_type);
         } else if (AcceptSymbol("/")) {
             out = Call("access_div", out, Unary());
+            m_type =
+                left == TType::Numeric || m_type == TType::Numeric ? TType::Numeric : TType::Double;
         } else {
             return out;
         }
@@ -1261,9 +1525,14 @@ QString TAccessSqlTranslator::Multiplicative() {
 
 QString TAccessSqlTranslator::Unary() {
     if (AcceptSymbol("-")) {
-        if (Peek().kind == TKind::Number && !IsSymbol("^", 1))
-            return QLatin1Char('-') + Take().text;
-        return QStringLiteral("access_neg(") + Unary() + QLatin1Char(')');
+        if (Peek().kind == TKind::Number && !IsSymbol("^", 1)) {
+            const QString number = QLatin1Char('-') + Take().text;
+            m_type = NumberType(number);
+            return number;
+        }
+        const QString operand = Unary();
+        m_type = WiderNumber(m_type, TType::Unknown);
+        return QStringLiteral("access_neg(") + operand + QLatin1Char(')');
     }
     if (AcceptSymbol("+"))
         return Unary();
@@ -1272,8 +1541,10 @@ QString TAccessSqlTranslator::Unary() {
 
 QString TAccessSqlTranslator::Power() {
     QString out = Primary();
-    while (AcceptSymbol("^"))
+    while (AcceptSymbol("^")) {
         out = Call("access_pow", out, Primary());
+        m_type = TType::Double;
+    }
     return out;
 }
 
@@ -1282,9 +1553,11 @@ QString TAccessSqlTranslator::Primary() {
     switch (token.kind) {
     case TKind::Number:
         Take();
+        m_type = NumberType(token.text);
         return token.text;
     case TKind::String:
         Take();
+        m_type = TType::Text;
         return QuoteString(token.text);
     case TKind::Date: {
         const auto date = ParseAccessDateLiteral(token.text);
@@ -1293,12 +1566,16 @@ QString TAccessSqlTranslator::Primary() {
         Take();
         const QString literal = QuoteString(AccessDateText(*date));
         m_dateLiterals.insert(literal);
+        m_type = TType::ShortDateTime;
         return literal;
     }
     case TKind::Symbol:
         if (token.text == QLatin1String("(")) {
             Take();
-            QString inner = IsWord("SELECT") ? Statement() : Expression();
+            const bool subquery = IsWord("SELECT");
+            QString inner = subquery ? Statement() : Expression();
+            if (subquery)
+                m_type = m_resultTypes.empty() ? TType::Unknown : m_resultTypes.front();
             ExpectSymbol(")");
             return QLatin1Char('(') + inner + QLatin1Char(')');
         }
@@ -1308,12 +1585,14 @@ QString TAccessSqlTranslator::Primary() {
     case TKind::Word:
         if (IsWord("NULL")) {
             Take();
+            m_type = TType::Unknown;
             return QStringLiteral("NULL");
         }
         if (IsWord("TRUE") || IsWord("YES") || IsWord("FALSE") || IsWord("NO")) {
             // Access's True is -1; Yes/No columns read in expressions give -1 too.
             const bool yes = IsWord("TRUE") || IsWord("YES");
             Take();
+            m_type = TType::Boolean;
             return yes ? QStringLiteral("-1") : QStringLiteral("0");
         }
         if (IsWord("EXISTS")) {
@@ -1321,6 +1600,7 @@ QString TAccessSqlTranslator::Primary() {
             ExpectSymbol("(");
             const QString inner = Statement();
             ExpectSymbol(")");
+            m_type = TType::Boolean;
             return QStringLiteral("EXISTS (") + inner + QLatin1Char(')');
         }
         if (IsSymbol("(", 1)) {
@@ -1353,7 +1633,7 @@ QString TAccessSqlTranslator::ColumnReference() {
     const QString qualifier = parts.size() == 2 ? parts[0] : QString();
     const QString column = parts.back();
     const TAccessColumnInfo* info = nullptr;
-    const TResolve found = Resolve(qualifier, column, &info);
+    const TResolve found = Resolve(qualifier, column, &info, &m_type);
     if (found == TResolve::Unknown && m_checkParameters)
         NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
     const QString sql = qualifier.isEmpty()
@@ -1373,7 +1653,9 @@ QString TAccessSqlTranslator::ColumnReference() {
 
 TAccessSqlTranslator::TResolve TAccessSqlTranslator::Resolve(const QString& qualifier,
                                                              const QString& column,
-                                                             const TAccessColumnInfo** info) const {
+                                                             const TAccessColumnInfo** info,
+                                                             TAccessType* type) const {
+    *type = TType::Unknown;
     if (!m_context)
         return TResolve::Unsure;
     bool unsure = false;
@@ -1389,8 +1671,15 @@ TAccessSqlTranslator::TResolve TAccessSqlTranslator::Resolve(const QString& qual
                 continue;
             if (source.table) {
                 for (const TAccessColumnInfo& c : source.table->columns) {
-                    if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
                         *info = &c;
+                        *type = c.type;
+                    }
+                }
+            } else if (source.types.size() == std::size_t(source.columns.size())) {
+                for (std::size_t i = 0; i < source.types.size(); ++i) {
+                    if (source.columns[qsizetype(i)].compare(column, Qt::CaseInsensitive) == 0)
+                        *type = source.types[i];
                 }
             }
             return TResolve::Found;
@@ -1403,6 +1692,7 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     const QString upper = name.text.toUpper();
     ExpectSymbol("(");
     QStringList arguments;
+    std::vector<TType> types;
     bool distinct = false;
     bool countAll = false;
     if (!IsSymbol(")")) {
@@ -1411,11 +1701,15 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
         } else {
             distinct = AcceptWord("DISTINCT");
             arguments << Expression();
-            while (AcceptSymbol(","))
+            types.push_back(m_type);
+            while (AcceptSymbol(",")) {
                 arguments << Expression();
+                types.push_back(m_type);
+            }
         }
     }
     ExpectSymbol(")");
+    m_type = FunctionType(upper, types);
     auto argumentsNeeded = [&](int low, int high) {
         if (arguments.size() < low || arguments.size() > high)
             Unsupported(name, QStringLiteral("function ") + name.text +
@@ -1423,6 +1717,7 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     };
     if (Aggregates().contains(upper)) {
         m_aggregateSeen = true;
+        m_type = AggregateType(upper, types.empty() ? TType::Unknown : types.front());
         QString argument =
             countAll ? QString() : (arguments.isEmpty() ? QString() : arguments.front());
         if (!countAll)
@@ -1462,6 +1757,7 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
         Unsupported(name, QStringLiteral("DISTINCT in function ") + name.text);
     if (upper == QLatin1String("IIF")) {
         argumentsNeeded(3, 3);
+        m_type = CommonType(types[1], types[2]);
         return QStringLiteral("(CASE WHEN ") + arguments[0] + QStringLiteral(" THEN ") +
                arguments[1] + QStringLiteral(" ELSE ") + arguments[2] + QStringLiteral(" END)");
     }
@@ -1469,25 +1765,34 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
         if (arguments.isEmpty() || arguments.size() % 2 != 0)
             argumentsNeeded(-1, -1);
         QString out = QStringLiteral("(CASE");
-        for (qsizetype i = 0; i < arguments.size(); i += 2)
+        m_type = TType::Unknown;
+        for (qsizetype i = 0; i < arguments.size(); i += 2) {
             out += QStringLiteral(" WHEN ") + arguments[i] + QStringLiteral(" THEN ") +
                    arguments[i + 1];
+            m_type = CommonType(m_type, types[std::size_t(i + 1)]);
+        }
         return out + QStringLiteral(" END)");
     }
     if (upper == QLatin1String("CHOOSE")) {
         argumentsNeeded(2, 1000);
         QString out = QStringLiteral("(CASE access_fix(") + arguments[0] + QLatin1Char(')');
-        for (qsizetype i = 1; i < arguments.size(); ++i)
+        m_type = TType::Unknown;
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
             out += QStringLiteral(" WHEN %1 THEN ").arg(i) + arguments[i];
+            m_type = CommonType(m_type, types[std::size_t(i)]);
+        }
         return out + QStringLiteral(" END)");
     }
     if (upper == QLatin1String("NZ")) {
         argumentsNeeded(1, 2);
+        // Without a value for NULL, Nz gives "" and so, for a NULL, a text.
+        m_type = CommonType(types[0], types.size() == 2 ? types[1] : TType::Text);
         return QStringLiteral("COALESCE(") + arguments[0] + QStringLiteral(", ") +
                (arguments.size() == 2 ? arguments[1] : QStringLiteral("''")) + QLatin1Char(')');
     }
     if (upper == QLatin1String("ISNULL")) {
         argumentsNeeded(1, 1);
+        m_type = TType::Boolean;
         return QLatin1Char('(') + arguments[0] + QStringLiteral(" IS NULL)");
     }
     if (!EngineFunctions().contains(upper))

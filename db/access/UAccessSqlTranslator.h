@@ -56,12 +56,19 @@ public:
     /// when it needs values.
     QString Translate(const QString& accessSql);
 
+    /// The Access type of each result column of the last statement
+    /// translated, as Access would give it: a column its column's type, an
+    /// expression the type of its operators and functions, Unknown where none
+    /// follows (a lone NULL). Empty when the columns are not all known.
+    const std::vector<TAccessType>& ResultTypes() const { return m_resultTypes; }
+
 private:
     struct TSource {
         QString key; // alias or name as written
         QStringList columns;
         const TAccessTableInfo* table = nullptr; // not owned
         bool columnsKnown = false;
+        std::vector<TAccessType> types; // saved queries and subqueries: per column, when known
     };
     struct TScope {
         std::vector<TSource> sources;
@@ -73,6 +80,7 @@ private:
         QString column;    // column references: the column name
         bool expression = false;
         bool star = false; // * or qualifier.*
+        TAccessType type = TAccessType::Unknown;
     };
     enum class TResolve { Found, Unknown, Unsure };
 
@@ -103,7 +111,7 @@ private:
     QString TablePrimary();
     QString SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query);
     void AddSource(const QString& key, const TAccessTableInfo* table, const QStringList& columns,
-                   bool known);
+                   bool known, std::vector<TAccessType> types = {});
     QString Alias(const QString& fallback);
     /// The ORDER BY term, and the same term as a window's ORDER BY can hold
     /// it (empty when it cannot).
@@ -127,7 +135,7 @@ private:
     QString FunctionCall(const TAccessToken& name);
     QString ColumnReference();
     TResolve Resolve(const QString& qualifier, const QString& column,
-                     const TAccessColumnInfo** info) const;
+                     const TAccessColumnInfo** info, TAccessType* type) const;
     QString Name();
     bool AtName() const;
 
@@ -136,17 +144,20 @@ private:
     std::size_t m_next = 0;
     QString m_sql;
     std::vector<TScope> m_scopes;
-    QStringList m_parameters;      // declared in PARAMETERS
-    QStringList m_missing;         // names that are no column: values Access would ask for
-    QStringList m_expanding;       // saved queries being expanded, against cycles
-    bool m_aggregateSeen = false;  // an aggregate call since last reset
-    bool m_checkParameters = true; // unknown names are parameters (not in ORDER BY)
-    QString m_pivotFilter;         // crosstab: the condition each aggregate gets
-    bool m_materialize = false;    // tables of the FROM being read are joined
-    QSet<QString> m_dateColumns;   // translated references of Date/Time columns
-    QSet<QString> m_dateLiterals;  // translated #date# literals
-    QStringList m_names;           // result column names of the last select list
-    bool m_namesComplete = false;  // ... when no * was left unexpanded
+    QStringList m_parameters;               // declared in PARAMETERS
+    QStringList m_missing;                  // names that are no column: values Access would ask for
+    QStringList m_expanding;                // saved queries being expanded, against cycles
+    bool m_aggregateSeen = false;           // an aggregate call since last reset
+    bool m_checkParameters = true;          // unknown names are parameters (not in ORDER BY)
+    QString m_pivotFilter;                  // crosstab: the condition each aggregate gets
+    bool m_materialize = false;             // tables of the FROM being read are joined
+    QSet<QString> m_dateColumns;            // translated references of Date/Time columns
+    QSet<QString> m_dateLiterals;           // translated #date# literals
+    QStringList m_names;                    // result column names of the last select list
+    bool m_namesComplete = false;           // ... when no * was left unexpanded
+    std::vector<TAccessType> m_itemTypes;   // types of the last select list, when complete
+    std::vector<TAccessType> m_resultTypes; // types of the statement's result columns
+    TAccessType m_type = TAccessType::Unknown; // type of the expression last translated
 };
 
 } // namespace tarnwick

@@ -771,6 +771,12 @@ QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
     return TAccessSqlTranslator(this).Translate(accessSql);
 }
 
+std::vector<TAccessType> TMdbAccessEngine::ResultTypes(const QString& accessSql) const {
+    TAccessSqlTranslator translator(this);
+    translator.Translate(accessSql);
+    return translator.ResultTypes();
+}
+
 QStringList TMdbAccessEngine::QueryNames() const {
     QStringList names;
     for (const TAccessQueryInfo& query : m_queries) {

@@ -356,6 +356,22 @@ TEST_F(AccessProviderTest, SavedQueriesAreViewsThatReadLikeTables) {
     EXPECT_EQ(query.Field(0).AsInteger(), 1);
 }
 
+// Expression columns of a saved query get the type Access gives them, so
+// that a table made from the query has a type for each (the reference
+// engine reports INTEGER, VARCHAR, VARCHAR and, for the Sum, BIGINT).
+TEST_F(AccessProviderTest, ExpressionColumnsOfViewsAreTyped) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("badDb.accdb"));
+    const TNameValueList types =
+        m_dictionary.GetTableInfo(QString(), QStringLiteral("q 1 Query"))->FieldDBTypes();
+    EXPECT_EQ(types.Value(QStringLiteral("_eeeee£%")), QStringLiteral("integer"));
+    EXPECT_EQ(types.Value(QStringLiteral("Expr1001")), QStringLiteral("varchar(255)"));
+    EXPECT_EQ(types.Value(QStringLiteral("Expr1002")), QStringLiteral("varchar(255)"));
+    EXPECT_EQ(m_dictionary.GetDBFieldTypes(QString(), QStringLiteral("where"))
+                  .Value(QStringLiteral("Expr1000")),
+              QStringLiteral("integer"));
+}
+
 TEST_F(AccessProviderTest, ActionAndParameterQueriesAreRefusedByName) {
     TARNWICK_REQUIRE_FIXTURES();
     Open(QStringLiteral("parameters.accdb"));

@@ -630,5 +630,127 @@ INSTANTIATE_TEST_SUITE_P(EdgeFiles, AccessUserSql,
                              return QString::fromUtf8(param.param).section('.', 0, 0).toStdString();
                          });
 
+// The type Access gives each result column of a query, expressions included,
+// over the edge file's table of every column type.
+TEST(AccessResultTypes, ExpressionsAreTypedAsAccessTypesThem) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const auto engine = OpenFixture(QStringLiteral("edge_V2000.mdb"));
+    using T = TAccessType;
+    struct TCase {
+        const char* expression;
+        T type;
+    };
+    const TCase cases[] = {
+        {"[colMoney]", T::Money},
+        {"[colDate]", T::ShortDateTime},
+        {"1", T::Int},
+        {"100000", T::Long},
+        {"1.5", T::Double},
+        {"NULL", T::Unknown},
+        {"[colInt]*[colLong]", T::Long},
+        {"[colLong]*[colFloat]", T::Double},
+        {"[colByte]+[colByte]", T::Byte},
+        {"[colMoney]+1", T::Money},
+        {"[colNumeric]*2", T::Numeric},
+        {"[colInt]/2", T::Double},
+        {"[colDouble]\\2", T::Long},
+        {"[colLong] Mod 3", T::Long},
+        {"2^3", T::Double},
+        {"-[colBoolean]", T::Int},
+        {"[colLong]+NULL", T::Long},
+        {"NULL+NULL", T::Unknown},
+        {"[colText]+1", T::Double},
+        {"[colText] & 'x'", T::Text},
+        {"[colMemo] & 'x'", T::Memo},
+        {"'EEE' & NULL", T::Text},
+        {"'EEE'+NULL", T::Text},
+        {"Left([colText],3)", T::Text},
+        {"Mid([colMemo],2)", T::Memo},
+        {"UCase(NULL)", T::Text},
+        {"Len([colText])", T::Long},
+        {"Format([colDate],'yyyy')", T::Text},
+        {"Count(*)", T::Long},
+        {"Count([colText])", T::Long},
+        {"Sum([colInt])", T::Long},
+        {"Sum([colMoney])", T::Money},
+        {"Sum([colNumeric])", T::Numeric},
+        {"Sum([colFloat])", T::Double},
+        {"Sum(NULL)", T::Unknown},
+        {"Avg([colLong])", T::Double},
+        {"StDev([colInt])", T::Double},
+        {"Min([colDate])", T::ShortDateTime},
+        {"Max([colText])", T::Text},
+        {"First([colByte])", T::Byte},
+        {"IIf([colBoolean],1,2)", T::Int},
+        {"IIf([colBoolean],[colLong],NULL)", T::Long},
+        {"IIf([colBoolean],[colText],1)", T::Text},
+        {"IIf([colBoolean],NULL,NULL)", T::Unknown},
+        {"Nz([colLong],0)", T::Long},
+        {"Nz([colLong])", T::Text},
+        {"Switch([colInt]>1,'a',True,[colMemo])", T::Memo},
+        {"Choose(1,[colDouble],[colInt])", T::Double},
+        {"DateAdd('d',1,[colDate])", T::ShortDateTime},
+        {"DateSerial(2020,1,1)", T::ShortDateTime},
+        {"Now()", T::ShortDateTime},
+        {"[colDate]+1", T::ShortDateTime},
+        {"[colDate]-[colDate]", T::Double},
+        {"Year([colDate])", T::Int},
+        {"DateDiff('d',[colDate],#1/2/2020#)", T::Long},
+        {"[colInt]>1", T::Boolean},
+        {"[colText] Like 'a*'", T::Boolean},
+        {"[colText] Is Null", T::Boolean},
+        {"Not [colBoolean]", T::Boolean},
+        {"[colInt] Between 1 And 2", T::Boolean},
+        {"IsNull([colText])", T::Boolean},
+        {"CInt('1')", T::Int},
+        {"CLng([colText])", T::Long},
+        {"CDbl([colText])", T::Double},
+        {"CSng([colText])", T::Float},
+        {"CCur([colText])", T::Money},
+        {"CDec([colText])", T::Numeric},
+        {"CStr([colLong])", T::Text},
+        {"CBool([colLong])", T::Boolean},
+        {"CByte([colLong])", T::Byte},
+        {"CDate([colText])", T::ShortDateTime},
+        {"Abs([colMoney])", T::Money},
+        {"Round([colText])", T::Double},
+        {"(SELECT Count(*) FROM AllTypes)", T::Long},
+    };
+    for (const TCase& c : cases) {
+        const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(c.expression) +
+                            QStringLiteral(" AS x FROM AllTypes");
+        const std::vector<TAccessType> types = engine->ResultTypes(sql);
+        ASSERT_EQ(types.size(), 1u) << c.expression;
+        TAccessColumnInfo expected;
+        expected.type = c.type;
+        TAccessColumnInfo actual;
+        actual.type = types.front();
+        EXPECT_EQ(types.front(), c.type)
+            << c.expression << ": " << TAccessEngine::TypeWord(actual).toStdString()
+            << " instead of " << TAccessEngine::TypeWord(expected).toStdString();
+    }
+    // Columns of a *, of a union (the wider of its parts) and of a crosstab
+    // (the aggregate's type in every pivot column).
+    EXPECT_EQ(engine->ResultTypes(QStringLiteral("SELECT * FROM AllTypes")).size(),
+              engine->Table(QStringLiteral("AllTypes")).columns.size());
+    EXPECT_EQ(engine->ResultTypes(QStringLiteral(
+                  "SELECT [colInt] FROM AllTypes UNION SELECT [colLong] FROM AllTypes")),
+              (std::vector<T>{T::Long}));
+    const std::vector<T> crosstab =
+        engine->ResultTypes(QStringLiteral("TRANSFORM Sum([colInt]) SELECT [colText] FROM AllTypes "
+                                           "GROUP BY [colText] PIVOT [colBoolean]"));
+    ASSERT_GE(crosstab.size(), 2u);
+    EXPECT_EQ(crosstab.front(), T::Text);
+    for (std::size_t i = 1; i < crosstab.size(); ++i)
+        EXPECT_EQ(crosstab[i], T::Long);
+    // A query on a saved query keeps the types of the saved query's columns.
+    const auto bad = OpenFixture(QStringLiteral("badDb.accdb"));
+    EXPECT_EQ(bad->ResultTypes(QStringLiteral("SELECT * FROM [q 1 Query]")),
+              (std::vector<T>{T::Long, T::Text, T::Text}));
+    EXPECT_EQ(bad->ResultTypes(QStringLiteral("SELECT [Expr1001] & 'x', [_eeeee£%] * 1.5 "
+                                              "FROM [q 1 Query]")),
+              (std::vector<T>{T::Text, T::Double}));
+}
+
 } // namespace
 } // namespace tarnwick
