@@ -206,8 +206,12 @@ QString CatalogWordOfDeclared(const char* declared) {
 
 void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) const {
     const QVariant none;
-    const QString sql =
-        m_engine->TranslateSql(QStringLiteral("select * from [") + name + QLatin1Char(']'));
+    // Expressions have no declared type in SQLite; Access types them by
+    // their operators and functions.
+    const TAccessTranslation translation =
+        m_engine->TranslateTyped(QStringLiteral("select * from [") + name + QLatin1Char(']'));
+    const QString& sql = translation.sql;
+    const std::vector<TAccessType>& types = translation.types;
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_engine->Handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
@@ -219,10 +223,6 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
                                                                                &sqlite3_finalize);
     const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
-    // Expressions have no declared type in SQLite; Access types them by
-    // their operators and functions.
-    const std::vector<TAccessType> types =
-        m_engine->ResultTypes(QStringLiteral("select * from [") + name + QLatin1Char(']'));
     for (int i = 0; i < sqlite3_column_count(raw); ++i) {
         const QString column = QString::fromUtf8(sqlite3_column_name(raw, i));
         // A column taken straight from a table keeps that column's type and size.
@@ -252,8 +252,14 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
             constexpr int kExpressionTextLength = 255;
             const QVariant length =
                 expression.type == TAccessType::Text ? QVariant(kExpressionTextLength) : none;
+            // A computed Decimal carries no scale of its own: room for the
+            // whole digits of any Decimal column and for a fraction.
+            constexpr int kExpressionDecimalPrecision = 28;
+            constexpr int kExpressionDecimalScale = 10;
+            const bool decimal = expression.type == TAccessType::Numeric;
             result.rows.push_back({none, none, name, column, i + 1, CatalogTypeWord(expression),
-                                   length, none, none, 1, none, 0});
+                                   length, decimal ? QVariant(kExpressionDecimalPrecision) : none,
+                                   decimal ? QVariant(kExpressionDecimalScale) : none, 1, none, 0});
             continue;
         }
         QVariant length;

@@ -131,6 +131,12 @@ bool AccessQueryReturnsRows(TAccessQueryKind kind);
 ///   Complex                  INTEGER, the key stored in the row
 /// NULL is SQL NULL for every type.
 
+/// An Access statement as SQLite runs it, and its result columns' types.
+struct TAccessTranslation {
+    QString sql;
+    std::vector<TAccessType> types; // per result column; empty when not all known
+};
+
 /// Options of opening a file.
 struct TAccessOpenOptions {
     QString password;                                      // Jet database password / ACE password
@@ -186,12 +192,12 @@ public:
     /// from the data while it is translated.
     virtual QString TranslateSql(const QString& accessSql) const = 0;
 
-    /// The Access type of each result column of an Access statement, as
-    /// Access would report it: expressions typed by their operators and
-    /// functions (Count a Long, & a Text, DateAdd a Date/Time, ...), Unknown
-    /// where nothing follows (a lone NULL). Empty when the columns are not all
-    /// known. Translates the statement as TranslateSql does.
-    virtual std::vector<TAccessType> ResultTypes(const QString& accessSql) const = 0;
+    /// TranslateSql, with the Access type of each result column as Access
+    /// would report it: expressions typed by their operators and functions
+    /// (Count a Long, & a Text, DateAdd a Date/Time, ...), Unknown where
+    /// nothing follows (a lone NULL). No types when the columns are not all
+    /// known. SQLite declares no type for an expression column.
+    virtual TAccessTranslation TranslateTyped(const QString& accessSql) const = 0;
 
     /// The Access type word a column is reported with: "VARCHAR", "LONGCHAR",
     /// "COUNTER", "INTEGER", "SMALLINT", "BYTE", "BIT", "BIGINT", "REAL",

@@ -771,10 +771,12 @@ QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
     return TAccessSqlTranslator(this).Translate(accessSql);
 }
 
-std::vector<TAccessType> TMdbAccessEngine::ResultTypes(const QString& accessSql) const {
+TAccessTranslation TMdbAccessEngine::TranslateTyped(const QString& accessSql) const {
     TAccessSqlTranslator translator(this);
-    translator.Translate(accessSql);
-    return translator.ResultTypes();
+    TAccessTranslation translation;
+    translation.sql = translator.Translate(accessSql);
+    translation.types = translator.ResultTypes();
+    return translation;
 }
 
 QStringList TMdbAccessEngine::QueryNames() const {

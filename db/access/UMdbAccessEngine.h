@@ -37,7 +37,7 @@ public:
     qint64 RowCount(const QString& table) override;
     sqlite3* Handle() const override;
     QString TranslateSql(const QString& accessSql) const override;
-    std::vector<TAccessType> ResultTypes(const QString& accessSql) const override;
+    TAccessTranslation TranslateTyped(const QString& accessSql) const override;
     QString LastRefusal() const override;
     QStringList QueryNames() const override;
     const std::vector<TAccessQueryInfo>& Queries() const override;

@@ -719,7 +719,7 @@ TEST(AccessResultTypes, ExpressionsAreTypedAsAccessTypesThem) {
     for (const TCase& c : cases) {
         const QString sql = QStringLiteral("SELECT ") + QString::fromUtf8(c.expression) +
                             QStringLiteral(" AS x FROM AllTypes");
-        const std::vector<TAccessType> types = engine->ResultTypes(sql);
+        const std::vector<TAccessType> types = engine->TranslateTyped(sql).types;
         ASSERT_EQ(types.size(), 1u) << c.expression;
         TAccessColumnInfo expected;
         expected.type = c.type;
@@ -731,24 +731,31 @@ TEST(AccessResultTypes, ExpressionsAreTypedAsAccessTypesThem) {
     }
     // Columns of a *, of a union (the wider of its parts) and of a crosstab
     // (the aggregate's type in every pivot column).
-    EXPECT_EQ(engine->ResultTypes(QStringLiteral("SELECT * FROM AllTypes")).size(),
+    EXPECT_EQ(engine->TranslateTyped(QStringLiteral("SELECT Count(*) FROM AllTypes")).sql,
+              engine->TranslateSql(QStringLiteral("SELECT Count(*) FROM AllTypes")));
+    EXPECT_EQ(engine->TranslateTyped(QStringLiteral("SELECT * FROM AllTypes")).types.size(),
               engine->Table(QStringLiteral("AllTypes")).columns.size());
-    EXPECT_EQ(engine->ResultTypes(QStringLiteral(
-                  "SELECT [colInt] FROM AllTypes UNION SELECT [colLong] FROM AllTypes")),
+    EXPECT_EQ(engine
+                  ->TranslateTyped(QStringLiteral(
+                      "SELECT [colInt] FROM AllTypes UNION SELECT [colLong] FROM AllTypes"))
+                  .types,
               (std::vector<T>{T::Long}));
     const std::vector<T> crosstab =
-        engine->ResultTypes(QStringLiteral("TRANSFORM Sum([colInt]) SELECT [colText] FROM AllTypes "
-                                           "GROUP BY [colText] PIVOT [colBoolean]"));
+        engine
+            ->TranslateTyped(QStringLiteral("TRANSFORM Sum([colInt]) SELECT [colText] FROM "
+                                            "AllTypes GROUP BY [colText] PIVOT [colBoolean]"))
+            .types;
     ASSERT_GE(crosstab.size(), 2u);
     EXPECT_EQ(crosstab.front(), T::Text);
     for (std::size_t i = 1; i < crosstab.size(); ++i)
         EXPECT_EQ(crosstab[i], T::Long);
     // A query on a saved query keeps the types of the saved query's columns.
     const auto bad = OpenFixture(QStringLiteral("badDb.accdb"));
-    EXPECT_EQ(bad->ResultTypes(QStringLiteral("SELECT * FROM [q 1 Query]")),
+    EXPECT_EQ(bad->TranslateTyped(QStringLiteral("SELECT * FROM [q 1 Query]")).types,
               (std::vector<T>{T::Long, T::Text, T::Text}));
-    EXPECT_EQ(bad->ResultTypes(QStringLiteral("SELECT [Expr1001] & 'x', [_eeeee£%] * 1.5 "
-                                              "FROM [q 1 Query]")),
+    EXPECT_EQ(bad->TranslateTyped(QStringLiteral("SELECT [Expr1001] & 'x', [_eeeee£%] * 1.5 "
+                                                 "FROM [q 1 Query]"))
+                  .types,
               (std::vector<T>{T::Text, T::Double}));
 }
 
