@@ -372,6 +372,20 @@ TEST_F(AccessProviderTest, ExpressionColumnsOfViewsAreTyped) {
               QStringLiteral("integer"));
 }
 
+// A crosstab's row headings keep their columns' types; its Avg over a text
+// column is a Double. (Its filter leaves no pivot values in this file.)
+TEST_F(AccessProviderTest, CrosstabViewColumnsAreTyped) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("queryTestV2007.accdb"));
+    const auto info = m_dictionary.GetTableInfo(QString(), QStringLiteral("CrosstabQuery"));
+    const auto& entries = info->FieldDBTypes().Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].second.section(QLatin1Char('('), 0, 0), QStringLiteral("varchar"));
+    EXPECT_EQ(entries[1].second.section(QLatin1Char('('), 0, 0), QStringLiteral("varchar"));
+    EXPECT_EQ(entries[2].first, QStringLiteral("AvgOfcol2"));
+    EXPECT_EQ(entries[2].second, QStringLiteral("double"));
+}
+
 TEST_F(AccessProviderTest, ActionAndParameterQueriesAreRefusedByName) {
     TARNWICK_REQUIRE_FIXTURES();
     Open(QStringLiteral("parameters.accdb"));
