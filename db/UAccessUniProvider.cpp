@@ -125,7 +125,7 @@ public:
     sqlite3* Handle() const override { return m_engine->Handle(); }
     QString ServerVersion() const override { return m_engine->VersionText(); }
 
-    QString StatementText(const QString& sql) const override {
+    TSessionStatement StatementText(const QString& sql) const override {
         const QString keyword = FirstKeyword(sql);
         if (WritingKeywords().contains(keyword)) {
             RefuseWrite(keyword, sql);
@@ -134,7 +134,17 @@ public:
         if (keyword == QLatin1String("SELECT") && ContainsWord(sql, QStringLiteral("INTO"))) {
             RefuseWrite(QStringLiteral("SELECT INTO"), sql);
         }
-        return m_engine->TranslateSql(sql);
+        // Expression columns get the type Access gives them; SQLite declares none.
+        const TAccessTranslation translation = m_engine->TranslateTyped(sql);
+        TSessionStatement statement{translation.sql, {}};
+        for (const TAccessType type : translation.types) {
+            TAccessColumnInfo column;
+            column.type = type;
+            statement.columnTypes << (type == TAccessType::Unknown
+                                          ? QString()
+                                          : TAccessEngine::TypeWord(column));
+        }
+        return statement;
     }
 
     void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const override {

@@ -126,7 +126,7 @@ public:
 
     sqlite3* Handle() const override { return m_handle.get(); }
     QString ServerVersion() const override { return QString::fromLatin1(sqlite3_libversion()); }
-    QString StatementText(const QString& sql) const override { return sql; }
+    TSessionStatement StatementText(const QString& sql) const override { return {sql, {}}; }
     void CheckPrepared(sqlite3_stmt* /*statement*/, const QString& /*sql*/) const override {}
     TFieldType FieldTypeOf(const QString& declaredType) const override {
         return FieldTypeFromDeclaredType(declaredType);

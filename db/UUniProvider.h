@@ -25,6 +25,14 @@ struct TUniMetaResult {
     std::vector<std::vector<QVariant>> rows;
 };
 
+/// A statement as the session prepares it.
+struct TSessionStatement {
+    QString sql;
+    /// Declared types of the result columns, for the columns SQLite declares
+    /// none for (expressions); empty when the session does not know them.
+    QStringList columnTypes;
+};
+
 /// One open database of a provider. Both providers end in a SQLite
 /// connection: the SQLite provider's own file, or the Access engine's
 /// in-memory connection of virtual tables. What differs is how a statement
@@ -40,7 +48,7 @@ public:
 
     /// The SQLite text to prepare for one statement as the user wrote it.
     /// Refused statements raise TDbError naming the statement.
-    virtual QString StatementText(const QString& sql) const = 0;
+    virtual TSessionStatement StatementText(const QString& sql) const = 0;
     /// Checks a prepared statement before it runs (the Access side refuses
     /// anything that would write).
     virtual void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const = 0;

@@ -441,7 +441,9 @@ void TUniQuery::EnsureStatement() {
     }
     TUniSession& session = RequireConnection().Session();
     const QString text = ApplyMacros(m_sql, m_macros);
-    m_sqliteText = session.StatementText(text);
+    TSessionStatement prepared = session.StatementText(text);
+    m_sqliteText = std::move(prepared.sql);
+    m_columnTypes = std::move(prepared.columnTypes);
     TStatementPtr statement = PrepareStatement(m_sqliteText);
     session.CheckPrepared(statement.get(), text);
     m_statement = std::move(statement);
@@ -507,7 +509,9 @@ void TUniQuery::BuildFields() {
     for (int index = 0; index < count; ++index) {
         const QString name = QString::fromUtf8(sqlite3_column_name(statement, index));
         const char* declared = sqlite3_column_decltype(statement, index);
-        const QString declaredType = declared != nullptr ? QString::fromUtf8(declared) : QString();
+        const QString declaredType = declared != nullptr            ? QString::fromUtf8(declared)
+                                     : index < m_columnTypes.size() ? m_columnTypes.at(index)
+                                                                    : QString();
         TFieldType type = session.FieldTypeOf(declaredType);
         if (type == TFieldType::ftUnknown) {
             // Expressions have no declared type: the first value decides.

@@ -159,6 +159,7 @@ private:
 
     QString m_sql;
     QString m_sqliteText;
+    QStringList m_columnTypes; // the session's types of undeclared result columns
     TUniParams m_params;
     TNameValueList m_macros;
     bool m_uniDirectional = false;

@@ -206,6 +206,25 @@ TEST_F(AccessProviderTest, FieldsOfAnAccessTable) {
     EXPECT_EQ(query.FieldByName(QStringLiteral("D")).DataType(), TFieldType::ftFloat);
 }
 
+TEST_F(AccessProviderTest, ExpressionFieldsAreTypedAsAccessTypesThem) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open(QStringLiteral("edge_V2000.mdb"));
+    TUniQuery query(&m_connection);
+    // Typed by the expression, not by the first value (which is NULL for the Max).
+    query.SetSQL(QStringLiteral(
+        "select Count(*) as n, Sum([Unit Price]) as total, [Product Name] & '!' as label, "
+        "Avg([Qty Ordered]) as mean, Max(Null) as nothing, [Qty Ordered] > 1 as many "
+        "from [Order Details] group by [Product Name], [Qty Ordered]"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("n")).DataType(), TFieldType::ftInteger);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("total")).DataType(), TFieldType::ftCurrency);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("label")).DataType(), TFieldType::ftWideString);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("mean")).DataType(), TFieldType::ftFloat);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("many")).DataType(), TFieldType::ftBoolean);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("label")).DeclaredType(), QStringLiteral("VARCHAR"));
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("nothing")).DeclaredType().isEmpty());
+}
+
 TEST_F(AccessProviderTest, InterleavedCursorsOnOneTable) {
     TARNWICK_REQUIRE_FIXTURES();
     Open(QStringLiteral("edge_V2000.mdb"));
