@@ -324,8 +324,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
     const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
     const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
+        result.columns = MetaDataColumns(kind);
         const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
         for (const auto& [name, type] : Tables(restrictions)) {
             if (wanted.isEmpty() || wanted.compare(type, Qt::CaseInsensitive) == 0) {
@@ -335,12 +334,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("Columns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"),    QStringLiteral("COLUMN_NAME"),
-                          QStringLiteral("POSITION"),      QStringLiteral("DATA_TYPE"),
-                          QStringLiteral("DATA_LENGTH"),   QStringLiteral("DATA_PRECISION"),
-                          QStringLiteral("DATA_SCALE"),    QStringLiteral("NULLABLE"),
-                          QStringLiteral("DEFAULT_VALUE"), QStringLiteral("AUTO_INCREMENT")};
+        result.columns = MetaDataColumns(kind);
         for (const auto& entry : Tables(restrictions)) {
             if (entry.second == QLatin1String("VIEW")) {
                 ViewColumns(entry.first, result);
@@ -380,15 +374,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
     const bool indexes = kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0;
     const bool indexColumns = kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0;
     if (indexes || indexColumns) {
-        result.columns =
-            indexes
-                ? QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                              QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
-                              QStringLiteral("UNIQUE"),        QStringLiteral("PRIMARY_KEY")}
-                : QStringList{QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                              QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
-                              QStringLiteral("COLUMN_NAME"),   QStringLiteral("COLUMN_POSITION"),
-                              QStringLiteral("SORT_ORDER")};
+        result.columns = MetaDataColumns(kind);
         for (const auto& entry : Tables(restrictions)) {
             if (entry.second == QLatin1String("VIEW")) {
                 continue;
@@ -416,9 +402,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
-                          QStringLiteral("COLUMN_POSITION")};
+        result.columns = MetaDataColumns(kind);
         for (const auto& entry : Tables(restrictions)) {
             if (entry.second == QLatin1String("VIEW")) {
                 continue;

@@ -197,8 +197,7 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
     const QVariant none;
     const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"), QStringLiteral("TABLE_TYPE")};
+        result.columns = MetaDataColumns(kind);
         const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
         for (const TTableEntry& table : Tables(restrictions)) {
             if (wanted.isEmpty() || wanted.compare(table.type, Qt::CaseInsensitive) == 0) {
@@ -208,12 +207,7 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("Columns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"),    QStringLiteral("COLUMN_NAME"),
-                          QStringLiteral("POSITION"),      QStringLiteral("DATA_TYPE"),
-                          QStringLiteral("DATA_LENGTH"),   QStringLiteral("DATA_PRECISION"),
-                          QStringLiteral("DATA_SCALE"),    QStringLiteral("NULLABLE"),
-                          QStringLiteral("DEFAULT_VALUE"), QStringLiteral("AUTO_INCREMENT")};
+        result.columns = MetaDataColumns(kind);
         for (const TTableEntry& table : Tables(restrictions)) {
             const auto rows = ReadRows(Handle(),
                                        "select cid, name, type, \"notnull\", dflt_value, pk from "
@@ -239,9 +233,7 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("Indexes"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
-                          QStringLiteral("UNIQUE"),        QStringLiteral("PRIMARY_KEY")};
+        result.columns = MetaDataColumns(kind);
         for (const TTableEntry& table : Tables(restrictions)) {
             const auto rows =
                 ReadRows(Handle(),
@@ -260,10 +252,7 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("IndexColumns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"),    QStringLiteral("INDEX_NAME"),
-                          QStringLiteral("COLUMN_NAME"),   QStringLiteral("COLUMN_POSITION"),
-                          QStringLiteral("SORT_ORDER")};
+        result.columns = MetaDataColumns(kind);
         for (const TTableEntry& table : Tables(restrictions)) {
             const auto rows = ReadRows(
                 Handle(),
@@ -285,9 +274,7 @@ TUniMetaResult TSqliteSession::MetaData(const QString& kind, const TNameValueLis
         return result;
     }
     if (kind.compare(QLatin1String("SpecialColumns"), Qt::CaseInsensitive) == 0) {
-        result.columns = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
-                          QStringLiteral("TABLE_NAME"), QStringLiteral("COLUMN_NAME"),
-                          QStringLiteral("COLUMN_POSITION")};
+        result.columns = MetaDataColumns(kind);
         for (const TTableEntry& table : Tables(restrictions)) {
             const auto rows = ReadRows(
                 Handle(), "select name, pk from pragma_table_info(?1) where pk > 0 order by pk",

@@ -41,4 +41,36 @@ std::unique_ptr<TUniProvider> TUniProvider::Create(const QString& providerName) 
     return found->second();
 }
 
+QStringList MetaDataColumns(const QString& kind) {
+    const QStringList table = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
+                               QStringLiteral("TABLE_NAME")};
+    const auto is = [&](const char* name) {
+        return kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Tables")) {
+        return table + QStringList{QStringLiteral("TABLE_TYPE")};
+    }
+    if (is("Columns")) {
+        return table +
+               QStringList{QStringLiteral("COLUMN_NAME"),    QStringLiteral("POSITION"),
+                           QStringLiteral("DATA_TYPE"),      QStringLiteral("DATA_LENGTH"),
+                           QStringLiteral("DATA_PRECISION"), QStringLiteral("DATA_SCALE"),
+                           QStringLiteral("NULLABLE"),       QStringLiteral("DEFAULT_VALUE"),
+                           QStringLiteral("AUTO_INCREMENT")};
+    }
+    if (is("Indexes")) {
+        return table + QStringList{QStringLiteral("INDEX_NAME"), QStringLiteral("UNIQUE"),
+                                   QStringLiteral("PRIMARY_KEY")};
+    }
+    if (is("IndexColumns")) {
+        return table + QStringList{QStringLiteral("INDEX_NAME"), QStringLiteral("COLUMN_NAME"),
+                                   QStringLiteral("COLUMN_POSITION"), QStringLiteral("SORT_ORDER")};
+    }
+    if (is("SpecialColumns")) {
+        return table +
+               QStringList{QStringLiteral("COLUMN_NAME"), QStringLiteral("COLUMN_POSITION")};
+    }
+    return {};
+}
+
 } // namespace tarnwick

@@ -25,6 +25,11 @@ struct TUniMetaResult {
     std::vector<std::vector<QVariant>> rows;
 };
 
+/// The result columns of a metadata kind ("Tables", "Columns", "Indexes",
+/// "IndexColumns", "SpecialColumns"; any letter case), the same for every
+/// provider; empty for an unknown kind.
+QStringList MetaDataColumns(const QString& kind);
+
 /// A statement as the session prepares it.
 struct TSessionStatement {
     QString sql;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tarnwick {
 
@@ -22,6 +24,22 @@ int Le16(const std::vector<unsigned char>& bytes, std::size_t offset) {
 std::uint32_t Le32(const std::vector<unsigned char>& bytes, std::size_t offset) {
     return std::uint32_t(bytes[offset]) | (std::uint32_t(bytes[offset + 1]) << 8) |
            (std::uint32_t(bytes[offset + 2]) << 16) | (std::uint32_t(bytes[offset + 3]) << 24);
+}
+
+// A name of the definition: a length (one byte in Jet 3, two after) and that
+// many bytes. Moves position past it; no name when it runs out of bounds.
+std::optional<std::pair<const unsigned char*, std::size_t>>
+ReadStoredName(const std::vector<unsigned char>& bytes, std::size_t& position, bool jet3) {
+    const std::size_t lengthSize = jet3 ? 1 : 2;
+    if (position + lengthSize > bytes.size())
+        return std::nullopt;
+    const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
+    position += lengthSize;
+    if (position + length > bytes.size())
+        return std::nullopt;
+    const unsigned char* start = bytes.data() + position;
+    position += length;
+    return std::make_pair(start, length);
 }
 
 constexpr int kIndexColumnSlots = 10;
@@ -74,22 +92,18 @@ std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, s
         position += logicalSize;
     }
     for (TStoredIndex& index : indexes) {
-        const std::size_t lengthSize = jet3 ? 1 : 2;
-        if (position + lengthSize > bytes.size())
+        const auto name = ReadStoredName(bytes, position, jet3);
+        if (!name)
             return {};
-        const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
-        position += lengthSize;
-        if (position + length > bytes.size())
-            return {};
-        std::string utf8;
+        const auto [start, length] = *name;
         if (jet3) {
-            index.name = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data() + position),
-                                             qsizetype(length));
+            index.name =
+                QString::fromLatin1(reinterpret_cast<const char*>(start), qsizetype(length));
         } else {
-            AppendJet4TextAsUtf8(bytes.data() + position, length, utf8);
+            std::string utf8;
+            AppendJet4TextAsUtf8(start, length, utf8);
             index.name = QString::fromStdString(utf8);
         }
-        position += length;
     }
     return indexes;
 }
@@ -142,22 +156,18 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
         position += entrySize;
     }
     for (auto& column : columns) {
-        const std::size_t lengthSize = jet3 ? 1 : 2;
-        if (position + lengthSize > bytes.size())
+        const auto name = ReadStoredName(bytes, position, jet3);
+        if (!name)
             return {};
-        const std::size_t length = jet3 ? bytes[position] : std::size_t(Le16(bytes, position));
-        position += lengthSize;
-        if (position + length > bytes.size())
-            return {};
+        const auto [start, length] = *name;
         std::string utf8;
         if (jet3) {
             // Jet 3 names keep libmdb's reading; only the order is taken here.
-            utf8.assign(reinterpret_cast<const char*>(bytes.data() + position), length);
+            utf8.assign(reinterpret_cast<const char*>(start), length);
         } else {
-            AppendJet4TextAsUtf8(bytes.data() + position, length, utf8);
+            AppendJet4TextAsUtf8(start, length, utf8);
         }
         column.name = QString::fromStdString(utf8);
-        position += length;
     }
     TStoredDefinition definition;
     definition.indexes = ReadIndexes(bytes, position, jet3, format);
