@@ -9,6 +9,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake ninja-build pkg-config ccache git \
     qt6-base-dev libqscintilla2-qt6-dev \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
-    libcurl4-openssl-dev libssh-dev nettle-dev \
+    libcurl4-openssl-dev libssh-dev nettle-dev openssh-server \
     libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
     xvfb xauth x11-utils libgl1-mesa-dev
