@@ -7,6 +7,7 @@
 // UAccessFunctions; saved queries named in FROM are expanded in place.
 
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessSqlTokens.h"
 
 #include <QSet>
 #include <QString>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace tarnwick {
-
-struct TAccessToken {
-    enum class TKind { Word, Name, String, Number, Symbol, Date, End };
-    TKind kind = TKind::End;
-    QString text;     // words as written; names and strings without quotes
-    int position = 0; // 1-based character position in the statement
-};
-
-/// Splits Access SQL into tokens: words, [names] and `names`, 'strings' and
-/// "strings", numbers, #dates#, symbols. TDbError on an unterminated token.
-std::vector<TAccessToken> TokenizeAccessSql(const QString& sql);
 
 /// What the translator needs to know of the database: tables and their
 /// columns (to name result columns as Access does and to compare Currency and

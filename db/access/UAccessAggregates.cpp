@@ -1,0 +1,201 @@
+// The aggregates Access has beyond SQLite's: First, Last, StDev, StDevP, Var, VarP, and
+// Sum, Min and Max of Currency and Decimal values kept exact.
+
+#include "db/access/UAccessFunctionCall.h"
+
+#include "util/UError.h"
+
+#include "db/access/UAccessDecimal.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace tarnwick::accessfn {
+
+namespace {
+
+// ---- aggregates --------------------------------------------------------------
+
+struct TKeptValue {
+    sqlite3_value* value;
+    bool set;
+};
+
+template <bool kFirst> void KeepStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, sizeof(TKeptValue)));
+    if (!kept)
+        return sqlite3_result_error_nomem(ctx);
+    if (kFirst && kept->set)
+        return;
+    if (kept->value)
+        sqlite3_value_free(kept->value);
+    kept->value = sqlite3_value_dup(argv[0]);
+    kept->set = true;
+}
+
+void KeepFinal(sqlite3_context* ctx) {
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->value)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, kept->value);
+    sqlite3_value_free(kept->value);
+    kept->value = nullptr;
+}
+
+struct TSpread {
+    qint64 count;
+    double mean;
+    double m2; // Welford's running sum of squared differences
+};
+
+void SpreadStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* s = static_cast<TSpread*>(sqlite3_aggregate_context(ctx, sizeof(TSpread)));
+    if (!s)
+        return sqlite3_result_error_nomem(ctx);
+    try {
+        const double x = TCall::NumberOf(argv[0]);
+        ++s->count;
+        const double delta = x - s->mean;
+        s->mean += delta / double(s->count);
+        s->m2 += delta * (x - s->mean);
+    } catch (const TError& error) {
+        const QByteArray message = error.Message().toUtf8();
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+    }
+}
+
+template <bool kSample, bool kRoot> void SpreadFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<TSpread*>(sqlite3_aggregate_context(ctx, 0));
+    const qint64 needed = kSample ? 2 : 1;
+    if (!s || s->count < needed)
+        return sqlite3_result_null(ctx);
+    const double variance = s->m2 / double(kSample ? s->count - 1 : s->count);
+    sqlite3_result_double(ctx, kRoot ? std::sqrt(variance) : variance);
+}
+
+// Currency and Decimal values summed exactly, at the largest scale seen.
+struct TDecimalSum {
+    TWide total;
+    int scale;
+    bool any;
+    bool failed;
+};
+
+void DecimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* sum = static_cast<TDecimalSum*>(sqlite3_aggregate_context(ctx, sizeof(TDecimalSum)));
+    if (!sum)
+        return sqlite3_result_error_nomem(ctx);
+    TWide value = 0;
+    int scale = 0;
+    const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                          sqlite3_value_bytes(argv[0]));
+    if (!ParseDecimal(text, value, scale)) {
+        sum->failed = true;
+        return;
+    }
+    if (scale > sum->scale) {
+        sum->total = Scaled(sum->total, sum->scale, scale);
+        sum->scale = scale;
+    }
+    sum->total += Scaled(value, scale, sum->scale);
+    sum->any = true;
+}
+
+// A number when the double holds the exact decimal (so that it sorts and
+// compares as one), else the exact text.
+void ResultDecimal(sqlite3_context* ctx, const QByteArray& text) {
+    const double value = text.toDouble();
+    QByteArray exact = text;
+    if (exact.contains('.')) {
+        while (exact.endsWith('0'))
+            exact.chop(1);
+        if (exact.endsWith('.'))
+            exact.chop(1);
+    }
+    if (exact == "-0")
+        exact = "0";
+    QByteArray shortest = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
+    if (shortest == "-0")
+        shortest = "0";
+    if (shortest == exact)
+        return sqlite3_result_double(ctx, value);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+void DecimalSumFinal(sqlite3_context* ctx) {
+    auto* sum = static_cast<TDecimalSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!sum || !sum->any)
+        return sqlite3_result_null(ctx);
+    if (sum->failed)
+        return sqlite3_result_error(ctx, "Type mismatch", -1);
+    ResultDecimal(ctx, DecimalText(sum->total, sum->scale));
+}
+
+void DecimalPickFinal(sqlite3_context* ctx) {
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, 0));
+    if (!kept || !kept->value)
+        return sqlite3_result_null(ctx);
+    ResultDecimal(ctx, QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
+                                  sqlite3_value_bytes(kept->value)));
+    sqlite3_value_free(kept->value);
+    kept->value = nullptr;
+}
+
+// Min and Max of Currency and Decimal: compared as numbers, given back as stored.
+template <bool kMax> void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, sizeof(TKeptValue)));
+    if (!kept)
+        return sqlite3_result_error_nomem(ctx);
+    if (kept->value) {
+        TWide a = 0;
+        TWide b = 0;
+        int sa = 0;
+        int sb = 0;
+        const QByteArray ta(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                            sqlite3_value_bytes(argv[0]));
+        const QByteArray tb(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
+                            sqlite3_value_bytes(kept->value));
+        if (!ParseDecimal(ta, a, sa) || !ParseDecimal(tb, b, sb))
+            return sqlite3_result_error(ctx, "Type mismatch", -1);
+        const int scale = std::max(sa, sb);
+        const TWide x = Scaled(a, sa, scale);
+        const TWide y = Scaled(b, sb, scale);
+        if (kMax ? x <= y : x >= y)
+            return;
+        sqlite3_value_free(kept->value);
+    }
+    kept->value = sqlite3_value_dup(argv[0]);
+    kept->set = true;
+}
+
+} // namespace
+
+void RegisterAggregates(sqlite3* db) {
+    sqlite3_create_function_v2(db, "access_first", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &KeepStep<true>, &KeepFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_last", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &KeepStep<false>, &KeepFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_stdev", 1, SQLITE_UTF8, nullptr, nullptr, &SpreadStep,
+                               &SpreadFinal<true, true>, nullptr);
+    sqlite3_create_function_v2(db, "access_stdevp", 1, SQLITE_UTF8, nullptr, nullptr, &SpreadStep,
+                               &SpreadFinal<false, true>, nullptr);
+    sqlite3_create_function_v2(db, "access_var", 1, SQLITE_UTF8, nullptr, nullptr, &SpreadStep,
+                               &SpreadFinal<true, false>, nullptr);
+    sqlite3_create_function_v2(db, "access_varp", 1, SQLITE_UTF8, nullptr, nullptr, &SpreadStep,
+                               &SpreadFinal<false, false>, nullptr);
+    sqlite3_create_function_v2(db, "access_decsum", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalSumStep, &DecimalSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_decmin", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalPickStep<false>, &DecimalPickFinal, nullptr);
+    sqlite3_create_function_v2(db, "access_decmax", 1, SQLITE_UTF8, nullptr, nullptr,
+                               &DecimalPickStep<true>, &DecimalPickFinal, nullptr);
+}
+
+} // namespace tarnwick::accessfn

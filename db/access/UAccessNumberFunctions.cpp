@@ -1,0 +1,305 @@
+// Access's conversions (CInt, CCur, ...), number functions and operators.
+
+#include "db/access/UAccessFunctionCall.h"
+
+#include "util/UError.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tarnwick::accessfn {
+
+namespace {
+
+// ---- conversion --------------------------------------------------------------
+
+void CStr(TCall& c) {
+    c.AnyNull() ? c.Null() : c.Result(c.Text(0));
+}
+
+void CWhole(TCall& c, double low, double high) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = RoundHalfEven(c.Number(0));
+    if (n < low || n > high)
+        Fail("Overflow");
+    c.Result(qint64(n));
+}
+
+void CInt(TCall& c) {
+    CWhole(c, -32768, 32767);
+}
+void CLng(TCall& c) {
+    CWhole(c, -2147483648.0, 2147483647.0);
+}
+void CByte(TCall& c) {
+    CWhole(c, 0, 255);
+}
+void CDbl(TCall& c) {
+    c.AnyNull() ? c.Null() : c.Result(c.Number(0));
+}
+void CSng(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = c.Number(0);
+    if (std::fabs(n) > double(std::numeric_limits<float>::max()))
+        Fail("Overflow");
+    c.Result(double(float(n)));
+}
+void CCur(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = RoundHalfEven(c.Number(0), 4);
+    if (std::fabs(n) > 922337203685477.5807)
+        Fail("Overflow");
+    c.Result(n);
+}
+void CDec(TCall& c) {
+    c.AnyNull() ? c.Null() : c.Result(c.Number(0));
+}
+void CDate(TCall& c) {
+    c.AnyNull() ? c.Null() : c.ResultDate(c.Date(0));
+}
+void CBool(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    if (c.Type(0) == SQLITE_TEXT) {
+        const QString t = c.Text(0).trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0)
+            return c.Result(true);
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
+            return c.Result(false);
+        if (!ParseNumber(t))
+            Fail("Type mismatch");
+    }
+    c.Result(c.Number(0) != 0);
+}
+
+// ---- numbers -----------------------------------------------------------------
+
+void WholePart(TCall& c, bool floor) {
+    if (c.AnyNull())
+        return c.Null();
+    if (c.IsDate(0)) {
+        const double serial = AccessDateSerial(c.Date(0));
+        return c.ResultDate(AccessDateFromSerial(floor ? std::floor(serial) : std::trunc(serial)));
+    }
+    const double n = c.Number(0);
+    c.ResultNumber(floor ? std::floor(n) : std::trunc(n), c.Type(0) == SQLITE_INTEGER);
+}
+void Int(TCall& c) {
+    WholePart(c, true);
+}
+void Fix(TCall& c) {
+    WholePart(c, false);
+}
+void Abs(TCall& c) {
+    c.AnyNull() ? c.Null() : c.ResultNumber(std::fabs(c.Number(0)), c.Type(0) == SQLITE_INTEGER);
+}
+void Sgn(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = c.Number(0);
+    c.Result(qint64(n > 0 ? 1 : n < 0 ? -1 : 0));
+}
+void Round(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const qint64 digits = c.Has(1) ? c.Whole(1) : 0;
+    if (digits < 0 || digits > 22)
+        Fail("Invalid procedure call or argument");
+    c.ResultNumber(RoundHalfEven(c.Number(0), int(digits)),
+                   c.Type(0) == SQLITE_INTEGER || digits == 0);
+}
+void Sqr(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = c.Number(0);
+    if (n < 0)
+        Fail("Invalid procedure call or argument");
+    c.Result(std::sqrt(n));
+}
+void Exp(TCall& c) {
+    c.AnyNull() ? c.Null() : c.Result(std::exp(c.Number(0)));
+}
+void Log(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double n = c.Number(0);
+    if (n <= 0)
+        Fail("Invalid procedure call or argument");
+    c.Result(std::log(n));
+}
+
+// ---- operators ---------------------------------------------------------------
+
+// Access's &: text of both sides, NULL read as "", NULL only when both are.
+void Concat(TCall& c) {
+    if (c.IsNull(0) && c.IsNull(1))
+        return c.Null();
+    c.Result(c.Text(0) + c.Text(1));
+}
+
+bool IsNumeric(const TCall& c, int i) {
+    return c.Type(i) == SQLITE_INTEGER || c.Type(i) == SQLITE_FLOAT;
+}
+
+// A whole number as stored or as written in text ("2" + 3 is 5, not 5.0).
+bool IsIntegral(const TCall& c, int i) {
+    if (c.Type(i) == SQLITE_INTEGER)
+        return true;
+    bool ok = false;
+    if (c.Type(i) == SQLITE_TEXT)
+        c.Text(i).trimmed().toLongLong(&ok);
+    return ok;
+}
+
+void AddOrSubtract(TCall& c, bool add) {
+    if (c.AnyNull())
+        return c.Null();
+    const bool dateA = c.IsDate(0);
+    const bool dateB = c.IsDate(1);
+    if (add && c.Type(0) == SQLITE_TEXT && c.Type(1) == SQLITE_TEXT && !(dateA && dateB) &&
+        !(dateA && ParseNumber(c.Text(1))) && !(dateB && ParseNumber(c.Text(0)))) {
+        return c.Result(c.Text(0) + c.Text(1));
+    }
+    const double a = c.Number(0);
+    const double b = c.Number(1);
+    const double r = add ? a + b : a - b;
+    // A date moved by a number stays a date; two dates subtract to days.
+    if ((dateA && !dateB) || (add && dateB && !dateA))
+        return c.ResultDate(AccessDateFromSerial(r));
+    if (dateA && dateB && add)
+        return c.ResultDate(AccessDateFromSerial(r));
+    const bool integral = IsIntegral(c, 0) && IsIntegral(c, 1);
+    if (c.Type(0) == SQLITE_INTEGER && c.Type(1) == SQLITE_INTEGER) {
+        qint64 out = 0;
+        const qint64 x = sqlite3_value_int64(c.Value(0));
+        const qint64 y = sqlite3_value_int64(c.Value(1));
+        if (!(add ? __builtin_add_overflow(x, y, &out) : __builtin_sub_overflow(x, y, &out)))
+            return c.Result(out);
+    }
+    c.ResultNumber(r, integral);
+}
+void Add(TCall& c) {
+    AddOrSubtract(c, true);
+}
+void Subtract(TCall& c) {
+    AddOrSubtract(c, false);
+}
+
+void Divide(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double b = c.Number(1);
+    if (b == 0)
+        Fail("Division by zero");
+    c.Result(c.Number(0) / b);
+}
+
+qint64 RoundedOperand(const TCall& c, int i) {
+    const double n = RoundHalfEven(c.Number(i));
+    if (!IsWholeInt64(n))
+        Fail("Overflow");
+    return qint64(n);
+}
+
+void IntegerDivide(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const qint64 b = RoundedOperand(c, 1);
+    if (b == 0)
+        Fail("Division by zero");
+    c.Result(RoundedOperand(c, 0) / b);
+}
+
+void Modulo(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const qint64 b = RoundedOperand(c, 1);
+    if (b == 0)
+        Fail("Division by zero");
+    c.Result(RoundedOperand(c, 0) % b);
+}
+
+void Power(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    const double a = c.Number(0);
+    const double b = c.Number(1);
+    if (a < 0 && std::trunc(b) != b)
+        Fail("Invalid procedure call or argument");
+    c.ResultNumber(std::pow(a, b), IsNumeric(c, 0) && c.Type(0) == SQLITE_INTEGER &&
+                                       c.Type(1) == SQLITE_INTEGER && b >= 0);
+}
+
+void Negate(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    if (c.Type(0) == SQLITE_INTEGER &&
+        sqlite3_value_int64(c.Value(0)) != std::numeric_limits<qint64>::min())
+        return c.Result(-sqlite3_value_int64(c.Value(0)));
+    if (c.IsDate(0))
+        return c.ResultDate(AccessDateFromSerial(-c.Number(0)));
+    c.Result(-c.Number(0));
+}
+
+// Decimal and Currency values travel as exact text; compared or sorted they
+// must count as numbers.
+void NumberOfText(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    if (IsNumeric(c, 0))
+        return c.ResultValue(c.Value(0));
+    c.Result(c.Number(0));
+}
+
+void Like(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    c.Result(AccessLike(c.Text(0), c.Text(1)));
+}
+
+} // namespace
+
+void RegisterNumberFunctions(sqlite3* db) {
+    static const TScalarEntry kScalars[] = {
+        {"access_cstr", 1, &Invoke<CStr>, true},
+        {"access_cint", 1, &Invoke<CInt>, true},
+        {"access_clng", 1, &Invoke<CLng>, true},
+        {"access_cdbl", 1, &Invoke<CDbl>, true},
+        {"access_csng", 1, &Invoke<CSng>, true},
+        {"access_ccur", 1, &Invoke<CCur>, true},
+        {"access_cdec", 1, &Invoke<CDec>, true},
+        {"access_cdate", 1, &Invoke<CDate>, true},
+        {"access_cbool", 1, &Invoke<CBool>, true},
+        {"access_cbyte", 1, &Invoke<CByte>, true},
+        {"access_int", 1, &Invoke<Int>, true},
+        {"access_fix", 1, &Invoke<Fix>, true},
+        {"access_abs", 1, &Invoke<Abs>, true},
+        {"access_sgn", 1, &Invoke<Sgn>, true},
+        {"access_round", -1, &Invoke<Round>, true},
+        {"access_sqr", 1, &Invoke<Sqr>, true},
+        {"access_exp", 1, &Invoke<Exp>, true},
+        {"access_log", 1, &Invoke<Log>, true},
+        {"access_concat", 2, &Invoke<Concat>, true},
+        {"access_add", 2, &Invoke<Add>, true},
+        {"access_sub", 2, &Invoke<Subtract>, true},
+        {"access_div", 2, &Invoke<Divide>, true},
+        {"access_idiv", 2, &Invoke<IntegerDivide>, true},
+        {"access_mod", 2, &Invoke<Modulo>, true},
+        {"access_pow", 2, &Invoke<Power>, true},
+        {"access_neg", 1, &Invoke<Negate>, true},
+        {"access_num", 1, &Invoke<NumberOfText>, true},
+        {"access_like", 2, &Invoke<Like>, true},
+    };
+    RegisterScalars(db, kScalars);
+}
+
+} // namespace tarnwick::accessfn

@@ -1,0 +1,31 @@
+#pragma once
+
+// The words of Access SQL the translator knows, and the pieces of SQLite
+// text it writes: quoted names and strings, calls, the text collation.
+
+#include <QSet>
+#include <QString>
+
+namespace tarnwick::accesssql {
+
+/// Words that end an expression or a list, so they are never taken as a bare
+/// name or an alias.
+const QSet<QString>& ReservedWords();
+/// Statements that would change the database; they are refused by name.
+const QSet<QString>& WritingVerbs();
+/// Access aggregates; the first five mean the same in SQLite.
+const QSet<QString>& Aggregates();
+/// Access functions that run as access_<name> functions of the engine.
+const QSet<QString>& EngineFunctions();
+
+/// A SQLite "name".
+QString QuoteName(const QString& name);
+/// A SQLite 'string'.
+QString QuoteString(const QString& text);
+/// function(a, b)
+QString Call(const char* function, const QString& a, const QString& b);
+
+/// Text compares and groups without regard to case, as in Access.
+inline const QString kCollate = QStringLiteral(" COLLATE \"ACCESS\"");
+
+} // namespace tarnwick::accesssql
