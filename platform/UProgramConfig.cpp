@@ -27,6 +27,12 @@ TProgramConfig TProgramConfig::Load(const QString& fileName) {
     config.notCreateEmptyExportFile =
         ini.ReadInteger(QStringLiteral("DBExport"), QStringLiteral("NotCreateEmptyExportFile"),
                         0) != 0;
+    // An empty value is a key left blank, not a phrase.
+    const QString passPhrase =
+        ini.ReadString(QStringLiteral("Logon"), QStringLiteral("PassPhrase"));
+    if (!passPhrase.isEmpty()) {
+        config.passPhrase = passPhrase;
+    }
     return config;
 }
 

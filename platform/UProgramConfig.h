@@ -13,6 +13,10 @@ struct TProgramConfig {
     int readBuffer = 50;
     /// [DBExport] "NotCreateEmptyExportFile": skip items whose source is empty.
     bool notCreateEmptyExportFile = false;
+    /// [Logon] "PassPhrase": the phrase the key of stored passwords is derived
+    /// from (an empty value keeps the built-in one). Installations that share
+    /// session files need the same phrase.
+    QString passPhrase = QStringLiteral("12345");
 
     /// Reads the file; a missing file gives the defaults.
     static TProgramConfig Load(const QString& fileName);

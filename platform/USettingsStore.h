@@ -13,6 +13,7 @@ namespace tarnwick {
 /// separator ("Software\Korvanta\Tarnwick"); key paths and value names are
 /// compared without regard to case, and a value name may hold anything,
 /// backslashes and paths included. The empty name is the key's default value.
+/// Reading never creates a key or a value.
 class TSettingsStore {
 public:
     virtual ~TSettingsStore() = default;
@@ -26,6 +27,8 @@ public:
     virtual bool KeyExists(const QString& key) const = 0;
     /// Creates the key when it does not exist.
     virtual void CreateKey(const QString& key) = 0;
+    /// Names of the direct sub-keys of a key, in the order they were first written.
+    virtual QStringList KeyNames(const QString& key) const = 0;
     virtual bool ValueExists(const QString& key, const QString& name) const = 0;
     /// Value names of a key, in the order they were first written.
     virtual QStringList ValueNames(const QString& key) const = 0;

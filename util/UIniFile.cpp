@@ -271,9 +271,14 @@ QByteArray TIniFile::ToBytes() const {
     return bytes;
 }
 
-void TIniFile::UpdateFile() const {
+void TIniFile::UpdateFile(TFileAccess access) const {
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ToBytes()) < 0 || !file.commit()) {
+    // The mode goes on the temporary file before anything is written to it,
+    // so the contents are never readable by others, not even for a moment.
+    const bool opened = file.open(QIODevice::WriteOnly) &&
+                        (access != TFileAccess::OwnerOnly ||
+                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (!opened || file.write(ToBytes()) < 0 || !file.commit()) {
         throw TIoError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
     }

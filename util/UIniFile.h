@@ -11,6 +11,14 @@
 
 namespace tarnwick {
 
+/// Who may read a file the program writes.
+enum class TFileAccess {
+    /// The system's default for a new file; an existing file keeps its mode.
+    Default,
+    /// Only the owner (mode 0600): files that hold stored passwords.
+    OwnerOnly
+};
+
 /// Reads and writes INI files (session files, "config.ini") the way Windows
 /// programs do: sections and keys are found without regard to case, the first
 /// of duplicates wins, names and values are trimmed but otherwise taken raw
@@ -55,8 +63,11 @@ public:
     /// The whole document as it would be written.
     QByteArray ToBytes() const;
 
-    /// Writes the document to FileName, replacing the file atomically.
-    void UpdateFile() const;
+    /// Writes the document to FileName, replacing the file atomically. The
+    /// file keeps its mode, so one made private stays private.
+    void UpdateFile() const { UpdateFile(TFileAccess::Default); }
+    /// UpdateFile, the file made readable by its owner only when asked.
+    void UpdateFile(TFileAccess access) const;
 
 private:
     enum class TLineKind { Other, Section, Key };

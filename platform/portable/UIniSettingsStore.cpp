@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -92,7 +94,7 @@ void TIniSettingsStore::WriteString(const QString& key, const QString& name, con
     TIniFile ini = Load();
     ini.WriteString(EncodeKey(key), kKeyMarker, QStringLiteral("1"));
     ini.WriteString(EncodeKey(key), EncodeName(name), EncodeValue(value));
-    ini.UpdateFile();
+    ini.UpdateFile(TFileAccess::OwnerOnly);
 }
 
 std::optional<int> TIniSettingsStore::ReadInteger(const QString& key, const QString& name) const {
@@ -117,7 +119,26 @@ void TIniSettingsStore::CreateKey(const QString& key) {
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
     TIniFile ini = Load();
     ini.WriteString(EncodeKey(key), kKeyMarker, QStringLiteral("1"));
-    ini.UpdateFile();
+    ini.UpdateFile(TFileAccess::OwnerOnly);
+}
+
+QStringList TIniSettingsStore::KeyNames(const QString& key) const {
+    // A sub-key shows as a section of its own, or only through a deeper one.
+    const QString prefix = EncodeKey(key) + QLatin1Char('\\');
+    QStringList names;
+    for (const QString& section : Load().ReadSections()) {
+        if (!section.startsWith(prefix, Qt::CaseInsensitive)) {
+            continue;
+        }
+        const QString name = Decode(section.mid(prefix.size()).section(QLatin1Char('\\'), 0, 0));
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString& other) {
+            return other.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known) {
+            names << name;
+        }
+    }
+    return names;
 }
 
 bool TIniSettingsStore::ValueExists(const QString& key, const QString& name) const {
@@ -139,7 +160,7 @@ void TIniSettingsStore::DeleteValue(const QString& key, const QString& name) {
     TIniFile ini = Load();
     if (ini.ValueExists(EncodeKey(key), EncodeName(name))) {
         ini.DeleteKey(EncodeKey(key), EncodeName(name));
-        ini.UpdateFile();
+        ini.UpdateFile(TFileAccess::OwnerOnly);
     }
 }
 
@@ -155,7 +176,7 @@ void TIniSettingsStore::DeleteKey(const QString& key) {
         }
     }
     if (changed) {
-        ini.UpdateFile();
+        ini.UpdateFile(TFileAccess::OwnerOnly);
     }
 }
 

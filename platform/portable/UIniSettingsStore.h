@@ -10,7 +10,8 @@ class TIniFile;
 /// Key paths, names and values are escaped ("%XX") wherever they hold a
 /// character that would change the meaning of the line ("=", "[", "]", ";",
 /// "%", line breaks, blanks at either end), so any name and value comes back
-/// exactly as it was written. The file is read again before every operation
+/// exactly as it was written. The file is readable by its owner only: it
+/// holds stored passwords. The file is read again before every operation
 /// and replaced atomically after every change, so several processes (the
 /// window and a scheduled command-line run) can share it.
 class TIniSettingsStore : public TSettingsStore {
@@ -25,6 +26,7 @@ public:
     void WriteInteger(const QString& key, const QString& name, int value) override;
     bool KeyExists(const QString& key) const override;
     void CreateKey(const QString& key) override;
+    QStringList KeyNames(const QString& key) const override;
     bool ValueExists(const QString& key, const QString& name) const override;
     QStringList ValueNames(const QString& key) const override;
     void DeleteValue(const QString& key, const QString& name) override;

@@ -35,4 +35,23 @@ TEST(ProgramConfig, ReadBufferFallsBackToUnloadOnlyWhenDBReadGivesTheDefault) {
     EXPECT_EQ(TProgramConfig::Load(dir.filePath("missing.ini")).readBuffer, 50);
 }
 
+TEST(ProgramConfig, PassPhraseOfStoredPasswords) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    EXPECT_EQ(TProgramConfig::Load(path).passPhrase, "12345");
+    const std::pair<const char*, const char*> cases[] = {
+        {"[Logon]\r\nPassPhrase=70913\r\n", "70913"},
+        {"[logon]\r\npassphrase = a phrase \r\n", "a phrase"},
+        {"[Logon]\r\nPassPhrase=\r\n", "12345"},
+        {"[DBRead]\r\nReadBuffer=10\r\n", "12345"},
+    };
+    for (const auto& [text, phrase] : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        EXPECT_EQ(TProgramConfig::Load(path).passPhrase, QString::fromLatin1(phrase)) << text;
+    }
+}
+
 } // namespace tarnwick

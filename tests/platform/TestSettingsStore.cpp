@@ -1,5 +1,6 @@
 #include "platform/portable/UIniSettingsStore.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "tests/support/UTestSupport.h"
@@ -72,6 +73,30 @@ TEST_F(SettingsStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
     other.WriteString("K", "b", "2");
     EXPECT_EQ(m_store.ReadString("K", "b"), "2");
     EXPECT_EQ(other.ReadString("K", "a"), "1");
+}
+
+TEST_F(SettingsStoreTest, SubKeysAreListedOnceInTheOrderWritten) {
+    const QString list = QStringLiteral("Software\\Korvanta\\SqliteList");
+    m_store.WriteString(list + "\\/data/b.db", "Database", "/data/b.db");
+    m_store.WriteString(list + "\\C://data//[a];%.db", "Database", "x");
+    m_store.WriteString(list + "\\/DATA/B.DB", "UseSSH", "0"); // the same key, other case
+    m_store.WriteString(list + "\\deep\\er", "x", "1");        // known only through a deeper key
+    m_store.WriteString(list, "LastSourceServer", "/data/b.db");
+    m_store.WriteString("Software\\Korvanta\\SqliteListOther\\no", "x", "1");
+    EXPECT_EQ(m_store.KeyNames(list), QStringList({"/data/b.db", "C://data//[a];%.db", "deep"}));
+    EXPECT_TRUE(m_store.KeyNames(list + "\\missing").isEmpty());
+}
+
+TEST_F(SettingsStoreTest, ReadingCreatesNothingAndTheFileIsPrivate) {
+    const QString key = QStringLiteral("Software\\Korvanta\\AccessList\\x.mdb");
+    EXPECT_FALSE(m_store.ReadString(key, "Password").has_value());
+    EXPECT_FALSE(m_store.KeyExists(key));
+    EXPECT_TRUE(m_store.KeyNames("Software").isEmpty());
+    EXPECT_FALSE(QFile::exists(m_store.FileName()));
+    m_store.WriteString(key, "Password", "F4C36FDCAA1FA24E");
+    EXPECT_EQ(test::FileMode(m_store.FileName()), 0600);
+    EXPECT_FALSE(m_store.ReadString(key + "\\sub", "x").has_value());
+    EXPECT_FALSE(m_store.KeyExists(key + "\\sub"));
 }
 
 } // namespace tarnwick

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace tarnwick::test {
 
 QString FixturesDir() {
@@ -33,6 +35,14 @@ QJsonObject ReadJsonObject(const QString& path) {
         return {};
     }
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+int FileMode(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return -1;
+    }
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 QString TestOutputDir() {

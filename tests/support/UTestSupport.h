@@ -36,6 +36,10 @@ QString FixturePassword(const QString& fileName);
 /// The JSON object of a file; empty when the file cannot be read.
 QJsonObject ReadJsonObject(const QString& path);
 
+/// The permission bits of a file (0600 for owner read and write), or -1
+/// when the file does not exist.
+int FileMode(const QString& path);
+
 /// Folder for files a test leaves behind for people to look at (screenshots).
 QString TestOutputDir();
 

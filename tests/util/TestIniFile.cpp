@@ -89,5 +89,19 @@ TEST(IniFile, SavesAndReloadsKeepingEncoding) {
     EXPECT_FALSE(TIniFile(dir.filePath("missing.ini")).SectionExists("x"));
 }
 
+TEST(IniFile, AFileMadePrivateStaysPrivate) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("session.uld");
+    TIniFile ini(path);
+    ini.WriteString("SourceDB", "Password", "F4C36FDCAA1FA24E");
+    ini.UpdateFile(TFileAccess::OwnerOnly);
+    EXPECT_EQ(test::FileMode(path), 0600);
+    // A later plain save (the options of the same session) keeps the mode.
+    ini.WriteString("Load", "ConvertType", "TableToTable");
+    ini.UpdateFile();
+    EXPECT_EQ(test::FileMode(path), 0600);
+    EXPECT_EQ(TIniFile(path).ReadString("SourceDB", "Password"), "F4C36FDCAA1FA24E");
+}
+
 } // namespace
 } // namespace tarnwick
