@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarnwick::accessfn {
 
@@ -77,8 +79,10 @@ template <bool kSample, bool kRoot> void SpreadFinal(sqlite3_context* ctx) {
 }
 
 // Currency and Decimal values summed exactly, at the largest scale seen.
+// SQLite aligns an aggregate's context to 8 bytes only, so the 128-bit total
+// is kept as bytes and copied in and out.
 struct TDecimalSum {
-    TWide total;
+    unsigned char total[sizeof(TWide)];
     int scale;
     bool any;
     bool failed;
@@ -92,39 +96,19 @@ void DecimalSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return sqlite3_result_error_nomem(ctx);
     TWide value = 0;
     int scale = 0;
-    const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                          sqlite3_value_bytes(argv[0]));
-    if (!ParseDecimal(text, value, scale)) {
+    if (!ReadDecimal(argv[0], value, scale)) {
         sum->failed = true;
         return;
     }
+    TWide total = 0;
+    std::memcpy(&total, sum->total, sizeof total);
     if (scale > sum->scale) {
-        sum->total = Scaled(sum->total, sum->scale, scale);
+        total = Scaled(total, sum->scale, scale);
         sum->scale = scale;
     }
-    sum->total += Scaled(value, scale, sum->scale);
+    total += Scaled(value, scale, sum->scale);
+    std::memcpy(sum->total, &total, sizeof total);
     sum->any = true;
-}
-
-// A number when the double holds the exact decimal (so that it sorts and
-// compares as one), else the exact text.
-void ResultDecimal(sqlite3_context* ctx, const QByteArray& text) {
-    const double value = text.toDouble();
-    QByteArray exact = text;
-    if (exact.contains('.')) {
-        while (exact.endsWith('0'))
-            exact.chop(1);
-        if (exact.endsWith('.'))
-            exact.chop(1);
-    }
-    if (exact == "-0")
-        exact = "0";
-    QByteArray shortest = QByteArray::number(value, 'f', QLocale::FloatingPointShortest);
-    if (shortest == "-0")
-        shortest = "0";
-    if (shortest == exact)
-        return sqlite3_result_double(ctx, value);
-    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 void DecimalSumFinal(sqlite3_context* ctx) {
@@ -133,20 +117,26 @@ void DecimalSumFinal(sqlite3_context* ctx) {
         return sqlite3_result_null(ctx);
     if (sum->failed)
         return sqlite3_result_error(ctx, "Type mismatch", -1);
-    ResultDecimal(ctx, DecimalText(sum->total, sum->scale));
+    TWide total = 0;
+    std::memcpy(&total, sum->total, sizeof total);
+    ResultDecimal(ctx, DecimalText(total, sum->scale));
 }
 
 void DecimalPickFinal(sqlite3_context* ctx) {
     auto* kept = static_cast<TKeptValue*>(sqlite3_aggregate_context(ctx, 0));
     if (!kept || !kept->value)
         return sqlite3_result_null(ctx);
-    ResultDecimal(ctx, QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
-                                  sqlite3_value_bytes(kept->value)));
+    TWide value = 0;
+    int scale = 0;
+    if (ReadDecimal(kept->value, value, scale))
+        ResultDecimal(ctx, DecimalText(value, scale));
+    else
+        sqlite3_result_error(ctx, "Type mismatch", -1);
     sqlite3_value_free(kept->value);
     kept->value = nullptr;
 }
 
-// Min and Max of Currency and Decimal: compared as numbers, given back as stored.
+// Min and Max of Currency and Decimal: compared as numbers, given back exactly.
 template <bool kMax> void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
@@ -158,11 +148,7 @@ template <bool kMax> void DecimalPickStep(sqlite3_context* ctx, int, sqlite3_val
         TWide b = 0;
         int sa = 0;
         int sb = 0;
-        const QByteArray ta(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                            sqlite3_value_bytes(argv[0]));
-        const QByteArray tb(reinterpret_cast<const char*>(sqlite3_value_text(kept->value)),
-                            sqlite3_value_bytes(kept->value));
-        if (!ParseDecimal(ta, a, sa) || !ParseDecimal(tb, b, sb))
+        if (!ReadDecimal(argv[0], a, sa) || !ReadDecimal(kept->value, b, sb))
             return sqlite3_result_error(ctx, "Type mismatch", -1);
         const int scale = std::max(sa, sb);
         const TWide x = Scaled(a, sa, scale);

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace tarnwick {
 
 __extension__ typedef __int128 TWide; // 38 digits: every Decimal and Currency value
@@ -16,5 +18,13 @@ bool ParseDecimal(const QByteArray& text, TWide& value, int& scale);
 TWide Scaled(TWide value, int from, int to);
 /// The plain decimal text of `value` at `scale`.
 QByteArray DecimalText(TWide value, int scale);
+
+/// `value` at scale `from` rounded half to even to the smaller scale `to`.
+TWide RoundedToScale(TWide value, int from, int to);
+/// The exact binary value of a finite double rounded half to even at `scale`
+/// places, as the digits at that scale; empty when they would not fit in 38 digits.
+std::optional<TWide> RoundDouble(double value, int scale);
+/// The shortest plain decimal text that reads back as the double ("0.1", "58.35").
+QByteArray ShortestDecimalText(double value);
 
 } // namespace tarnwick

@@ -5,6 +5,7 @@
 // registration of a family's functions on a connection. Internal to the
 // Access engine.
 
+#include "db/access/UAccessDecimal.h"
 #include "db/access/UAccessFunctions.h"
 #include "util/UError.h"
 
@@ -43,6 +44,13 @@ bool IsWholeInt64(double value);
 QString NumberText(double value);
 /// A number written as text; empty when it is none.
 std::optional<double> ParseNumber(const QString& text);
+
+/// A Currency or Decimal result: a double when the double holds the exact
+/// decimal (so that it sorts and compares as a number), else the exact text.
+void ResultDecimal(sqlite3_context* ctx, const QByteArray& text);
+/// A value as exact decimal digits and scale: whole numbers and decimal texts
+/// as they are, a double by its shortest text. False when it is no number.
+bool ReadDecimal(sqlite3_value* value, TWide& digits, int& scale);
 
 /// One call of a function: typed access to the arguments, and the result.
 class TCall {
@@ -104,6 +112,7 @@ public:
         Result(AccessDateText(value));
     }
     void ResultValue(sqlite3_value* value) { sqlite3_result_value(m_ctx, value); }
+    void ResultDecimal(const QByteArray& text) { accessfn::ResultDecimal(m_ctx, text); }
 
     static QString TextOf(sqlite3_value* value);
     static double NumberOf(sqlite3_value* value);

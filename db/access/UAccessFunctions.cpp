@@ -258,6 +258,10 @@ int FullYear(int year, int digits) {
 }
 
 double RoundHalfEven(double value, int digits) {
+    // To a whole number the double's exact value decides: 2.5 goes to 2,
+    // 3.4999999999999996 to 3.
+    if (digits == 0)
+        return std::nearbyint(value);
     const double scale = std::pow(10.0, digits);
     const double scaled = value * scale;
     double rounded = std::nearbyint(scaled); // the default mode rounds half to even

@@ -6,10 +6,51 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace tarnwick::accessfn {
+
+void ResultDecimal(sqlite3_context* ctx, const QByteArray& text) {
+    const double value = text.toDouble();
+    QByteArray exact = text;
+    if (exact.contains('.')) {
+        while (exact.endsWith('0'))
+            exact.chop(1);
+        if (exact.endsWith('.'))
+            exact.chop(1);
+    }
+    if (exact == "-0")
+        exact = "0";
+    QByteArray shortest = ShortestDecimalText(value);
+    if (shortest == "-0")
+        shortest = "0";
+    if (shortest == exact)
+        return sqlite3_result_double(ctx, value);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+bool ReadDecimal(sqlite3_value* value, TWide& digits, int& scale) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        digits = sqlite3_value_int64(value);
+        scale = 0;
+        return true;
+    case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(value);
+        return std::isfinite(number) && ParseDecimal(ShortestDecimalText(number), digits, scale);
+    }
+    case SQLITE_TEXT:
+        return ParseDecimal(QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                       sqlite3_value_bytes(value))
+                                .trimmed(),
+                            digits, scale);
+    default:
+        return false;
+    }
+}
 
 namespace {
 
@@ -48,16 +89,41 @@ void CSng(TCall& c) {
         Fail("Overflow");
     c.Result(double(float(n)));
 }
+constexpr int kCurrencyScale = 4;
+
+// Currency holds a 64-bit count of ten-thousandths.
+void ResultCurrency(TCall& c, TWide scaled) {
+    if (scaled > TWide(std::numeric_limits<qint64>::max()) ||
+        scaled < TWide(std::numeric_limits<qint64>::min()))
+        Fail("Overflow");
+    c.ResultDecimal(DecimalText(scaled, kCurrencyScale));
+}
+
+// CCur rounds half to even at four places: a decimal text or whole number
+// exactly, a double from its exact binary value (so 0.285 * 100, a hair
+// below 28.5, gives what Access gives).
 void CCur(TCall& c) {
     if (c.AnyNull())
         return c.Null();
-    const double n = RoundHalfEven(c.Number(0), 4);
-    if (std::fabs(n) > 922337203685477.5807)
+    TWide digits = 0;
+    int scale = 0;
+    if (c.Type(0) != SQLITE_FLOAT && ReadDecimal(c.Value(0), digits, scale))
+        return ResultCurrency(c, RoundedToScale(digits, scale, kCurrencyScale));
+    const double n = c.Number(0);
+    const std::optional<TWide> scaled =
+        std::isfinite(n) ? RoundDouble(n, kCurrencyScale) : std::nullopt;
+    if (!scaled)
         Fail("Overflow");
-    c.Result(n);
+    ResultCurrency(c, *scaled);
 }
 void CDec(TCall& c) {
-    c.AnyNull() ? c.Null() : c.Result(c.Number(0));
+    if (c.AnyNull())
+        return c.Null();
+    TWide digits = 0;
+    int scale = 0;
+    if (c.Type(0) != SQLITE_FLOAT && ReadDecimal(c.Value(0), digits, scale))
+        return c.ResultDecimal(DecimalText(digits, scale));
+    c.Result(c.Number(0));
 }
 void CDate(TCall& c) {
     c.AnyNull() ? c.Null() : c.ResultDate(c.Date(0));
@@ -260,6 +326,73 @@ void NumberOfText(TCall& c) {
     c.Result(c.Number(0));
 }
 
+// Currency and Decimal arithmetic, exact: Currency to four places, Decimal
+// to 28 digits, each rounded half to even where a product has more places.
+constexpr int kDecimalScale = 28;
+const TWide kDecimalLimit = [] {
+    TWide limit = 1;
+    for (int i = 0; i < 28; ++i)
+        limit *= 10;
+    return limit;
+}();
+
+TWide CheckedScaled(TWide value, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        if (__builtin_mul_overflow(value, TWide(10), &value))
+            Fail("Overflow");
+    }
+    return value;
+}
+
+void ExactOperand(const TCall& c, int i, TWide& digits, int& scale) {
+    if (!ReadDecimal(c.Value(i), digits, scale))
+        Fail("Type mismatch");
+}
+
+template <char kOp, bool kCurrency> void Exact(TCall& c) {
+    if (c.AnyNull())
+        return c.Null();
+    TWide a = 0;
+    TWide b = 0;
+    int sa = 0;
+    int sb = 0;
+    ExactOperand(c, 0, a, sa);
+    ExactOperand(c, 1, b, sb);
+    if (kCurrency) {
+        a = RoundedToScale(a, sa, kCurrencyScale);
+        b = RoundedToScale(b, sb, kCurrencyScale);
+        sa = sb = kCurrencyScale;
+    }
+    TWide result = 0;
+    int scale = std::max(sa, sb);
+    if (kOp == '*') {
+        if (__builtin_mul_overflow(a, b, &result))
+            Fail("Overflow");
+        scale = sa + sb;
+    } else {
+        a = CheckedScaled(a, sa, scale);
+        b = CheckedScaled(b, sb, scale);
+        if (kOp == '+' ? __builtin_add_overflow(a, b, &result)
+                       : __builtin_sub_overflow(a, b, &result))
+            Fail("Overflow");
+    }
+    if (kCurrency) {
+        return ResultCurrency(c, RoundedToScale(result, scale, kCurrencyScale));
+    }
+    if (scale > kDecimalScale) {
+        result = RoundedToScale(result, scale, kDecimalScale);
+        scale = kDecimalScale;
+    }
+    // A Decimal holds 28 digits: places after the point give way first.
+    while ((result >= kDecimalLimit || result <= -kDecimalLimit) && scale > 0) {
+        result = RoundedToScale(result, scale, scale - 1);
+        --scale;
+    }
+    if (result >= kDecimalLimit || result <= -kDecimalLimit)
+        Fail("Overflow");
+    c.ResultDecimal(DecimalText(result, scale));
+}
+
 void Like(TCall& c) {
     if (c.AnyNull())
         return c.Null();
@@ -271,6 +404,12 @@ void Like(TCall& c) {
 void RegisterNumberFunctions(sqlite3* db) {
     static const TScalarEntry kScalars[] = {
         {"access_cstr", 1, &Invoke<CStr>, true},
+        {"access_curadd", 2, &Invoke<Exact<'+', true>>, true},
+        {"access_cursub", 2, &Invoke<Exact<'-', true>>, true},
+        {"access_curmul", 2, &Invoke<Exact<'*', true>>, true},
+        {"access_decadd", 2, &Invoke<Exact<'+', false>>, true},
+        {"access_decsub", 2, &Invoke<Exact<'-', false>>, true},
+        {"access_decmul", 2, &Invoke<Exact<'*', false>>, true},
         {"access_cint", 1, &Invoke<CInt>, true},
         {"access_clng", 1, &Invoke<CLng>, true},
         {"access_cdbl", 1, &Invoke<CDbl>, true},

@@ -1,11 +1,15 @@
+// Access expressions as SQLite expressions. Each operand comes back typed as
+// Access types it and in one of three forms (see TForm), so that an operator
+// is written for the types it meets: Yes/No values are -1 and 0 wherever
+// Access computes with them, Currency and Decimal arithmetic stays exact, and
+// anything that involves a Single or Double is computed in binary double.
+
 #include "db/access/UAccessSqlTranslator.h"
 
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSqlLexicon.h"
 #include "db/access/UAccessSqlTypes.h"
 #include "util/UError.h"
-
-#include <QRegularExpression>
 
 namespace tarnwick {
 
@@ -15,18 +19,66 @@ using TType = TAccessType;
 
 namespace {
 
-bool IsDecimalText(const TAccessColumnInfo& column) {
-    return column.type == TAccessType::Money || column.type == TAccessType::Numeric;
+QString Parenthesized(const QString& sql) {
+    return QLatin1Char('(') + sql + QLatin1Char(')');
+}
+
+// Access functions whose argument is taken exactly rather than as a double.
+bool TakesExactArgument(const QString& upper) {
+    return upper == QLatin1String("CCUR") || upper == QLatin1String("CDEC");
 }
 
 } // namespace
 
-QString TAccessSqlTranslator::Expression() {
-    QString out = AndExpression();
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Stored(const QString& sql, TAccessType type) {
+    // Yes/No values are stored (and handed on by every select) as 1 and 0;
+    // Currency and Decimal values as exact decimal text, or as a double that
+    // holds the exact value.
+    if (type == TType::Boolean)
+        return {sql, type, TForm::Condition};
+    if (type == TType::Money || type == TType::Numeric)
+        return {sql, type, TForm::DecimalText};
+    return {sql, type, TForm::Value};
+}
+
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Condition(const QString& sql) {
+    return {sql, TType::Boolean, TForm::Condition};
+}
+
+QString TAccessSqlTranslator::ValueOf(const TExpr& e) {
+    switch (e.form) {
+    case TForm::Condition:
+        // Access's True is -1.
+        return QStringLiteral("(-") + Parenthesized(e.sql) + QLatin1Char(')');
+    case TForm::DecimalText:
+        return QStringLiteral("access_num(") + e.sql + QLatin1Char(')');
+    case TForm::Value:
+        break;
+    }
+    return e.sql;
+}
+
+QString TAccessSqlTranslator::ConditionOf(const TExpr& e) {
+    return e.form == TForm::DecimalText ? ValueOf(e) : e.sql;
+}
+
+QString TAccessSqlTranslator::OutputOf(const TExpr& e) {
+    // A Yes/No result leaves the statement as a stored Yes/No value does.
+    if (e.type == TType::Boolean && e.form != TForm::Condition)
+        return QStringLiteral("((") + e.sql + QStringLiteral(") <> 0)");
+    return e.sql;
+}
+
+QString TAccessSqlTranslator::ExactOf(const TExpr& e) {
+    return e.form == TForm::DecimalText ? e.sql : ValueOf(e);
+}
+
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Expression() {
+    TExpr out = AndExpression();
     for (;;) {
         if (AcceptWord("OR")) {
-            out += QStringLiteral(" OR ") + AndExpression();
-            m_type = TType::Boolean;
+            const TExpr right = AndExpression();
+            out = Condition(ConditionOf(out) + QStringLiteral(" OR ") + ConditionOf(right));
         } else if (IsWord("XOR") || IsWord("EQV") || IsWord("IMP")) {
             Unsupported(Peek(), QStringLiteral("operator ") + Peek().text);
         } else {
@@ -35,69 +87,46 @@ QString TAccessSqlTranslator::Expression() {
     }
 }
 
-QString TAccessSqlTranslator::AndExpression() {
-    QString out = NotExpression();
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::AndExpression() {
+    TExpr out = NotExpression();
     while (AcceptWord("AND")) {
-        out += QStringLiteral(" AND ") + NotExpression();
-        m_type = TType::Boolean;
+        const TExpr right = NotExpression();
+        out = Condition(ConditionOf(out) + QStringLiteral(" AND ") + ConditionOf(right));
     }
     return out;
 }
 
-QString TAccessSqlTranslator::NotExpression() {
-    if (AcceptWord("NOT")) {
-        const QString operand = NotExpression();
-        m_type = TType::Boolean;
-        return QStringLiteral("NOT ") + operand;
-    }
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::NotExpression() {
+    if (AcceptWord("NOT"))
+        return Condition(QStringLiteral("NOT ") + ConditionOf(NotExpression()));
     return Comparison();
 }
 
-bool TAccessSqlTranslator::IsDateColumn(const QString& operand) const {
-    return m_dateColumns.contains(operand);
+// A Date/Time value compared with a number or a text compares with the date
+// that value stands for: date values are date texts.
+QString TAccessSqlTranslator::AsDateFor(const TExpr& date, const TExpr& other) {
+    const QString value = ValueOf(other);
+    if (IsDateType(date.type) && !IsDateType(other.type) && other.type != TType::Unknown)
+        return QStringLiteral("access_cdate(") + value + QLatin1Char(')');
+    return value;
 }
 
-bool TAccessSqlTranslator::IsDateValue(const QString& operand) const {
-    static const char* const kDateFunctions[] = {
-        "access_now(",       "access_date(",       "access_time(",
-        "access_cdate(",     "access_dateadd(",    "access_dateserial(",
-        "access_datevalue(", "access_timeserial(", "access_timevalue("};
-    if (IsDateColumn(operand) || m_dateLiterals.contains(operand))
-        return true;
-    for (const char* function : kDateFunctions) {
-        if (operand.startsWith(QLatin1String(function)))
-            return true;
-    }
-    return false;
-}
-
-// A Date/Time column compared with a number or a text compares with the
-// date that value stands for: the column's values are date texts.
-QString TAccessSqlTranslator::AsDateFor(const QString& column, const QString& other) const {
-    if (IsDateColumn(column) && !IsDateValue(other) && other != QLatin1String("NULL"))
-        return QStringLiteral("access_cdate(") + other + QLatin1Char(')');
-    return other;
-}
-
-QString TAccessSqlTranslator::Comparison() {
-    QString left = Concatenation();
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Comparison() {
+    const TExpr left = Concatenation();
     static const char* const kOperators[] = {"=", "<>", "<=", ">=", "<", ">"};
     for (const char* op : kOperators) {
         if (AcceptSymbol(op)) {
-            QString right = Concatenation();
-            const QString newLeft = AsDateFor(right, left);
-            right = AsDateFor(left, right);
+            const TExpr right = Concatenation();
             // Text compares without regard to case, as in Access.
-            m_type = TType::Boolean;
-            return newLeft + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + right +
-                   kCollate;
+            return Condition(AsDateFor(right, left) + QLatin1Char(' ') + QLatin1String(op) +
+                             QLatin1Char(' ') + AsDateFor(left, right) + kCollate);
         }
     }
     if (AcceptWord("IS")) {
         const bool negated = AcceptWord("NOT");
         ExpectWord("NULL");
-        m_type = TType::Boolean;
-        return left + (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+        return Condition(ValueOf(left) +
+                         (negated ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")));
     }
     const bool negated =
         IsWord("NOT") && (IsWord("LIKE", 1) || IsWord("IN", 1) || IsWord("BETWEEN", 1));
@@ -105,12 +134,10 @@ QString TAccessSqlTranslator::Comparison() {
         Take();
     const QString notText = negated ? QStringLiteral("NOT ") : QString();
     if (AcceptWord("LIKE")) {
-        const QString pattern = Concatenation();
-        m_type = TType::Boolean;
-        return notText + Call("access_like", left, pattern);
+        const TExpr pattern = Concatenation();
+        return Condition(notText + Call("access_like", ValueOf(left), ValueOf(pattern)));
     }
-    if (IsWord("IN")) {
-        Take();
+    if (AcceptWord("IN")) {
         ExpectSymbol("(");
         QString list;
         if (IsWord("SELECT")) {
@@ -122,178 +149,175 @@ QString TAccessSqlTranslator::Comparison() {
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
-        m_type = TType::Boolean;
-        return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("IN (") + list +
-               QLatin1Char(')');
+        return Condition(ValueOf(left) + kCollate + QLatin1Char(' ') + notText +
+                         QStringLiteral("IN (") + list + QLatin1Char(')'));
     }
-    if (IsWord("BETWEEN")) {
-        Take();
+    if (AcceptWord("BETWEEN")) {
         const QString low = AsDateFor(left, Concatenation());
         ExpectWord("AND");
         const QString high = AsDateFor(left, Concatenation());
-        m_type = TType::Boolean;
-        return left + kCollate + QLatin1Char(' ') + notText + QStringLiteral("BETWEEN ") + low +
-               QStringLiteral(" AND ") + high;
+        return Condition(ValueOf(left) + kCollate + QLatin1Char(' ') + notText +
+                         QStringLiteral("BETWEEN ") + low + QStringLiteral(" AND ") + high);
     }
-    if (negated) {
+    if (negated)
         Unsupported(Peek(), QStringLiteral("NOT here"));
-    }
     return left;
 }
 
-QString TAccessSqlTranslator::Concatenation() {
-    QString out = Additive();
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Concatenation() {
+    TExpr out = Additive();
     while (AcceptSymbol("&")) {
-        const TType left = m_type;
-        out = Call("access_concat", out, Additive());
-        m_type = TextOf({left, m_type});
+        const TExpr right = Additive();
+        out = {Call("access_concat", ValueOf(out), ValueOf(right)), TextOf({out.type, right.type})};
     }
     return out;
 }
 
-QString TAccessSqlTranslator::Additive() {
-    QString out = ModExpression();
+// + - * as Access computes them for the operands' types: whole numbers in
+// SQLite's integers, Currency and Decimal exactly, a Single or Double in
+// binary double; text and dates by the functions that know them.
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Arithmetic(char op, const TExpr& a,
+                                                             const TExpr& b) {
+    TType type = WiderNumber(a.type, b.type);
+    if (op == '+' && (IsTextType(a.type) || a.type == TType::Unknown) &&
+        (IsTextType(b.type) || b.type == TType::Unknown) &&
+        !(a.type == TType::Unknown && b.type == TType::Unknown)) {
+        type = TextOf({a.type, b.type}); // + joins two texts
+    } else if (op == '-' && IsDateType(a.type) && IsDateType(b.type)) {
+        type = TType::Double; // days between two dates
+    } else if (op != '*' && (IsDateType(a.type) || (op == '+' && IsDateType(b.type)))) {
+        type = TType::ShortDateTime;
+    }
+    const TArithmetic arithmetic = ArithmeticOf(a.type, b.type);
+    if (arithmetic == TArithmetic::Currency || arithmetic == TArithmetic::Decimal) {
+        static const char* const kCurrency[] = {"access_curadd", "access_cursub", "access_curmul"};
+        static const char* const kDecimal[] = {"access_decadd", "access_decsub", "access_decmul"};
+        const int index = op == '+' ? 0 : op == '-' ? 1 : 2;
+        const char* function =
+            arithmetic == TArithmetic::Currency ? kCurrency[index] : kDecimal[index];
+        return {Call(function, ExactOf(a), ExactOf(b)), type, TForm::DecimalText};
+    }
+    if (op == '*')
+        return {Parenthesized(ValueOf(a) + QStringLiteral(" * ") + ValueOf(b)), type};
+    return {Call(op == '+' ? "access_add" : "access_sub", ValueOf(a), ValueOf(b)), type};
+}
+
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Additive() {
+    TExpr out = ModExpression();
     for (;;) {
-        const TType left = m_type;
         if (AcceptSymbol("+")) {
-            out = Call("access_add", out, ModExpression());
-            // + joins two texts; a text with a number is added as a number.
-            if ((IsTextType(left) || left == TType::Unknown) &&
-                (IsTextType(m_type) || m_type == TType::Unknown) &&
-                !(left == TType::Unknown && m_type == TType::Unknown))
-                m_type = TextOf({left, m_type});
-            else if (IsDateType(left) || IsDateType(m_type))
-                m_type = TType::ShortDateTime;
-            else
-                m_type = WiderNumber(left, m_type);
+            out = Arithmetic('+', out, ModExpression());
         } else if (AcceptSymbol("-")) {
-            out = Call("access_sub", out, ModExpression());
-            if (IsDateType(left) && IsDateType(m_type))
-                m_type = TType::Double;
-            else if (IsDateType(left))
-                m_type = TType::ShortDateTime;
-            else
-                m_type = WiderNumber(left, m_type);
+            out = Arithmetic('-', out, ModExpression());
         } else {
             return out;
         }
     }
 }
 
-QString TAccessSqlTranslator::ModExpression() {
-    QString out = IntegerDivision();
-    while (AcceptWord("MOD")) {
-        out = Call("access_mod", out, IntegerDivision());
-        m_type = TType::Long;
-    }
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::ModExpression() {
+    TExpr out = IntegerDivision();
+    while (AcceptWord("MOD"))
+        out = {Call("access_mod", ValueOf(out), ValueOf(IntegerDivision())), TType::Long};
     return out;
 }
 
-QString TAccessSqlTranslator::IntegerDivision() {
-    QString out = Multiplicative();
-    while (AcceptSymbol("\\")) {
-        out = Call("access_idiv", out, Multiplicative());
-        m_type = TType::Long;
-    }
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::IntegerDivision() {
+    TExpr out = Multiplicative();
+    while (AcceptSymbol("\\"))
+        out = {Call("access_idiv", ValueOf(out), ValueOf(Multiplicative())), TType::Long};
     return out;
 }
 
-QString TAccessSqlTranslator::Multiplicative() {
-    QString out = Unary();
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Multiplicative() {
+    TExpr out = Unary();
     for (;;) {
-        const TType left = m_type;
         if (AcceptSymbol("*")) {
-            out = QLatin1Char('(') + out + QStringLiteral(" * ") + Unary() + QLatin1Char(')');
-            m_type = WiderNumber(left, m_type);
+            out = Arithmetic('*', out, Unary());
         } else if (AcceptSymbol("/")) {
-            out = Call("access_div", out, Unary());
-            m_type =
-                left == TType::Numeric || m_type == TType::Numeric ? TType::Numeric : TType::Double;
+            const TExpr right = Unary();
+            const TType type = out.type == TType::Numeric || right.type == TType::Numeric
+                                   ? TType::Numeric
+                                   : TType::Double;
+            out = {Call("access_div", ValueOf(out), ValueOf(right)), type};
         } else {
             return out;
         }
     }
 }
 
-QString TAccessSqlTranslator::Unary() {
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Unary() {
     if (AcceptSymbol("-")) {
         if (Peek().kind == TKind::Number && !IsSymbol("^", 1)) {
             const QString number = QLatin1Char('-') + Take().text;
-            m_type = NumberType(number);
-            return number;
+            return {number, NumberType(number)};
         }
-        const QString operand = Unary();
-        m_type = WiderNumber(m_type, TType::Unknown);
-        return QStringLiteral("access_neg(") + operand + QLatin1Char(')');
+        const TExpr operand = Unary();
+        const TType type = WiderNumber(operand.type, TType::Unknown);
+        // Negating Currency or Decimal keeps the value exact.
+        if (operand.type == TType::Money || operand.type == TType::Numeric)
+            return Arithmetic('-', TExpr{QStringLiteral("0"), TType::Int}, operand);
+        return {QStringLiteral("access_neg(") + ValueOf(operand) + QLatin1Char(')'), type};
     }
     if (AcceptSymbol("+"))
         return Unary();
     return Power();
 }
 
-QString TAccessSqlTranslator::Power() {
-    QString out = Primary();
-    while (AcceptSymbol("^")) {
-        out = Call("access_pow", out, Primary());
-        m_type = TType::Double;
-    }
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Power() {
+    TExpr out = Primary();
+    while (AcceptSymbol("^"))
+        out = {Call("access_pow", ValueOf(out), ValueOf(Primary())), TType::Double};
     return out;
 }
 
-QString TAccessSqlTranslator::Primary() {
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Primary() {
     const TAccessToken& token = Peek();
     switch (token.kind) {
     case TKind::Number:
         Take();
-        m_type = NumberType(token.text);
-        return token.text;
+        return {token.text, NumberType(token.text)};
     case TKind::String:
         Take();
-        m_type = TType::Text;
-        return QuoteString(token.text);
+        return {QuoteString(token.text), TType::Text};
     case TKind::Date: {
         const auto date = ParseAccessDateLiteral(token.text);
         if (!date)
             Unsupported(token, QStringLiteral("date literal #") + token.text + QLatin1Char('#'));
         Take();
-        const QString literal = QuoteString(AccessDateText(*date));
-        m_dateLiterals.insert(literal);
-        m_type = TType::ShortDateTime;
-        return literal;
+        return {QuoteString(AccessDateText(*date)), TType::ShortDateTime};
     }
     case TKind::Symbol:
         if (token.text == QLatin1String("(")) {
             Take();
-            const bool subquery = IsWord("SELECT");
-            QString inner = subquery ? Statement() : Expression();
-            if (subquery)
-                m_type = m_resultTypes.empty() ? TType::Unknown : m_resultTypes.front();
+            if (IsWord("SELECT")) {
+                // A subquery's value leaves it as any result column does.
+                const QString inner = Statement();
+                ExpectSymbol(")");
+                return Stored(Parenthesized(inner),
+                              m_resultTypes.empty() ? TType::Unknown : m_resultTypes.front());
+            }
+            TExpr inner = Expression();
             ExpectSymbol(")");
-            return QLatin1Char('(') + inner + QLatin1Char(')');
+            inner.sql = Parenthesized(inner.sql);
+            return inner;
         }
         Unsupported(token, DescribeAccessToken(token));
     case TKind::End:
         Unsupported(token, QStringLiteral("end of statement"));
     case TKind::Word:
-        if (IsWord("NULL")) {
-            Take();
-            m_type = TType::Unknown;
-            return QStringLiteral("NULL");
-        }
+        if (AcceptWord("NULL"))
+            return {QStringLiteral("NULL"), TType::Unknown};
         if (IsWord("TRUE") || IsWord("YES") || IsWord("FALSE") || IsWord("NO")) {
-            // Access's True is -1; Yes/No columns read in expressions give -1 too.
             const bool yes = IsWord("TRUE") || IsWord("YES");
             Take();
-            m_type = TType::Boolean;
-            return yes ? QStringLiteral("-1") : QStringLiteral("0");
+            return {yes ? QStringLiteral("-1") : QStringLiteral("0"), TType::Boolean};
         }
-        if (IsWord("EXISTS")) {
-            Take();
+        if (AcceptWord("EXISTS")) {
             ExpectSymbol("(");
             const QString inner = Statement();
             ExpectSymbol(")");
-            m_type = TType::Boolean;
-            return QStringLiteral("EXISTS (") + inner + QLatin1Char(')');
+            return Condition(QStringLiteral("EXISTS (") + inner + QLatin1Char(')'));
         }
         if (IsSymbol("(", 1)) {
             const TAccessToken name = Take();
@@ -306,7 +330,7 @@ QString TAccessSqlTranslator::Primary() {
     return ColumnReference();
 }
 
-QString TAccessSqlTranslator::ColumnReference() {
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::ColumnReference() {
     const TAccessToken first = Peek();
     QStringList parts{first.text};
     Name();
@@ -325,28 +349,18 @@ QString TAccessSqlTranslator::ColumnReference() {
     }
     const QString qualifier = parts.size() == 2 ? parts[0] : QString();
     const QString column = parts.back();
-    const TAccessColumnInfo* info = nullptr;
-    const TResolve found = Resolve(qualifier, column, &info, &m_type);
+    TType type = TType::Unknown;
+    const TResolve found = Resolve(qualifier, column, &type);
     if (found == TResolve::Unknown && m_checkParameters)
         NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
     const QString sql = qualifier.isEmpty()
                             ? QuoteName(column)
                             : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
-    // Currency and Decimal travel as exact text; in expressions they are numbers.
-    if (info && IsDecimalText(*info))
-        return QStringLiteral("access_num(") + sql + QLatin1Char(')');
-    // Yes is 1 in the tables and -1 in Access's expressions (Sum counts down).
-    if (info && info->type == TAccessType::Boolean)
-        return QStringLiteral("(-") + sql + QLatin1Char(')');
-    if (info &&
-        (info->type == TAccessType::ShortDateTime || info->type == TAccessType::ExtDateTime))
-        m_dateColumns.insert(sql);
-    return sql;
+    return Stored(sql, type);
 }
 
 TAccessSqlTranslator::TResolve TAccessSqlTranslator::Resolve(const QString& qualifier,
                                                              const QString& column,
-                                                             const TAccessColumnInfo** info,
                                                              TAccessType* type) const {
     *type = TType::Unknown;
     if (!m_context)
@@ -358,34 +372,77 @@ TAccessSqlTranslator::TResolve TAccessSqlTranslator::Resolve(const QString& qual
                 continue;
             if (!source.columnsKnown) {
                 unsure = true;
+                scope->unresolved = true;
                 continue;
             }
-            if (!source.columns.contains(column, Qt::CaseInsensitive))
+            qsizetype index = 0;
+            while (index < source.columns.size() &&
+                   source.columns[index].compare(column, Qt::CaseInsensitive) != 0)
+                ++index;
+            if (index == source.columns.size())
                 continue;
             if (source.table) {
-                for (const TAccessColumnInfo& c : source.table->columns) {
-                    if (c.name.compare(column, Qt::CaseInsensitive) == 0) {
-                        *info = &c;
-                        *type = c.type;
-                    }
-                }
+                *type = source.table->columns[std::size_t(index)].type;
             } else if (source.types.size() == std::size_t(source.columns.size())) {
-                for (std::size_t i = 0; i < source.types.size(); ++i) {
-                    if (source.columns[qsizetype(i)].compare(column, Qt::CaseInsensitive) == 0)
-                        *type = source.types[i];
-                }
+                *type = source.types[std::size_t(index)];
             }
+            source.used = true;
             return TResolve::Found;
         }
     }
     return unsure ? TResolve::Unsure : TResolve::Unknown;
 }
 
-QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Aggregate(const TAccessToken& name,
+                                                            const std::vector<TExpr>& arguments,
+                                                            bool distinct, bool countAll) {
+    const QString upper = name.text.toUpper();
+    m_aggregateSeen = true;
+    if (!countAll && arguments.size() != 1)
+        Unsupported(name, QStringLiteral("function ") + name.text +
+                              QStringLiteral(" with %1 arguments").arg(arguments.size()));
+    const TType argumentType = countAll ? TType::Unknown : arguments.front().type;
+    const TType type = AggregateType(upper, argumentType);
+    // Currency and Decimal values keep their exact values through Sum, Min and Max.
+    const bool exact = !distinct &&
+                       (argumentType == TType::Money || argumentType == TType::Numeric) &&
+                       (upper == QLatin1String("SUM") || upper == QLatin1String("MIN") ||
+                        upper == QLatin1String("MAX"));
+    QString argument = countAll ? QString()
+                       : exact  ? ExactOf(arguments.front())
+                                : ValueOf(arguments.front());
+    if (!m_pivotFilter.isEmpty()) {
+        argument = QStringLiteral("CASE WHEN ") + m_pivotFilter + QStringLiteral(" THEN ") +
+                   (countAll ? QStringLiteral("1") : argument) + QStringLiteral(" END");
+        if (upper == QLatin1String("COUNT")) {
+            // A cell without rows is empty in a crosstab, not 0.
+            return {QStringLiteral("(CASE WHEN COUNT(CASE WHEN ") + m_pivotFilter +
+                        QStringLiteral(" THEN 1 END) = 0 THEN NULL ELSE COUNT(") +
+                        (distinct ? QStringLiteral("DISTINCT ") : QString()) + argument +
+                        QStringLiteral(") END)"),
+                    type};
+        }
+        countAll = false;
+    }
+    if (exact) {
+        return {QStringLiteral("access_dec") + upper.toLower() + Parenthesized(argument), type,
+                TForm::DecimalText};
+    }
+    const bool plain = upper == QLatin1String("COUNT") || upper == QLatin1String("SUM") ||
+                       upper == QLatin1String("MIN") || upper == QLatin1String("MAX") ||
+                       upper == QLatin1String("AVG");
+    const QString function = plain ? upper : QStringLiteral("access_") + upper.toLower();
+    return {function + Parenthesized(countAll
+                                         ? QStringLiteral("*")
+                                         : (distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                                               argument),
+            type};
+}
+
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
     const QString upper = name.text.toUpper();
     ExpectSymbol("(");
-    QStringList arguments;
-    std::vector<TType> types;
+    std::vector<TExpr> arguments;
     bool distinct = false;
     bool countAll = false;
     if (!IsSymbol(")")) {
@@ -393,105 +450,75 @@ QString TAccessSqlTranslator::FunctionCall(const TAccessToken& name) {
             countAll = true;
         } else {
             distinct = AcceptWord("DISTINCT");
-            arguments << Expression();
-            types.push_back(m_type);
-            while (AcceptSymbol(",")) {
-                arguments << Expression();
-                types.push_back(m_type);
-            }
+            arguments.push_back(Expression());
+            while (AcceptSymbol(","))
+                arguments.push_back(Expression());
         }
     }
     ExpectSymbol(")");
-    m_type = FunctionType(upper, types);
-    auto argumentsNeeded = [&](int low, int high) {
+    if (Aggregates().contains(upper))
+        return Aggregate(name, arguments, distinct, countAll);
+    if (distinct)
+        Unsupported(name, QStringLiteral("DISTINCT in function ") + name.text);
+    auto argumentsNeeded = [&](std::size_t low, std::size_t high) {
         if (arguments.size() < low || arguments.size() > high)
             Unsupported(name, QStringLiteral("function ") + name.text +
                                   QStringLiteral(" with %1 arguments").arg(arguments.size()));
     };
-    if (Aggregates().contains(upper)) {
-        m_aggregateSeen = true;
-        m_type = AggregateType(upper, types.empty() ? TType::Unknown : types.front());
-        QString argument =
-            countAll ? QString() : (arguments.isEmpty() ? QString() : arguments.front());
-        if (!countAll)
-            argumentsNeeded(1, 1);
-        if (!m_pivotFilter.isEmpty()) {
-            argument = QStringLiteral("CASE WHEN ") + m_pivotFilter + QStringLiteral(" THEN ") +
-                       (countAll ? QStringLiteral("1") : argument) + QStringLiteral(" END");
-            if (upper == QLatin1String("COUNT")) {
-                // A cell without rows is empty in a crosstab, not 0.
-                return QStringLiteral("(CASE WHEN COUNT(CASE WHEN ") + m_pivotFilter +
-                       QStringLiteral(" THEN 1 END) = 0 THEN NULL ELSE COUNT(") +
-                       (distinct ? QStringLiteral("DISTINCT ") : QString()) + argument +
-                       QStringLiteral(") END)");
-            }
-            countAll = false;
-        }
-        // Currency and Decimal columns keep their exact values through Sum, Min and Max.
-        static const QRegularExpression kDecimalColumn(
-            QStringLiteral("^access_num\\((\"(?:[^\"]|\"\")*\"(?:\\.\"(?:[^\"]|\"\")*\")?)\\)$"));
-        const auto decimal = kDecimalColumn.match(argument);
-        if (decimal.hasMatch() && !distinct && m_pivotFilter.isEmpty() &&
-            (upper == QLatin1String("SUM") || upper == QLatin1String("MIN") ||
-             upper == QLatin1String("MAX"))) {
-            return QStringLiteral("access_dec") + upper.toLower() + QLatin1Char('(') +
-                   decimal.captured(1) + QLatin1Char(')');
-        }
-        const bool plain = upper == QLatin1String("COUNT") || upper == QLatin1String("SUM") ||
-                           upper == QLatin1String("MIN") || upper == QLatin1String("MAX") ||
-                           upper == QLatin1String("AVG");
-        const QString function = plain ? upper : QStringLiteral("access_") + upper.toLower();
-        return function + QLatin1Char('(') +
-               (countAll ? QStringLiteral("*")
-                         : (distinct ? QStringLiteral("DISTINCT ") : QString()) + argument) +
-               QLatin1Char(')');
-    }
-    if (distinct)
-        Unsupported(name, QStringLiteral("DISTINCT in function ") + name.text);
     if (upper == QLatin1String("IIF")) {
         argumentsNeeded(3, 3);
-        m_type = CommonType(types[1], types[2]);
-        return QStringLiteral("(CASE WHEN ") + arguments[0] + QStringLiteral(" THEN ") +
-               arguments[1] + QStringLiteral(" ELSE ") + arguments[2] + QStringLiteral(" END)");
+        return {QStringLiteral("(CASE WHEN ") + ConditionOf(arguments[0]) +
+                    QStringLiteral(" THEN ") + ValueOf(arguments[1]) + QStringLiteral(" ELSE ") +
+                    ValueOf(arguments[2]) + QStringLiteral(" END)"),
+                CommonType(arguments[1].type, arguments[2].type)};
     }
     if (upper == QLatin1String("SWITCH")) {
-        if (arguments.isEmpty() || arguments.size() % 2 != 0)
-            argumentsNeeded(-1, -1);
-        QString out = QStringLiteral("(CASE");
-        m_type = TType::Unknown;
-        for (qsizetype i = 0; i < arguments.size(); i += 2) {
-            out += QStringLiteral(" WHEN ") + arguments[i] + QStringLiteral(" THEN ") +
-                   arguments[i + 1];
-            m_type = CommonType(m_type, types[std::size_t(i + 1)]);
+        if (arguments.empty() || arguments.size() % 2 != 0)
+            Unsupported(name,
+                        QStringLiteral("function Switch with %1 arguments").arg(arguments.size()));
+        TExpr out{QStringLiteral("(CASE"), TType::Unknown};
+        for (std::size_t i = 0; i < arguments.size(); i += 2) {
+            out.sql += QStringLiteral(" WHEN ") + ConditionOf(arguments[i]) +
+                       QStringLiteral(" THEN ") + ValueOf(arguments[i + 1]);
+            out.type = CommonType(out.type, arguments[i + 1].type);
         }
-        return out + QStringLiteral(" END)");
+        out.sql += QStringLiteral(" END)");
+        return out;
     }
     if (upper == QLatin1String("CHOOSE")) {
         argumentsNeeded(2, 1000);
-        QString out = QStringLiteral("(CASE access_fix(") + arguments[0] + QLatin1Char(')');
-        m_type = TType::Unknown;
-        for (qsizetype i = 1; i < arguments.size(); ++i) {
-            out += QStringLiteral(" WHEN %1 THEN ").arg(i) + arguments[i];
-            m_type = CommonType(m_type, types[std::size_t(i)]);
+        TExpr out{QStringLiteral("(CASE access_fix(") + ValueOf(arguments[0]) + QLatin1Char(')'),
+                  TType::Unknown};
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            out.sql += QStringLiteral(" WHEN %1 THEN ").arg(i) + ValueOf(arguments[i]);
+            out.type = CommonType(out.type, arguments[i].type);
         }
-        return out + QStringLiteral(" END)");
+        out.sql += QStringLiteral(" END)");
+        return out;
     }
     if (upper == QLatin1String("NZ")) {
         argumentsNeeded(1, 2);
         // Without a value for NULL, Nz gives "" and so, for a NULL, a text.
-        m_type = CommonType(types[0], types.size() == 2 ? types[1] : TType::Text);
-        return QStringLiteral("COALESCE(") + arguments[0] + QStringLiteral(", ") +
-               (arguments.size() == 2 ? arguments[1] : QStringLiteral("''")) + QLatin1Char(')');
+        const bool second = arguments.size() == 2;
+        return {QStringLiteral("COALESCE(") + ValueOf(arguments[0]) + QStringLiteral(", ") +
+                    (second ? ValueOf(arguments[1]) : QStringLiteral("''")) + QLatin1Char(')'),
+                CommonType(arguments[0].type, second ? arguments[1].type : TType::Text)};
     }
     if (upper == QLatin1String("ISNULL")) {
         argumentsNeeded(1, 1);
-        m_type = TType::Boolean;
-        return QLatin1Char('(') + arguments[0] + QStringLiteral(" IS NULL)");
+        return Condition(Parenthesized(ValueOf(arguments[0]) + QStringLiteral(" IS NULL")));
     }
     if (!EngineFunctions().contains(upper))
         Unsupported(name, QStringLiteral("function ") + name.text);
-    return QStringLiteral("access_") + upper.toLower() + QLatin1Char('(') +
-           arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList texts;
+    std::vector<TType> types;
+    for (const TExpr& argument : arguments) {
+        texts << (TakesExactArgument(upper) ? ExactOf(argument) : ValueOf(argument));
+        types.push_back(argument.type);
+    }
+    return Stored(QStringLiteral("access_") + upper.toLower() +
+                      Parenthesized(texts.join(QStringLiteral(", "))),
+                  FunctionType(upper, types));
 }
 
 bool TAccessSqlTranslator::AtName() const {

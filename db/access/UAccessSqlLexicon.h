@@ -27,5 +27,7 @@ QString Call(const char* function, const QString& a, const QString& b);
 
 /// Text compares and groups without regard to case, as in Access.
 inline const QString kCollate = QStringLiteral(" COLLATE \"ACCESS\"");
+/// The column a source of a DISTINCTROW select carries its rows' identity in.
+inline const QString kRowIdentity = QStringLiteral("access_rowid");
 
 } // namespace tarnwick::accesssql

@@ -159,8 +159,19 @@ void TAccessSqlTranslator::Unsupported(const TAccessToken& token, const QString&
 }
 
 QString TAccessSqlTranslator::Statement() {
-    if (IsWord("TRANSFORM"))
-        return Crosstab();
+    // A statement inside another (a subquery, a derived table) has aggregates,
+    // a crosstab's cells and row identities of its own.
+    const bool outerAggregate = m_aggregateSeen;
+    const QString outerPivot = std::exchange(m_pivotFilter, QString());
+    const bool outerIdentity = std::exchange(m_rowIdentity, false);
+    const QString out = IsWord("TRANSFORM") ? Crosstab() : UnionStatement();
+    m_aggregateSeen = outerAggregate;
+    m_pivotFilter = outerPivot;
+    m_rowIdentity = outerIdentity;
+    return out;
+}
+
+QString TAccessSqlTranslator::UnionStatement() {
     if (!IsWord("SELECT") && !IsSymbol("("))
         Unsupported(Peek(), QStringLiteral("a statement that is not a SELECT"));
     auto part = [&](bool last, bool compound) {
@@ -178,8 +189,8 @@ QString TAccessSqlTranslator::Statement() {
         const TAccessToken& t = m_tokens[i];
         if (t.kind == TKind::Symbol && t.text == QLatin1String("("))
             ++depth;
-        else if (t.kind == TKind::Symbol && t.text == QLatin1String(")"))
-            --depth;
+        else if (t.kind == TKind::Symbol && t.text == QLatin1String(")") && --depth < 0)
+            break; // the end of the statement this one is inside
         else if (depth == 0 && t.kind == TKind::Word &&
                  t.text.compare(QLatin1String("UNION"), Qt::CaseInsensitive) == 0)
             compound = true;
@@ -246,7 +257,6 @@ std::size_t TAccessSqlTranslator::FindFrom() const {
 }
 
 QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
-    const TAccessToken& selectToken = Peek();
     ExpectWord("SELECT");
     QString head = QStringLiteral("SELECT ");
     bool distinctRow = false;
@@ -280,14 +290,14 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
     if (fromAt != listStart) {
         m_next = fromAt + 1;
         m_materialize = JoinsTables();
+        // DISTINCTROW over several tables needs to know which rows a result row came from.
+        m_rowIdentity = distinctRow && m_materialize && m_context;
         from = FromList();
         m_materialize = outerMaterialize;
         afterFrom = m_next;
         m_next = listStart;
     }
-    if (distinctRow && m_scopes.back().sources.size() > 1) {
-        Unsupported(selectToken, QStringLiteral("DISTINCTROW over several tables"));
-    }
+    const bool rowIdentity = std::exchange(m_rowIdentity, false);
     m_aggregateSeen = false;
     std::vector<TItem> items = SelectList();
     const bool listAggregates = m_aggregateSeen;
@@ -318,10 +328,12 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         Take();
         Take();
         // Groups of text, like its comparisons, ignore case.
-        QStringList groups{Expression() + kCollate};
+        QStringList groups{ValueOf(Expression()) + kCollate};
         while (AcceptSymbol(","))
-            groups << Expression() + kCollate;
+            groups << ValueOf(Expression()) + kCollate;
         body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    } else if (rowIdentity && !listAggregates && having.isEmpty() && !IsWord("HAVING")) {
+        body += DistinctRows();
     } else if (distinct && !listAggregates && resultNamesComplete && having.isEmpty() &&
                !IsWord("HAVING")) {
         // DISTINCT, like a comparison, takes "Paris" and "PARIS" for one value:
@@ -334,7 +346,7 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
     }
     if (AcceptWord("HAVING")) {
-        const QString condition = Expression();
+        const QString condition = ConditionOf(Expression());
         having = having.isEmpty() ? condition : having + QStringLiteral(" AND ") + condition;
     }
     if (!having.isEmpty())
@@ -397,7 +409,7 @@ QString TAccessSqlTranslator::WhereClause(QString& having) {
     // WHERE of a totals or crosstab query.
     const std::size_t start = m_next;
     m_aggregateSeen = false;
-    QString where = Expression();
+    QString where = ConditionOf(Expression());
     if (!m_aggregateSeen)
         return where;
     const std::size_t end = m_next;
@@ -411,7 +423,7 @@ QString TAccessSqlTranslator::WhereClause(QString& having) {
     QStringList aggregate;
     do {
         m_aggregateSeen = false;
-        const QString part = NotExpression();
+        const QString part = ConditionOf(NotExpression());
         (m_aggregateSeen ? aggregate : plain) << part;
     } while (AcceptWord("AND"));
     for (std::size_t i = 0; i < wrap; ++i)
@@ -441,6 +453,10 @@ QString TAccessSqlTranslator::Crosstab() {
         Name();
     const TAccessToken& selectToken = Peek();
     ExpectWord("SELECT");
+    // The rows of a crosstab are groups, so DISTINCTROW (which Access writes
+    // into its inner select) and DISTINCT change nothing.
+    if (!AcceptWord("DISTINCTROW") && !AcceptWord("DISTINCT"))
+        AcceptWord("ALL");
     m_scopes.emplace_back();
     const std::size_t listStart = m_next;
     const std::size_t fromAt = FindFrom();
@@ -464,12 +480,12 @@ QString TAccessSqlTranslator::Crosstab() {
     if (IsWord("GROUP") && IsWord("BY", 1)) {
         Take();
         Take();
-        groups << Expression() + kCollate;
+        groups << ValueOf(Expression()) + kCollate;
         while (AcceptSymbol(","))
-            groups << Expression() + kCollate;
+            groups << ValueOf(Expression()) + kCollate;
     }
     if (AcceptWord("HAVING")) {
-        const QString condition = Expression();
+        const QString condition = ConditionOf(Expression());
         having = having.isEmpty() ? condition : having + QStringLiteral(" AND ") + condition;
     }
     QString order;
@@ -486,7 +502,7 @@ QString TAccessSqlTranslator::Crosstab() {
     }
     ExpectWord("PIVOT");
     // Not Expression(): an IN after the pivot lists its columns.
-    const QString pivot = Concatenation();
+    const QString pivot = ValueOf(Concatenation());
     const QString base = QStringLiteral(" FROM ") + from +
                          (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
     if (!m_missing.isEmpty())
@@ -496,7 +512,7 @@ QString TAccessSqlTranslator::Crosstab() {
     if (AcceptWord("IN")) {
         ExpectSymbol("(");
         do {
-            const QString value = Primary();
+            const QString value = ValueOf(Primary());
             const auto rows =
                 m_context->Rows(QStringLiteral("SELECT quote(") + value +
                                 QStringLiteral("), access_cstr(") + value + QStringLiteral(")"));
@@ -515,11 +531,8 @@ QString TAccessSqlTranslator::Crosstab() {
     for (const auto& [literal, name] : values) {
         m_next = valueStart;
         m_pivotFilter = QLatin1Char('(') + pivot + QStringLiteral(") IS ") + literal;
-        TItem item;
-        item.sql = Expression();
+        TItem item = ExpressionItem();
         item.alias = name;
-        item.expression = true;
-        item.type = m_type;
         items.push_back(item);
     }
     m_pivotFilter.clear();
@@ -535,6 +548,36 @@ QString TAccessSqlTranslator::Crosstab() {
     return out;
 }
 
+TAccessSqlTranslator::TItem TAccessSqlTranslator::ExpressionItem() {
+    const TExpr e = Expression();
+    TItem item;
+    item.sql = OutputOf(e);
+    item.value = ValueOf(e);
+    item.type = e.type;
+    item.expression = true;
+    return item;
+}
+
+// DISTINCTROW: result rows are duplicates when they come from the same rows
+// of the tables that give the select list its values. It changes nothing
+// when every table gives values; otherwise the rows are grouped by those
+// tables' row identities. Empty when it changes nothing.
+QString TAccessSqlTranslator::DistinctRows() const {
+    const TScope& scope = m_scopes.back();
+    if (scope.unresolved)
+        return {};
+    QStringList identities;
+    for (const TSource& source : scope.sources) {
+        if (source.key.isEmpty())
+            return {};
+        if (source.used)
+            identities << QuoteName(source.key) + QLatin1Char('.') + QuoteName(kRowIdentity);
+    }
+    if (identities.isEmpty() || identities.size() == qsizetype(scope.sources.size()))
+        return {};
+    return QStringLiteral(" GROUP BY ") + identities.join(QStringLiteral(", "));
+}
+
 std::vector<TAccessSqlTranslator::TItem> TAccessSqlTranslator::SelectList() {
     std::vector<TItem> items{SelectItem()};
     while (AcceptSymbol(","))
@@ -545,6 +588,8 @@ std::vector<TAccessSqlTranslator::TItem> TAccessSqlTranslator::SelectList() {
 TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
     TItem item;
     if (AcceptSymbol("*")) {
+        for (const TSource& source : m_scopes.back().sources)
+            source.used = true;
         item.star = true;
         item.sql = QStringLiteral("*");
         return item;
@@ -577,8 +622,7 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
         m_next = start;
         if (ends && !(qualifier.isEmpty() && (IsWord("TRUE") || IsWord("FALSE") || IsWord("YES") ||
                                               IsWord("NO") || IsWord("NULL")))) {
-            const TAccessColumnInfo* info = nullptr;
-            const TResolve found = Resolve(qualifier, column, &info, &item.type);
+            const TResolve found = Resolve(qualifier, column, &item.type);
             if (found == TResolve::Unknown && m_checkParameters)
                 NoteParameter(qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column);
             Take();
@@ -591,13 +635,11 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
             item.sql = qualifier.isEmpty()
                            ? QuoteName(column)
                            : QuoteName(qualifier) + QLatin1Char('.') + QuoteName(column);
+            item.value = ValueOf(Stored(item.sql, item.type));
         }
     }
-    if (item.sql.isEmpty()) {
-        item.sql = Expression();
-        item.expression = true;
-        item.type = m_type;
-    }
+    if (item.sql.isEmpty())
+        item = ExpressionItem();
     if (AcceptWord("AS") || (AtName() && !IsWord("FROM"))) {
         item.alias = Peek().text;
         Name();
@@ -634,11 +676,11 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
         for (const TSource* source : sources) {
             for (const QString& column : source->columns) {
                 TItem one;
-                const TAccessColumnInfo* info = nullptr;
-                Resolve(source->key, column, &info, &one.type);
+                Resolve(source->key, column, &one.type);
                 one.qualifier = source->key;
                 one.column = column;
                 one.sql = QuoteName(source->key) + QLatin1Char('.') + QuoteName(column);
+                one.value = ValueOf(Stored(one.sql, one.type));
                 expanded.push_back(one);
             }
         }
@@ -691,202 +733,6 @@ QString TAccessSqlTranslator::ItemList(std::vector<TItem>& items) {
     return out.join(QStringLiteral(", "));
 }
 
-bool TAccessSqlTranslator::JoinsTables() const {
-    int depth = 0;
-    for (std::size_t i = m_next; i < m_tokens.size(); ++i) {
-        const TAccessToken& t = m_tokens[i];
-        if (t.kind == TKind::End)
-            return false;
-        if (t.kind == TKind::Symbol && t.text == QLatin1String("(")) {
-            ++depth;
-        } else if (t.kind == TKind::Symbol && t.text == QLatin1String(")")) {
-            if (--depth < 0)
-                return false;
-        } else if (t.kind == TKind::Symbol && t.text == QLatin1String(",") && depth == 0) {
-            return true;
-        } else if (t.kind == TKind::Word) {
-            const QString upper = t.text.toUpper();
-            if (upper == QLatin1String("JOIN"))
-                return true;
-            if (depth == 0 &&
-                (upper == QLatin1String("WHERE") || upper == QLatin1String("GROUP") ||
-                 upper == QLatin1String("ORDER") || upper == QLatin1String("HAVING") ||
-                 upper == QLatin1String("UNION") || upper == QLatin1String("PIVOT")))
-                return false;
-            if (upper == QLatin1String("SELECT") && depth > 0) {
-                // A derived table: skip to its closing parenthesis.
-                int inner = depth;
-                while (++i < m_tokens.size() && inner >= depth) {
-                    if (m_tokens[i].kind == TKind::Symbol && m_tokens[i].text == QLatin1String("("))
-                        ++inner;
-                    else if (m_tokens[i].kind == TKind::Symbol &&
-                             m_tokens[i].text == QLatin1String(")"))
-                        --inner;
-                }
-                --depth;
-            }
-        }
-    }
-    return false;
-}
-
-QString TAccessSqlTranslator::FromList() {
-    QStringList tables{JoinedTable()};
-    while (AcceptSymbol(","))
-        tables << JoinedTable();
-    if (IsWord("IN") && Peek(1).kind == TKind::String)
-        Unsupported(Peek(), QStringLiteral("a table of another database (IN '...')"));
-    return tables.join(QStringLiteral(", "));
-}
-
-QString TAccessSqlTranslator::JoinedTable() {
-    QString out = TablePrimary();
-    for (;;) {
-        QString kind;
-        if (IsWord("INNER") && IsWord("JOIN", 1)) {
-            kind = QStringLiteral(" INNER JOIN ");
-            Take();
-        } else if ((IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL")) &&
-                   (IsWord("JOIN", 1) || (IsWord("OUTER", 1) && IsWord("JOIN", 2)))) {
-            kind = QLatin1Char(' ') + Take().text.toUpper() + QStringLiteral(" JOIN ");
-            AcceptWord("OUTER");
-        } else if (IsWord("JOIN")) {
-            kind = QStringLiteral(" INNER JOIN ");
-        } else {
-            return out;
-        }
-        ExpectWord("JOIN");
-        const QString right = TablePrimary();
-        ExpectWord("ON");
-        out += kind + right + QStringLiteral(" ON ") + Expression();
-    }
-}
-
-void TAccessSqlTranslator::AddSource(const QString& key, const TAccessTableInfo* table,
-                                     const QStringList& columns, bool known,
-                                     std::vector<TAccessType> types) {
-    TSource source;
-    // Types that do not line up with the columns say nothing.
-    if (types.size() == std::size_t(columns.size()))
-        source.types = std::move(types);
-    source.key = key;
-    source.table = table;
-    source.columns = columns;
-    source.columnsKnown = known;
-    m_scopes.back().sources.push_back(source);
-}
-
-QString TAccessSqlTranslator::Alias(const QString& fallback) {
-    if (AcceptWord("AS") || (AtName() && !IsWord("ON") && !IsWord("WHERE"))) {
-        const QString alias = Peek().text;
-        Name();
-        return alias;
-    }
-    return fallback;
-}
-
-QString TAccessSqlTranslator::TablePrimary() {
-    const TAccessToken& token = Peek();
-    if (IsSymbol("(")) {
-        Take();
-        if (IsWord("SELECT") || IsWord("TRANSFORM")) {
-            const QString inner = Statement();
-            const std::vector<TType> types = m_resultTypes;
-            ExpectSymbol(")");
-            const QString alias = Alias(QString());
-            QStringList columns;
-            if (m_context)
-                columns = m_context->ColumnNames(inner);
-            AddSource(alias, nullptr, columns, m_context != nullptr, types);
-            return QLatin1Char('(') + inner + QLatin1Char(')') +
-                   (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
-        }
-        // Access nests joins in parentheses: (A INNER JOIN B ON ...) INNER JOIN C ON ...
-        const QString inner = JoinedTable();
-        ExpectSymbol(")");
-        return QLatin1Char('(') + inner + QLatin1Char(')');
-    }
-    // Access's own form of a derived table: [SELECT ...]. AS x
-    if (token.kind == TKind::Name &&
-        token.text.trimmed().startsWith(QLatin1String("SELECT "), Qt::CaseInsensitive) &&
-        IsSymbol(".", 1)) {
-        Take();
-        Take();
-        TAccessSqlTranslator inner(m_context);
-        inner.m_expanding = m_expanding;
-        const QString sql = inner.Translate(token.text);
-        const QString alias = Alias(QString());
-        AddSource(alias, nullptr, m_context ? m_context->ColumnNames(sql) : QStringList(),
-                  m_context != nullptr, inner.ResultTypes());
-        return QLatin1Char('(') + sql + QLatin1Char(')') +
-               (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
-    }
-    if (!AtName())
-        Unsupported(token,
-                    DescribeAccessToken(token) + QStringLiteral(" where a table was expected"));
-    const TAccessToken name = Take();
-    const TAccessTableInfo* table = m_context ? m_context->FindTable(name.text) : nullptr;
-    if (!table && m_context) {
-        if (const TAccessQueryInfo* query = m_context->FindQuery(name.text))
-            return SavedQuery(name, *query);
-        throw TDbError(QStringLiteral("The Access database has no table or query named %1 "
-                                      "(position %2)")
-                           .arg(name.text)
-                           .arg(name.position),
-                       m_sql);
-    }
-    const QString alias = Alias(QString());
-    QStringList columns;
-    if (table) {
-        for (const TAccessColumnInfo& column : table->columns)
-            columns << column.name;
-    }
-    AddSource(alias.isEmpty() ? name.text : alias, table, columns, table != nullptr);
-    const QString quoted = QuoteName(table ? table->name : name.text);
-    if (m_materialize) {
-        // The virtual tables have no index: a table read inside a join is
-        // copied once so that SQLite can index the copy, instead of reading
-        // the file again for every row of the other side. LIMIT keeps the
-        // copy from being merged back into the join.
-        return QStringLiteral("(SELECT * FROM ") + quoted + QStringLiteral(" LIMIT -1) AS ") +
-               QuoteName(alias.isEmpty() ? (table ? table->name : name.text) : alias);
-    }
-    return quoted + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
-}
-
-QString TAccessSqlTranslator::SavedQuery(const TAccessToken& token, const TAccessQueryInfo& query) {
-    if (!AccessQueryReturnsRows(query.kind)) {
-        throw TDbError(QStringLiteral("The saved query ") + query.name +
-                           QStringLiteral(" is an action query (") +
-                           AccessQueryKindName(query.kind) +
-                           QStringLiteral(") and cannot be run: the Access database is "
-                                          "opened read-only"),
-                       m_sql);
-    }
-    if (!query.parameterNames.isEmpty())
-        NeedsParameters(query.parameterNames, query.name);
-    if (m_expanding.contains(query.name, Qt::CaseInsensitive))
-        Unsupported(token, QStringLiteral("the saved query ") + query.name +
-                               QStringLiteral(", which refers to itself"));
-    TAccessSqlTranslator inner(m_context);
-    inner.m_expanding = m_expanding;
-    inner.m_expanding << query.name;
-    QString sql;
-    try {
-        sql = inner.Translate(query.sql);
-    } catch (const TDbError& error) {
-        throw TDbError(QStringLiteral("In the saved query ") + query.name + QStringLiteral(": ") +
-                           error.Message(),
-                       m_sql);
-    }
-    const QString alias = Alias(query.name);
-    AddSource(alias, nullptr, m_context->ColumnNames(sql), true, inner.ResultTypes());
-    if (m_materialize)
-        return QStringLiteral("(SELECT * FROM (") + sql + QStringLiteral(") LIMIT -1) AS ") +
-               QuoteName(alias);
-    return QLatin1Char('(') + sql + QStringLiteral(") AS ") + QuoteName(alias);
-}
-
 std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
                                                             const std::vector<TItem>& items) {
     QString item;
@@ -902,20 +748,19 @@ std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
         const int position = item.toInt();
         if (position >= 1 && position <= int(items.size()) &&
             !items[std::size_t(position - 1)].star)
-            ranked = items[std::size_t(position - 1)].sql + kCollate;
+            ranked = items[std::size_t(position - 1)].value + kCollate;
     } else {
         // A name that is no column of the sources may be a result column's alias.
         const TAccessItemAlias alias = [&]() -> TAccessItemAlias {
             if (!AtName() || IsSymbol(".", 1) || IsSymbol("!", 1) || IsSymbol("(", 1))
                 return {};
-            const TAccessColumnInfo* info = nullptr;
             TType type = TType::Unknown;
-            if (Resolve(QString(), Peek().text, &info, &type) != TResolve::Unknown)
+            if (Resolve(QString(), Peek().text, &type) != TResolve::Unknown)
                 return {};
             for (const TItem& candidate : items) {
                 if (!candidate.alias.isEmpty() &&
                     candidate.alias.compare(Peek().text, Qt::CaseInsensitive) == 0)
-                    return {true, candidate.sql};
+                    return {true, candidate.value};
             }
             return {};
         }();
@@ -923,7 +768,7 @@ std::pair<QString, QString> TAccessSqlTranslator::OrderItem(bool compound,
             Take();
             item = QLatin1Char('(') + alias.sql + QLatin1Char(')') + kCollate;
         } else {
-            item = Expression() + kCollate;
+            item = ValueOf(Expression()) + kCollate;
         }
         ranked = item;
     }

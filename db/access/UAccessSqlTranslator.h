@@ -1,15 +1,16 @@
 #pragma once
 
 // Translates Access SQL (the Jet dialect) into SQLite SQL for the engine's
-// in-memory connection. A tokenizer feeds a recursive-descent translator that
-// writes SQLite text as it recognises each construct. Access functions and the
+// in-memory connection. The tokens (UAccessSqlTokens) feed a recursive-descent
+// translator: statements, FROM and select lists here and in UAccessSqlFrom,
+// expressions in UAccessSqlExpression, each typed by the rules of
+// UAccessSqlTypes before its operator is written. Access functions and the
 // operators whose meaning differs become calls of the access_* functions of
 // UAccessFunctions; saved queries named in FROM are expanded in place.
 
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessSqlTokens.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,12 +60,26 @@ private:
         const TAccessTableInfo* table = nullptr; // not owned
         bool columnsKnown = false;
         std::vector<TAccessType> types; // saved queries and subqueries: per column, when known
+        mutable bool used = false;      // the select list takes a value from it
     };
     struct TScope {
         std::vector<TSource> sources;
+        mutable bool unresolved = false; // a name may come from a source whose columns are unknown
+    };
+    /// How an expression's SQLite text holds its value.
+    enum class TForm {
+        Value,       // the value as Access computes with it
+        Condition,   // a SQLite truth value (1, 0, NULL); Access's True is -1
+        DecimalText, // Currency or Decimal: exact text, or a double that holds it exactly
+    };
+    struct TExpr {
+        QString sql;
+        TAccessType type = TAccessType::Unknown;
+        TForm form = TForm::Value;
     };
     struct TItem {
-        QString sql;
+        QString sql;       // as the select list gives it
+        QString value;     // as Access sorts by it
         QString alias;     // explicit AS name
         QString qualifier; // column references: the table or alias written
         QString column;    // column references: the column name
@@ -90,9 +105,15 @@ private:
 
     void Parameters();
     QString Statement();
+    QString UnionStatement();
     QString Crosstab();
     QString Select(bool lastOfUnion = false, bool compound = false);
     std::vector<TItem> SelectList();
+    TItem ExpressionItem();
+    QString DistinctRows() const;
+    /// A source of the FROM being read, as a copy when it is joined, with its
+    /// rows' identity under DISTINCTROW (a table's rowid, else a row number).
+    QString RowSource(const QString& from, const QString& alias, bool table, bool copy) const;
     TItem SelectItem();
     QString ItemList(std::vector<TItem>& items);
     bool JoinsTables() const;
@@ -107,25 +128,35 @@ private:
     /// it (empty when it cannot).
     std::pair<QString, QString> OrderItem(bool compound, const std::vector<TItem>& items);
     QString WhereClause(QString& having);
-    QString Expression();
-    QString AndExpression();
-    QString NotExpression();
-    QString Comparison();
-    bool IsDateColumn(const QString& operand) const;
-    bool IsDateValue(const QString& operand) const;
-    QString AsDateFor(const QString& column, const QString& other) const;
-    QString Concatenation();
-    QString Additive();
-    QString ModExpression();
-    QString IntegerDivision();
-    QString Multiplicative();
-    QString Unary();
-    QString Power();
-    QString Primary();
-    QString FunctionCall(const TAccessToken& name);
-    QString ColumnReference();
-    TResolve Resolve(const QString& qualifier, const QString& column,
-                     const TAccessColumnInfo** info, TAccessType* type) const;
+
+    /// A value read from a table, a subquery or a function, in the form its type is kept in.
+    static TExpr Stored(const QString& sql, TAccessType type);
+    static TExpr Condition(const QString& sql);
+    static QString ValueOf(const TExpr& e);
+    static QString ConditionOf(const TExpr& e);
+    /// As a select list hands the value on.
+    static QString OutputOf(const TExpr& e);
+    /// Currency and Decimal as exact text where they are; anything else as its value.
+    static QString ExactOf(const TExpr& e);
+    static QString AsDateFor(const TExpr& date, const TExpr& other);
+    TExpr Arithmetic(char op, const TExpr& a, const TExpr& b);
+    TExpr Expression();
+    TExpr AndExpression();
+    TExpr NotExpression();
+    TExpr Comparison();
+    TExpr Concatenation();
+    TExpr Additive();
+    TExpr ModExpression();
+    TExpr IntegerDivision();
+    TExpr Multiplicative();
+    TExpr Unary();
+    TExpr Power();
+    TExpr Primary();
+    TExpr FunctionCall(const TAccessToken& name);
+    TExpr Aggregate(const TAccessToken& name, const std::vector<TExpr>& arguments, bool distinct,
+                    bool countAll);
+    TExpr ColumnReference();
+    TResolve Resolve(const QString& qualifier, const QString& column, TAccessType* type) const;
     QString Name();
     bool AtName() const;
 
@@ -141,13 +172,11 @@ private:
     bool m_checkParameters = true;          // unknown names are parameters (not in ORDER BY)
     QString m_pivotFilter;                  // crosstab: the condition each aggregate gets
     bool m_materialize = false;             // tables of the FROM being read are joined
-    QSet<QString> m_dateColumns;            // translated references of Date/Time columns
-    QSet<QString> m_dateLiterals;           // translated #date# literals
+    bool m_rowIdentity = false;             // ... and give their rows' identity (DISTINCTROW)
     QStringList m_names;                    // result column names of the last select list
     bool m_namesComplete = false;           // ... when no * was left unexpanded
     std::vector<TAccessType> m_itemTypes;   // types of the last select list, when complete
     std::vector<TAccessType> m_resultTypes; // types of the statement's result columns
-    TAccessType m_type = TAccessType::Unknown; // type of the expression last translated
 };
 
 } // namespace tarnwick

@@ -127,8 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"WrongArguments", "select IIf(a, 1) from T", "function IIf with 2 arguments",
                  "position 8"},
         TRefusal{"Xor", "select * from T where a xor b", "operator xor", "position 25"},
-        TRefusal{"DistinctRowOverJoin", "select distinctrow a.x from A a, B b",
-                 "DISTINCTROW over several tables", "position 1"},
         TRefusal{"ExternalDatabase", "select * from T in 'c:\\x.mdb'", "another database",
                  "position 17"},
         TRefusal{"Parameters",
@@ -207,9 +205,9 @@ TEST_F(AccessExpressions, Operators) {
                   TCase{"7.5 \\ 2", "4"}, TCase{"-7 \\ 2", "-3"}, TCase{"7 mod 3", "1"},
                   TCase{"-7 mod 3", "-1"}, TCase{"6.5 mod 4", "2"}, TCase{"2 ^ 10", "1024"},
                   TCase{"-2 ^ 2", "-4"}, TCase{"2 + 3 * 4", "14"}, TCase{"'abc' = 'ABC'", "1"},
-                  TCase{"'abc' < 'ABD'", "1"}, TCase{"True", "-1"}, TCase{"No", "0"},
-                  TCase{"NULL = NULL", "NULL"}, TCase{"3 between 1 and 5", "1"},
-                  TCase{"'B' in ('a', 'b')", "1"});
+                  TCase{"'abc' < 'ABD'", "1"}, TCase{"True + 0", "-1"}, TCase{"No + 0", "0"},
+                  TCase{"(1 < 2) * 1", "-1"}, TCase{"NULL = NULL", "NULL"},
+                  TCase{"3 between 1 and 5", "1"}, TCase{"'B' in ('a', 'b')", "1"});
 }
 
 TEST_F(AccessExpressions, DatesAndDateArithmetic) {
@@ -285,7 +283,7 @@ TEST_F(AccessExpressions, ConversionAndNumberFunctions) {
                   TCase{"CInt(40000)", "error: Overflow"},
                   TCase{"CLng(2147483647.4)", "2147483647"}, TCase{"CByte(256)", "error: Overflow"},
                   TCase{"CDbl('1.5')", "1.5"}, TCase{"CDbl('x')", "error: Type mismatch"},
-                  TCase{"CSng(0.1)", "0.100000001490116"}, TCase{"CCur(1.00005)", "1.0"},
+                  TCase{"CSng(0.1)", "0.100000001490116"}, TCase{"CCur(1.00005)", "1.0001"},
                   TCase{"CCur(1.00015)", "1.0002"}, TCase{"CDec('12.5')", "12.5"},
                   TCase{"CDate('2/3/2024')", "2024-02-03 00:00:00"}, TCase{"CBool('yes')", "1"},
                   TCase{"CBool(0)", "0"}, TCase{"Int(-2.5)", "-3.0"}, TCase{"Fix(-2.5)", "-2.0"},
