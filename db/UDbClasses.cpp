@@ -3,10 +3,12 @@
 #include "app/registry/URttiUtil.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UAccessDBHelper.h"
+#include "db/UAccessDBLogonOption.h"
 #include "db/UAccessUniProvider.h"
 #include "db/USQLiteUniProvider.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/USqliteDBHelper.h"
+#include "db/USqliteDBLogonOption.h"
 
 namespace tarnwick {
 
@@ -17,6 +19,10 @@ void RegisterDbClasses() {
         QStringLiteral("UAccessDBDictionary.TAccessDBDictionary"));
     TRttiUtil::Register<TSqliteDBDictionary>(
         QStringLiteral("USqliteDBDictionary.TSqliteDBDictionary"));
+    TRttiUtil::Register<TAccessDBLogonOption>(
+        QStringLiteral("UAccessDBLogonOption.TAccessDBLogonOption"));
+    TRttiUtil::Register<TSqliteDBLogonOption>(
+        QStringLiteral("USqliteDBLogonOption.TSqliteDBLogonOption"));
     TRttiUtil::Register<TAccessUniProvider>(QStringLiteral("AccessUniProvider.TAccessUniProvider"));
     TRttiUtil::Register<TSQLiteUniProvider>(QStringLiteral("SQLiteUniProvider.TSQLiteUniProvider"));
 }

@@ -3,7 +3,8 @@
 namespace tarnwick {
 
 /// Registers the database kinds' classes with the class registry: the
-/// helpers and dictionaries of "Access" and "Sqlite" and the two providers.
+/// helpers, dictionaries and logon options of "Access" and "Sqlite" and the
+/// two providers.
 /// Called once, first thing in main.
 void RegisterDbClasses();
 
