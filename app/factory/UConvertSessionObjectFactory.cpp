@@ -1,6 +1,11 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
 
 #include "app/registry/UKindName.h"
+#include "options/UConvertTypeOptions.h"
+#include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
+#include "options/UOptionsClasses.h"
+#include "options/USourceSetOptions.h"
 #include "util/UDelphiFormat.h"
 #include "util/UError.h"
 
@@ -103,6 +108,82 @@ TConvertSessionObjectFactory::CreateDestTypeObject(const QString& destType,
     return TRttiUtil::CreateObject(SessionPartClassName(GetDestTypeClass(destType, role)));
 }
 
+std::unique_ptr<TSourceOptions>
+TConvertSessionObjectFactory::NewSourceOptions(const QString& sourceType) const {
+    return TRttiUtil::CreateObjectAs<TSourceOptions>(
+        SessionPartClassName(GetSourceTypeClass(sourceType, QStringLiteral("SourceOptions"))),
+        QStringLiteral("TSourceOptions"));
+}
+
+std::unique_ptr<TSourceSetChoiceOptions>
+TConvertSessionObjectFactory::NewSourceSetChoiceOptions(const QString& sourceType) const {
+    return TRttiUtil::CreateObjectAs<TSourceSetChoiceOptions>(
+        SessionPartClassName(
+            GetSourceTypeClass(sourceType, QStringLiteral("SourceSetChoiceOptions"))),
+        QStringLiteral("TSourceSetChoiceOptions"));
+}
+
+std::unique_ptr<TDestOptions>
+TConvertSessionObjectFactory::NewDestOptions(const QString& destType) const {
+    return TRttiUtil::CreateObjectAs<TDestOptions>(
+        SessionPartClassName(GetDestTypeClass(destType, QStringLiteral("DestOptions"))),
+        QStringLiteral("TDestOptions"));
+}
+
+std::unique_ptr<TDestSetContainOptions>
+TConvertSessionObjectFactory::NewDestSetContainOptions(const QString& destType) const {
+    return TRttiUtil::CreateObjectAs<TDestSetContainOptions>(
+        SessionPartClassName(GetDestTypeClass(destType, QStringLiteral("DestSetContainOptions"))),
+        QStringLiteral("TDestSetContainOptions"));
+}
+
+namespace {
+// The base word of a set type: "TableSet" gives "Table".
+QString BaseWord(const QString& type) {
+    const qsizetype at = type.indexOf(kSet);
+    return at < 0 ? type : type.left(at);
+}
+} // namespace
+
+std::unique_ptr<TSourceSetOptions>
+TConvertSessionObjectFactory::NewSourceSetOptions(const TConvertTypeOptions& options) const {
+    const QString type = options.SourceType();
+    switch (ShapeOf(QStringLiteral("NewSourceSetOptions"), options.Names())) {
+    case TConvertShape::OneToOne:
+        return std::make_unique<T1ItemSourceSetOptions>(*this, type);
+    case TConvertShape::ManyToOne:
+        return std::make_unique<TNItemSourceSetOptions>(*this, BaseWord(type),
+                                                        QStringLiteral("SetTypeNTo1"));
+    case TConvertShape::ManyToMany:
+        break;
+    }
+    return std::make_unique<TNItemSourceSetOptions>(*this, BaseWord(type),
+                                                    QStringLiteral("SetTypeNToN"));
+}
+
+std::unique_ptr<TDestSetOptions>
+TConvertSessionObjectFactory::NewDestSetOptions(const TConvertTypeOptions& options) const {
+    const QString type = options.DestType();
+    if (ShapeOf(QStringLiteral("NewDestSetOptions"), options.Names()) ==
+        TConvertShape::ManyToMany) {
+        return std::make_unique<TNItemDestSetOptions>(*this, BaseWord(type));
+    }
+    return std::make_unique<T1ItemDestSetOptions>(*this, type);
+}
+
+std::unique_ptr<TItemMapOptions>
+TConvertSessionObjectFactory::NewItemMapOptions(const TConvertTypeOptions& options) const {
+    switch (ShapeOf(QStringLiteral("NewItemMapOptions"), options.Names())) {
+    case TConvertShape::OneToOne:
+        return std::make_unique<T1To1ItemMapOptions>();
+    case TConvertShape::ManyToOne:
+        return std::make_unique<TNTo1ItemMapOptions>();
+    case TConvertShape::ManyToMany:
+        break;
+    }
+    return std::make_unique<TNToNItemMapOptions>(*this, options);
+}
+
 TConvertShape TConvertSessionObjectFactory::ShapeOf(const QString& creatorName,
                                                     const TConvertTypeNames& names) {
     const bool sourceSet = names.sourceType.contains(kSet);
@@ -165,6 +246,8 @@ void TConvertSessionObjectFactory::AddDestClass(const QString& destType, const Q
 }
 
 TDBToDBSessionObjectFactory::TDBToDBSessionObjectFactory() {
+    // The option classes this factory names are created by name.
+    RegisterOptionsClasses();
     AddExtension(QStringLiteral(".uld"), QStringLiteral("TableToTable"));
     AddExtension(QStringLiteral(".ulq"), QStringLiteral("QueryToTable"));
     AddExtension(QStringLiteral(".uls"), QStringLiteral("TableSetToTable"));
@@ -285,6 +368,22 @@ QString TDBToDBSessionObjectFactory::ItemMapColumnClassName(const QString& opera
     }
     throw TSetupError(QStringLiteral("TDBToDBSessionObjectFactory.") + operation +
                       QStringLiteral(" Error DestType: ") + type);
+}
+
+std::unique_ptr<TItemMapSourceColumnOptions>
+TDBToDBSessionObjectFactory::NewItemMapSourceColumnOptions(const QString& sourceType) const {
+    const QString className =
+        ItemMapColumnClassName(QStringLiteral("NewItemMapSourceColumnOptions"), sourceType);
+    return TRttiUtil::CreateObjectAs<TItemMapSourceColumnOptions>(
+        SessionPartClassName(className.mid(1)), className);
+}
+
+std::unique_ptr<TItemMapDestColumnOptions>
+TDBToDBSessionObjectFactory::NewItemMapDestColumnOptions(const QString& destType) const {
+    const QString className =
+        ItemMapColumnClassName(QStringLiteral("NewItemMapDestColumnOptions"), destType);
+    return TRttiUtil::CreateObjectAs<TItemMapDestColumnOptions>(
+        SessionPartClassName(className.mid(1)), className);
 }
 
 QString TDBToDBSessionObjectFactory::FieldMapControllerClassName(const TConvertTypeNames& names) {

@@ -9,6 +9,17 @@
 
 namespace tarnwick {
 
+class TConvertTypeOptions;
+class TDestOptions;
+class TDestSetContainOptions;
+class TDestSetOptions;
+class TItemMapDestColumnOptions;
+class TItemMapOptions;
+class TItemMapSourceColumnOptions;
+class TSourceOptions;
+class TSourceSetChoiceOptions;
+class TSourceSetOptions;
+
 /// What the program keeps about one kind of session: its sub-key of recent
 /// files, its file-dialog filter, its default extension and its INI section.
 struct TSessionKind {
@@ -63,6 +74,26 @@ public:
     std::unique_ptr<TObject> CreateDestTypeObject(const QString& destType,
                                                   const QString& role) const;
 
+    /// The option objects of a source or destination type, by role
+    /// ("SourceOptions", "SourceSetChoiceOptions", "DestOptions",
+    /// "DestSetContainOptions"), created by registered name.
+    std::unique_ptr<TSourceOptions> NewSourceOptions(const QString& sourceType) const;
+    std::unique_ptr<TSourceSetChoiceOptions>
+    NewSourceSetChoiceOptions(const QString& sourceType) const;
+    std::unique_ptr<TDestOptions> NewDestOptions(const QString& destType) const;
+    std::unique_ptr<TDestSetContainOptions> NewDestSetContainOptions(const QString& destType) const;
+
+    /// The set and item-map options of a conversion's shape.
+    std::unique_ptr<TSourceSetOptions>
+    NewSourceSetOptions(const TConvertTypeOptions& options) const;
+    std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions& options) const;
+    std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions& options) const;
+    /// The halves of a set-to-set item map for a source or destination type.
+    virtual std::unique_ptr<TItemMapSourceColumnOptions>
+    NewItemMapSourceColumnOptions(const QString& sourceType) const = 0;
+    virtual std::unique_ptr<TItemMapDestColumnOptions>
+    NewItemMapDestColumnOptions(const QString& destType) const = 0;
+
     /// The shape of a conversion: one-to-one when neither type holds "Set",
     /// many-to-one when only the source does, many-to-many when both do. A
     /// single source into a set raises the creator's error naming the options.
@@ -110,6 +141,12 @@ public:
 
     QString DialogClassName(const QString& itemType, const QString& place) const override;
     bool FieldMapShowsAll() const override { return false; }
+    /// "TTableItemMapSourceColumnOptions" for "TableSet"; other types raise.
+    std::unique_ptr<TItemMapSourceColumnOptions>
+    NewItemMapSourceColumnOptions(const QString& sourceType) const override;
+    /// "TTableItemMapDestColumnOptions" for "TableSet"; other types raise.
+    std::unique_ptr<TItemMapDestColumnOptions>
+    NewItemMapDestColumnOptions(const QString& destType) const override;
 
     /// Item-map column classes exist for the type "TableSet" only.
     static QString ItemMapColumnClassName(const QString& operation, const QString& type);
