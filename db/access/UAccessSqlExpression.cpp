@@ -140,8 +140,11 @@ TAccessSqlTranslator::TExpr TAccessSqlTranslator::Comparison() {
     if (AcceptWord("IN")) {
         ExpectSymbol("(");
         QString list;
+        QString probe = ValueOf(left);
         if (IsWord("SELECT")) {
+            // A subquery's column holds Yes/No values as a select hands them on.
             list = Statement();
+            probe = OutputOf(left);
         } else {
             QStringList values{AsDateFor(left, Expression())};
             while (AcceptSymbol(","))
@@ -149,8 +152,8 @@ TAccessSqlTranslator::TExpr TAccessSqlTranslator::Comparison() {
             list = values.join(QStringLiteral(", "));
         }
         ExpectSymbol(")");
-        return Condition(ValueOf(left) + kCollate + QLatin1Char(' ') + notText +
-                         QStringLiteral("IN (") + list + QLatin1Char(')'));
+        return Condition(probe + kCollate + QLatin1Char(' ') + notText + QStringLiteral("IN (") +
+                         list + QLatin1Char(')'));
     }
     if (AcceptWord("BETWEEN")) {
         const QString low = AsDateFor(left, Concatenation());

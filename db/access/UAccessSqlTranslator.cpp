@@ -298,9 +298,15 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         m_next = listStart;
     }
     const bool rowIdentity = std::exchange(m_rowIdentity, false);
+    // Which sources give the select list its values; names in ON, WHERE or
+    // ORDER BY do not count.
+    for (const TSource& source : m_scopes.back().sources)
+        source.used = false;
+    m_scopes.back().unresolved = false;
     m_aggregateSeen = false;
     std::vector<TItem> items = SelectList();
     const bool listAggregates = m_aggregateSeen;
+    const QString distinctRows = rowIdentity ? DistinctRows() : QString();
     if (IsWord("INTO")) {
         throw TDbError(QStringLiteral("The Access database is opened read-only: SELECT ... INTO "
                                       "(a make-table query) is not allowed"),
@@ -332,8 +338,9 @@ QString TAccessSqlTranslator::Select(bool lastOfUnion, bool compound) {
         while (AcceptSymbol(","))
             groups << ValueOf(Expression()) + kCollate;
         body += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
-    } else if (rowIdentity && !listAggregates && having.isEmpty() && !IsWord("HAVING")) {
-        body += DistinctRows();
+    } else if (!distinctRows.isEmpty() && !listAggregates && having.isEmpty() &&
+               !IsWord("HAVING")) {
+        body += distinctRows;
     } else if (distinct && !listAggregates && resultNamesComplete && having.isEmpty() &&
                !IsWord("HAVING")) {
         // DISTINCT, like a comparison, takes "Paris" and "PARIS" for one value:
@@ -434,120 +441,6 @@ QString TAccessSqlTranslator::WhereClause(QString& having) {
     return plain.join(QStringLiteral(" AND "));
 }
 
-QString TAccessSqlTranslator::Crosstab() {
-    if (!m_context)
-        Unsupported(Peek(), QStringLiteral("TRANSFORM without a database"));
-    ExpectWord("TRANSFORM");
-    const std::size_t valueStart = m_next;
-    m_pivotFilter.clear();
-    // Parsed once here only to find where it ends.
-    m_scopes.emplace_back();
-    m_checkParameters = false;
-    m_aggregateSeen = false;
-    Expression();
-    m_checkParameters = true;
-    m_scopes.pop_back();
-    if (!m_aggregateSeen)
-        Unsupported(m_tokens[valueStart], QStringLiteral("TRANSFORM without an aggregate"));
-    if (AcceptWord("AS"))
-        Name();
-    const TAccessToken& selectToken = Peek();
-    ExpectWord("SELECT");
-    // The rows of a crosstab are groups, so DISTINCTROW (which Access writes
-    // into its inner select) and DISTINCT change nothing.
-    if (!AcceptWord("DISTINCTROW") && !AcceptWord("DISTINCT"))
-        AcceptWord("ALL");
-    m_scopes.emplace_back();
-    const std::size_t listStart = m_next;
-    const std::size_t fromAt = FindFrom();
-    if (fromAt == listStart)
-        Unsupported(selectToken, QStringLiteral("TRANSFORM without FROM"));
-    m_next = fromAt + 1;
-    m_materialize = JoinsTables();
-    const QString from = FromList();
-    m_materialize = false;
-    const std::size_t afterFrom = m_next;
-    m_next = listStart;
-    std::vector<TItem> items = SelectList();
-    if (m_next != fromAt)
-        Unsupported(Peek(), DescribeAccessToken(Peek()));
-    m_next = afterFrom;
-    QString having;
-    QString where;
-    if (AcceptWord("WHERE"))
-        where = WhereClause(having);
-    QStringList groups;
-    if (IsWord("GROUP") && IsWord("BY", 1)) {
-        Take();
-        Take();
-        groups << ValueOf(Expression()) + kCollate;
-        while (AcceptSymbol(","))
-            groups << ValueOf(Expression()) + kCollate;
-    }
-    if (AcceptWord("HAVING")) {
-        const QString condition = ConditionOf(Expression());
-        having = having.isEmpty() ? condition : having + QStringLiteral(" AND ") + condition;
-    }
-    QString order;
-    if (IsWord("ORDER") && IsWord("BY", 1)) {
-        Take();
-        Take();
-        m_checkParameters = false;
-        QStringList orders;
-        do {
-            orders << OrderItem(false, items).first;
-        } while (AcceptSymbol(","));
-        m_checkParameters = true;
-        order = QStringLiteral(" ORDER BY ") + orders.join(QStringLiteral(", "));
-    }
-    ExpectWord("PIVOT");
-    // Not Expression(): an IN after the pivot lists its columns.
-    const QString pivot = ValueOf(Concatenation());
-    const QString base = QStringLiteral(" FROM ") + from +
-                         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
-    if (!m_missing.isEmpty())
-        NeedsParameters(m_missing, QString());
-    // The pivot's columns: the listed values, or every value the rows hold.
-    std::vector<std::pair<QString, QString>> values; // SQL literal, column name
-    if (AcceptWord("IN")) {
-        ExpectSymbol("(");
-        do {
-            const QString value = ValueOf(Primary());
-            const auto rows =
-                m_context->Rows(QStringLiteral("SELECT quote(") + value +
-                                QStringLiteral("), access_cstr(") + value + QStringLiteral(")"));
-            values.emplace_back(rows.front().at(0), rows.front().at(1));
-        } while (AcceptSymbol(","));
-        ExpectSymbol(")");
-    } else {
-        const auto rows = m_context->Rows(
-            QStringLiteral("SELECT quote(p), access_cstr(p) FROM (SELECT DISTINCT ") + pivot +
-            QStringLiteral(" AS p") + base + QStringLiteral(") ORDER BY p") + kCollate);
-        for (const QStringList& row : rows) {
-            values.emplace_back(row.at(0), row.at(1).isNull() ? QStringLiteral("<>") : row.at(1));
-        }
-    }
-    const std::size_t afterPivot = m_next;
-    for (const auto& [literal, name] : values) {
-        m_next = valueStart;
-        m_pivotFilter = QLatin1Char('(') + pivot + QStringLiteral(") IS ") + literal;
-        TItem item = ExpressionItem();
-        item.alias = name;
-        items.push_back(item);
-    }
-    m_pivotFilter.clear();
-    m_next = afterPivot;
-    QString out = QStringLiteral("SELECT ") + ItemList(items) + base;
-    m_resultTypes = m_itemTypes;
-    if (!groups.isEmpty())
-        out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
-    if (!having.isEmpty())
-        out += QStringLiteral(" HAVING ") + having;
-    out += order;
-    m_scopes.pop_back();
-    return out;
-}
-
 TAccessSqlTranslator::TItem TAccessSqlTranslator::ExpressionItem() {
     const TExpr e = Expression();
     TItem item;
@@ -596,6 +489,10 @@ TAccessSqlTranslator::TItem TAccessSqlTranslator::SelectItem() {
     }
     if (AtName() && (IsSymbol(".", 1) || IsSymbol("!", 1)) && IsSymbol("*", 2)) {
         item.qualifier = Peek().text;
+        for (const TSource& source : m_scopes.back().sources) {
+            if (source.key.compare(item.qualifier, Qt::CaseInsensitive) == 0)
+                source.used = true;
+        }
         item.star = true;
         item.sql = Name() + QStringLiteral(".*");
         Take();
