@@ -37,6 +37,18 @@ QJsonObject ReadJsonObject(const QString& path) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+std::vector<QJsonObject> ReadJsonLines(const QString& path) {
+    std::vector<QJsonObject> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            rows.push_back(QJsonDocument::fromJson(line).object());
+    }
+    return rows;
+}
+
 int FileMode(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 /// Lets GoogleTest print texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -35,6 +36,8 @@ QString FixturePassword(const QString& fileName);
 
 /// The JSON object of a file; empty when the file cannot be read.
 QJsonObject ReadJsonObject(const QString& path);
+/// The objects of a JSON-lines file, one a line; empty when it cannot be read.
+std::vector<QJsonObject> ReadJsonLines(const QString& path);
 
 /// The permission bits of a file (0600 for owner read and write), or -1
 /// when the file does not exist.

@@ -28,18 +28,6 @@ std::unique_ptr<TAccessEngine> OpenFixture(const QString& file) {
     return TAccessEngine::Open(test::FixturesDir() + QStringLiteral("/access/") + file, {});
 }
 
-std::vector<QJsonObject> ReadJsonLines(const QString& path) {
-    std::vector<QJsonObject> rows;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            rows.push_back(QJsonDocument::fromJson(line).object());
-    }
-    return rows;
-}
-
 /// Rows of an Access statement as JSON objects in the expected files' form.
 std::vector<QJsonObject> RunAccess(TAccessEngine& engine, const QString& accessSql) {
     const QByteArray sql = engine.TranslateSql(accessSql).toUtf8();
@@ -172,9 +160,9 @@ TEST(AccessQueries, EverySavedQueryIsListedRebuiltAndRunAsTheExpectedResultsSay)
                 continue;
             // "C<n>" of the reference engine is Access's Expr1000 + n - 1.
             std::vector<QJsonObject> wantRows;
-            for (QJsonObject row : ReadJsonLines(dir + QLatin1Char('/') +
-                                                 want.value(QStringLiteral("stem")).toString() +
-                                                 QStringLiteral(".jsonl"))) {
+            for (QJsonObject row : test::ReadJsonLines(
+                     dir + QLatin1Char('/') + want.value(QStringLiteral("stem")).toString() +
+                     QStringLiteral(".jsonl"))) {
                 QJsonObject renamed;
                 for (auto it = row.begin(); it != row.end(); ++it) {
                     static const QRegularExpression kUnnamed(QStringLiteral("^C(\\d+)$"));
@@ -260,8 +248,8 @@ protected:
         m_engine = OpenFixture(m_file);
     }
     std::vector<QJsonObject> Table(const QString& stem) const {
-        return ReadJsonLines(test::FixturesDir() + QStringLiteral("/oracle/") + m_file +
-                             QLatin1Char('/') + stem + QStringLiteral(".jsonl"));
+        return test::ReadJsonLines(test::FixturesDir() + QStringLiteral("/oracle/") + m_file +
+                                   QLatin1Char('/') + stem + QStringLiteral(".jsonl"));
     }
     QStringList Column(const std::vector<QJsonObject>& rows, const QString& name) const {
         QStringList values;

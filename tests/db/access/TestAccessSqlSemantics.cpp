@@ -9,8 +9,6 @@
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <sqlite3.h>
@@ -117,16 +115,8 @@ private:
 };
 
 std::vector<QJsonObject> OracleRows(const QString& file, const QString& table) {
-    QFile in(test::FixturesDir() + QStringLiteral("/oracle/") + file + QLatin1Char('/') + table +
-             QStringLiteral(".jsonl"));
-    std::vector<QJsonObject> rows;
-    if (!in.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& line : in.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            rows.push_back(QJsonDocument::fromJson(line).object());
-    }
-    return rows;
+    return test::ReadJsonLines(test::FixturesDir() + QStringLiteral("/oracle/") + file +
+                               QLatin1Char('/') + table + QStringLiteral(".jsonl"));
 }
 
 class AccessSemantics : public ::testing::TestWithParam<const char*> {
