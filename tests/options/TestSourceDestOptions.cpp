@@ -4,6 +4,8 @@
 
 #include "db/UUniQuery.h"
 #include "options/UConvertTypeOptions.h"
+#include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
 #include "options/UQuerySourceOptions.h"
 #include "options/USessionModels.h"
 #include "options/USourceSetOptions.h"
@@ -175,6 +177,65 @@ TEST_F(SourceDestTest, QueryTextAndListedItems) {
         items.LoadFromFile(WriteFile(c.keys), QStringLiteral("Load"));
         EXPECT_EQ(items.Items(), c.items);
     }
+}
+
+TEST_F(SourceDestTest, OlderUnloadFilesListTheColumnNames) {
+    const QString path = m_dir.filePath(QStringLiteral("old.uld"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Unload]\r\nSourceTable=T\r\nUnloadFields=\"First Name\",Age\r\n"
+               "[Load]\r\nSelectedFields=A,B\r\n");
+    file.close();
+    TTableSourceOptions source;
+    source.LoadFromFile(path, QStringLiteral("unload"));
+    EXPECT_EQ(source.SelectedNames(),
+              (QStringList{QStringLiteral("First Name"), QStringLiteral("Age")}));
+    EXPECT_TRUE(source.UseListedNames());
+    EXPECT_EQ(source.GetSelectedNames(), source.SelectedNames());
+    TTableSourceOptions load;
+    load.LoadFromFile(path, QStringLiteral("Load"));
+    EXPECT_TRUE(load.SelectedNames().isEmpty()) << "only an Unload section lists names";
+}
+
+TEST_F(SourceDestTest, ManyItemSourcesLoadTheirColumnsAsTheirKindSays) {
+    TARNWICK_REQUIRE_FIXTURES();
+    Open({QStringLiteral("create table AllNames (ParentID integer, Name nvarchar(50))")});
+    const QByteArray keys = "SelectedItems=Parent,Child\nColumns=2\nSelectedColumnNames=Name\n"
+                            "DestTable=AllNames\n";
+    struct TCase {
+        const char* convertType;
+        QByteArray extra;
+        QList<int> selected;
+    };
+    const TCase cases[] = {
+        {"TableSetToTable", "", {1}},
+        {"TableSetToTableSet", "", {}},
+        {"TableSetToTableSet", "MapColumns=1\n", {1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.convertType + std::string(" ") + c.extra.toStdString());
+        TSessionModels models(m_factory,
+                              TConvertTypeOptions::CreateByName(QLatin1String(c.convertType)));
+        models.LoadFromFile(WriteFile(keys + c.extra), QStringLiteral("Load"));
+        const TSourceOptions& source = models.SourceSet().SourceOptions();
+        EXPECT_EQ(source.SelectedIndexes(), c.selected);
+        EXPECT_EQ(source.ItemName(), QStringLiteral("Parent"));
+        EXPECT_EQ(source.OriginColumns(),
+                  (QStringList{QStringLiteral("ParentID"), QStringLiteral("Name")}));
+    }
+
+    // Many tables into one: each item in turn, the destination told which.
+    TSessionModels models(m_factory,
+                          TConvertTypeOptions::CreateByName(QStringLiteral("TableSetToTable")));
+    models.LoadFromFile(WriteFile(keys), QStringLiteral("Load"));
+    ASSERT_EQ(models.ItemMap().ItemCount(), 2);
+    models.ItemMap().SelectItem(1);
+    EXPECT_EQ(models.SourceSet().SourceOptions().ItemName(), QStringLiteral("Child"));
+    EXPECT_EQ(models.SourceSet().SourceOptions().OriginColumnCount(), 3);
+    const TDestOptions& dest = models.DestSet().DestOptions();
+    EXPECT_TRUE(dest.InManyToOne());
+    EXPECT_FALSE(dest.IsFirstItem());
+    EXPECT_TRUE(dest.IsLastItem());
 }
 
 TEST_F(SourceDestTest, TableSourceReadsItsSampleAndStructure) {
