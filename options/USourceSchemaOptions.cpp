@@ -15,7 +15,7 @@ const QString kBreak = QStringLiteral("{<br>}");
 /// The first non-empty value of the keys.
 QString ReadFirst(const TMyIniFile& ini, const QString& section, const QStringList& keys) {
     for (const QString& key : keys) {
-        const QString value = ini.ReadString(section, key);
+        QString value = ini.ReadString(section, key);
         if (!value.isEmpty()) {
             return value;
         }
