@@ -2,6 +2,7 @@
 
 #include "app/factory/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
+#include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 
 namespace tarnwick {
@@ -11,7 +12,7 @@ bool TDBFacade::IsConnected() const {
 }
 
 bool TDBFacade::Logoff() {
-    m_factory.Connection().Disconnect();
+    m_factory.GetLogon().Disconnect();
     return !IsConnected();
 }
 

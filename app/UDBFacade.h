@@ -15,7 +15,7 @@ public:
 
     /// The side's connection is open.
     bool IsConnected() const;
-    /// Closes the side's connection; answers whether it is closed now.
+    /// Closes the side's connection and its SSH tunnel; answers whether it is closed now.
     bool Logoff();
     /// The database as the catalog names it.
     QString Describe() const;

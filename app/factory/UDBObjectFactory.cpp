@@ -3,19 +3,27 @@
 #include "app/registry/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
+#include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
+#include "db/UUniSqlExecutor.h"
 #include "parsing/UDateFormatParser.h"
 
 namespace tarnwick {
 
 TDBObjectFactory::TDBObjectFactory(QString kindName)
-    : m_kindName(std::move(kindName)), m_connection(CreateConnection(m_kindName)),
-      m_dictionary(CreateDictionary(*m_connection)) {}
+    : m_kindName(std::move(kindName)), m_logon(CreateLogon(m_kindName)),
+      m_dictionary(CreateDictionary(m_logon->Connection())),
+      m_sqlExecutor(CreateSqlExecutor(m_logon->Connection())) {}
 
 TDBObjectFactory::~TDBObjectFactory() {
-    // The dictionary reads through the connection: it goes first.
+    // The executor and the dictionary work on the logon's connection: they go first.
+    m_sqlExecutor.reset();
     m_dictionary.reset();
-    m_connection.reset();
+    m_logon.reset();
+}
+
+TUniConnection& TDBObjectFactory::Connection() const {
+    return m_logon->Connection();
 }
 
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TUniConnection& connection) {
@@ -31,11 +39,12 @@ std::unique_ptr<TDBHelper> TDBObjectFactory::CreateHelper(const QString& provide
         KindClassName(providerName, QStringLiteral("DBHelper")), QStringLiteral("TDBHelper"));
 }
 
-std::unique_ptr<TUniConnection> TDBObjectFactory::CreateConnection(const QString& kind) {
-    auto connection = std::make_unique<TUniConnection>();
-    connection->SetLoginPrompt(false);
-    connection->SetProviderName(ProviderNameFromKind(KindFromProviderName(kind)));
-    return connection;
+std::unique_ptr<TDBLogon> TDBObjectFactory::CreateLogon(const QString& kind) {
+    return std::make_unique<TDBLogon>(kind);
+}
+
+std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TUniConnection& connection) {
+    return std::make_unique<TUniSqlExecutor>(&connection);
 }
 
 std::unique_ptr<TDateFormatParser>

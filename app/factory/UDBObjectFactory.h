@@ -10,37 +10,45 @@ namespace tarnwick {
 
 class TDBDictionary;
 class TDBHelper;
+class TDBLogon;
 class TDateFormatParser;
 class TUniConnection;
+class TUniSqlExecutor;
 
 /// Everything one database side needs, created for its kind ("Access",
-/// "Sqlite"): the side's connection, its catalog and, created by name from
-/// the kind, the helper, dictionary and other kind classes. One factory
-/// exists per side for the life of the application.
+/// "Sqlite"): the side's logon (with its connection), its catalog, its SQL
+/// executor and, created by name from the kind, the helper, dictionary and
+/// other kind classes. One factory exists per side for the life of the
+/// application.
 class TDBObjectFactory : public TObject {
 public:
-    /// Creates the side's connection (closed) and its dictionary.
+    /// Creates the side's logon (connection closed), its dictionary and its
+    /// SQL executor.
     explicit TDBObjectFactory(QString kindName);
     ~TDBObjectFactory() override;
 
     virtual QString GetKindName() const { return m_kindName; }
     virtual TDBDictionary& GetDictionary() const { return *m_dictionary; }
+    virtual TDBLogon& GetLogon() const { return *m_logon; }
+    virtual TUniSqlExecutor& GetSqlExecutor() const { return *m_sqlExecutor; }
 
-    /// The side's connection; open once the side has logged on.
-    TUniConnection& Connection() const { return *m_connection; }
+    /// The side's connection (the logon's); open once the side has logged on.
+    TUniConnection& Connection() const;
 
     /// "DBDictionary" of the kind of the connection's provider, reading that connection.
     static std::unique_ptr<TDBDictionary> CreateDictionary(TUniConnection& connection);
     /// "DBHelper" of the kind of a provider name.
     static std::unique_ptr<TDBHelper> CreateHelper(const QString& providerName);
-    /// A closed connection without login prompt whose provider name is the
-    /// kind's ("Access" gives "Access", "Sqlite" gives "SQLite").
-    static std::unique_ptr<TUniConnection> CreateConnection(const QString& kind);
+    /// The logon of a kind, with its connection, tunnel and logon option.
+    static std::unique_ptr<TDBLogon> CreateLogon(const QString& kind);
+    /// A script runner on the connection.
+    static std::unique_ptr<TUniSqlExecutor> CreateSqlExecutor(TUniConnection& connection);
 
 private:
     QString m_kindName;
-    std::unique_ptr<TUniConnection> m_connection;
+    std::unique_ptr<TDBLogon> m_logon;
     std::unique_ptr<TDBDictionary> m_dictionary;
+    std::unique_ptr<TUniSqlExecutor> m_sqlExecutor;
 };
 
 /// Creates the readers and writers of one side on that side's connection.
