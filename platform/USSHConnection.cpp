@@ -29,7 +29,7 @@ namespace {
 constexpr int kTimeoutSeconds = 15;
 constexpr int kPortsTried = 20;
 constexpr int kPollMilliseconds = 100;
-constexpr size_t kBufferSize = 16 * 1024;
+constexpr size_t kBufferSize = size_t{16} * 1024;
 
 /// A file descriptor, closed with its owner.
 class TFd {
@@ -132,7 +132,7 @@ QByteArray BlobField(const QByteArray& blob, qsizetype& offset) {
     const qsizetype length = (qsizetype(bytes[0]) << 24) | (qsizetype(bytes[1]) << 16) |
                              (qsizetype(bytes[2]) << 8) | qsizetype(bytes[3]);
     offset += 4;
-    const QByteArray field = blob.mid(offset, length);
+    QByteArray field = blob.mid(offset, length);
     offset += length;
     return field;
 }
@@ -193,7 +193,7 @@ QString Fingerprint(ssh_key key) {
     }
     char* text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
     ssh_clean_pubkey_hash(&hash);
-    const QString fingerprint = QString::fromLatin1(text);
+    QString fingerprint = QString::fromLatin1(text);
     ssh_string_free_char(text);
     return fingerprint;
 }

@@ -49,7 +49,7 @@ protected:
     void TearDown() override { SetSettingsStore(nullptr); }
 
     QString WriteSession(const QByteArray& text) const {
-        const QString file = m_dir.filePath("orders.uld");
+        QString file = m_dir.filePath("orders.uld");
         QFile out(file);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(text);

@@ -79,7 +79,7 @@ TEST_F(SSHConnectionTest, ForwardsTcpConnectionsOnceTheUserTrustsTheKey) {
     // Connections one after the other, each whole, one larger than any buffer.
     EXPECT_EQ(test::ExchangeOverTcp(m_tunnel.LocalPort(), "through the tunnel"),
               "through the tunnel");
-    const QByteArray big(300 * 1024, 'x');
+    const QByteArray big(qsizetype{300} * 1024, 'x');
     EXPECT_EQ(test::ExchangeOverTcp(m_tunnel.LocalPort(), big), big);
     EXPECT_FALSE(test::ListensBeyondLoopback(m_tunnel.LocalPort()));
 
