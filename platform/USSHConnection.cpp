@@ -268,7 +268,8 @@ private:
                 Accept();
             }
             for (size_t i = 0; i < polledLinks; ++i) {
-                if ((fds[firstLink + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                if (!m_links[i].clientDone &&
+                    (fds[firstLink + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
                     FromClient(m_links[i], buffer);
                 }
             }
