@@ -128,28 +128,43 @@ TEST_F(SSHConnectionTest, ChangedKeyIsRefusedWithoutAsking) {
 TEST_F(SSHConnectionTest, ListenerMovesUpToTheNextFreePortTwentyAtMost) {
     StoreKnownHost(QStringLiteral("[127.0.0.1]:%1 ").arg(m_sshd->Port()) + m_sshd->HostPublicKey() +
                    QLatin1Char('\n'));
-    // Twenty busy ports in a row from a free start.
-    const int first = test::FreeLocalPort();
+    // Twenty busy ports in a row. Ports of connections that are still
+    // closing count as free, as they do for the tunnel; a run of ports with a
+    // listener of someone else's in it is given up for another.
     std::vector<int> busy;
+    auto release = [&] {
+        for (int fd : busy) {
+            ::close(fd);
+        }
+        busy.clear();
+    };
     auto occupy = [&](int port) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
         address.sin_addr.s_addr = htonl(INADDR_ANY);
-        const bool ok =
-            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(fd, 1) == 0;
-        busy.push_back(fd);
-        return ok;
-    };
-    for (int port = first; port < first + 20; ++port) {
-        if (!occupy(port)) {
-            for (int fd : busy) {
-                ::close(fd);
-            }
-            GTEST_SKIP() << "ports from " << first << " are in use by others";
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd, 1) != 0) {
+            ::close(fd);
+            return false;
         }
+        busy.push_back(fd);
+        return true;
+    };
+    int first = 0;
+    for (int attempt = 0; attempt < 20 && busy.size() < 20; ++attempt) {
+        release();
+        first = test::FreeLocalPort();
+        for (int port = first; port < first + 20 && occupy(port);) {
+            ++port;
+        }
+    }
+    if (busy.size() < 20) {
+        release();
+        GTEST_SKIP() << "no run of twenty free ports found";
     }
     m_tunnel.SetLocalPort(first);
     EXPECT_EQ(ErrorOf([&] { m_tunnel.Open(); }),
@@ -164,9 +179,7 @@ TEST_F(SSHConnectionTest, ListenerMovesUpToTheNextFreePortTwentyAtMost) {
     EXPECT_EQ(m_tunnel.LocalPort(), first + 19);
     EXPECT_EQ(test::ExchangeOverTcp(m_tunnel.LocalPort(), "last port"), "last port");
     m_tunnel.Close();
-    for (int fd : busy) {
-        ::close(fd);
-    }
+    release();
 }
 
 } // namespace tarnwick
