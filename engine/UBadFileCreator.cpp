@@ -1,0 +1,91 @@
+#include "engine/UBadFileCreator.h"
+
+#include "app/log/ULog.h"
+#include "app/log/ULogger.h"
+#include "engine/UFileWriter.h"
+#include "platform/UKnownFolders.h"
+#include "util/UError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarnwick {
+
+TBadFileCreator::TBadFileCreator() : m_writer(std::make_unique<TTxtWriter>()) {
+    m_writer->SetEncoding(QStringLiteral("UTF-8 + BOM"));
+}
+
+TBadFileCreator::~TBadFileCreator() = default;
+
+void TBadFileCreator::SetReader(TDataReader& reader) {
+    m_reader = &reader;
+    m_badFileName = reader.BadFileName();
+    m_writer->SetDelimiter(QStringLiteral(","));
+    m_writer->SetQuoteChar(QStringLiteral("\""));
+    m_writer->SetWriteHeader(reader.ReaderTag() != 0);
+    m_columnCount = reader.ColumnCount();
+    QStringList names;
+    for (int i = 0; i < m_columnCount; ++i) {
+        names << reader.ColumnName(i);
+    }
+    m_writer->SetOutputNames(names);
+    m_writer->SetSourceNames(names);
+}
+
+void TBadFileCreator::StartCreate() {
+    m_hasBadRows = false;
+}
+
+void TBadFileCreator::Open() {
+    try {
+        m_hasBadRows = false;
+        QFile probe(m_badFileName);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            probe.write("\r\n", 2) != 2) {
+            m_badFileName = GetDocumentsFolder(QStringLiteral("Tarnwick")) +
+                            QFileInfo(m_badFileName).fileName();
+        }
+        probe.close();
+        m_writer->SetFileName(m_badFileName);
+        m_writer->BeforeWork();
+        m_isOpen = true;
+    } catch (const TError& error) {
+        TLog::Global().Debug(QStringLiteral("Create bad file error: ") + error.Message());
+    }
+}
+
+void TBadFileCreator::WriteBadRow() {
+    try {
+        if (!m_isOpen) {
+            Open();
+        }
+        if (!m_isOpen || m_reader == nullptr) {
+            return;
+        }
+        m_writer->NewRow();
+        for (int i = 0; i < m_columnCount; ++i) {
+            m_reader->FilteredValue(i, m_value);
+            m_writer->SetValue(i, m_value);
+        }
+        m_writer->Write();
+        m_hasBadRows = true;
+    } catch (const TError& error) {
+        TLog::Global().Debug(QStringLiteral("Write bad file error: ") + error.Message());
+    }
+}
+
+void TBadFileCreator::EndCreate() {
+    if (m_isOpen) {
+        m_isOpen = false;
+        try {
+            m_writer->AfterWork();
+        } catch (const TError& error) {
+            TLog::Global().Debug(QStringLiteral("Close bad file error: ") + error.Message());
+        }
+    }
+    if (!m_hasBadRows && !m_badFileName.isEmpty()) {
+        QFile::remove(m_badFileName);
+    }
+}
+
+} // namespace tarnwick

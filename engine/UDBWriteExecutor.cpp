@@ -1,0 +1,388 @@
+#include "engine/UDBWriteExecutor.h"
+
+#include "app/factory/UDBObjectFactory.h"
+#include "app/log/ULog.h"
+#include "app/log/ULogger.h"
+#include "db/UDBHelper.h"
+#include "db/UUniConnection.h"
+#include "db/UUniQuery.h"
+#include "sql/UFieldTypeClasses.h"
+#include "sql/USqlCreator.h"
+
+#include <QLocale>
+
+namespace tarnwick {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+/// The first words of a row-error message: at most this many rows keep a
+/// trace of their date values for the log.
+constexpr int kDateTraceRows = 20;
+
+bool IsTrueWord(const QString& text) {
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsFalseWord(const QString& text) {
+    return text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+/// The part of "(12)" between the first "(" and the next ")".
+QString InsideParentheses(const QString& text) {
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        return text;
+    }
+    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+    return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
+}
+
+bool IsIntegerFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsFloatFieldType(TFieldType type) {
+    return type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
+           type == TFieldType::ftExtended;
+}
+
+bool IsBinaryFieldType(TFieldType type) {
+    return type == TFieldType::ftBlob || type == TFieldType::ftGraphic ||
+           type == TFieldType::ftBytes || type == TFieldType::ftVarBytes ||
+           type == TFieldType::ftOraBlob;
+}
+
+} // namespace
+
+void TDBWriteExecutor::Setup(TSqlCreator& sqlCreator, const QStringList& fieldNames) {
+    m_sqlCreator = &sqlCreator;
+    m_fieldNames = fieldNames;
+}
+
+TUniQuery& TDBWriteExecutor::Query() const {
+    if (m_query == nullptr) {
+        throw TSetupError(QStringLiteral("In TDBWriteExecutor, no query is set"));
+    }
+    return *m_query;
+}
+
+TOneByOneExecutor::TOneByOneExecutor() = default;
+
+TOneByOneExecutor::~TOneByOneExecutor() = default;
+
+void TOneByOneExecutor::SetQuery(TUniQuery* query) {
+    TDBWriteExecutor::SetQuery(query);
+    m_helper = TDBObjectFactory::CreateHelper(query->Connection()->ProviderName());
+}
+
+void TOneByOneExecutor::Prepare() {
+    TUniQuery& query = Query();
+    TUniConnection& connection = *query.Connection();
+    m_dateTrace.clear();
+    m_providerName = connection.ProviderName().toLower();
+    m_batchSize = std::max(1, m_helper->GetCommitInterval());
+    m_useTransactions = m_helper->UseTransactions();
+    // Start clean: a transaction left open on the connection would swallow
+    // this writer's first commit.
+    if (m_useTransactions && connection.InTransaction()) {
+        connection.Rollback();
+    }
+    if (query.Prepared()) {
+        query.UnPrepare();
+    }
+    query.SetAutoPrepare(false);
+    QString sql;
+    try {
+        sql = SqlCreator().GetSql();
+        query.SetSQL(sql);
+        // One prepared statement serves every row, large values included:
+        // the layer binds them without re-preparing.
+        query.Prepare();
+        if (m_useTransactions) {
+            connection.StartTransaction();
+        }
+        const int count = static_cast<int>(FieldNames().size());
+        m_params.clear();
+        m_classes.clear();
+        m_nullIfs.clear();
+        const bool wide = connection.UseUnicode();
+        for (int i = 0; i < count; ++i) {
+            TUniParam& param = query.ParamByName(SqlCreator().GetParamName(i));
+            const TFieldType type = SqlCreator().GetFieldType(i);
+            TBindClass bindClass = TBindClass::Text;
+            TFieldType paramType = wide ? TFieldType::ftWideString : TFieldType::ftString;
+            if (IsIntegerFieldType(type)) {
+                bindClass = TBindClass::Integer;
+                paramType = TFieldType::ftLargeint;
+            } else if (type == TFieldType::ftBoolean) {
+                bindClass = TBindClass::Boolean;
+                paramType = TFieldType::ftBoolean;
+            } else if (type == TFieldType::ftCurrency || type == TFieldType::ftBCD ||
+                       type == TFieldType::ftFMTBcd) {
+                bindClass = TBindClass::Decimal;
+                paramType = TFieldType::ftFMTBcd;
+            } else if (IsFloatFieldType(type)) {
+                bindClass = TBindClass::Float;
+                paramType = TFieldType::ftFloat;
+            } else if (IsDateTimeFieldType(type)) {
+                bindClass = TBindClass::DateTime;
+                paramType = TFieldType::ftString;
+            } else if (IsBinaryFieldType(type)) {
+                bindClass = TBindClass::Binary;
+                paramType = TFieldType::ftBlob;
+            }
+            param.SetDataType(paramType);
+            param.SetParamType(TParamType::ptInput);
+            m_params.push_back(&param);
+            m_classes.push_back(bindClass);
+            m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
+        }
+    } catch (const TError& error) {
+        throw TDbError(sql + kCrLf + error.Message(), sql);
+    }
+}
+
+QString TOneByOneExecutor::NumberText(int column, const QString& text) {
+    QString number = text.trimmed();
+    if (number.contains(QLatin1Char('('))) {
+        number = InsideParentheses(number).trimmed();
+    }
+    return SqlCreator().ParseNumber(column, number, QStringLiteral("DB")).trimmed();
+}
+
+void TOneByOneExecutor::SetValue(int row, int column, const TValue& value) {
+    TUniParam& param = *m_params[static_cast<size_t>(column)];
+    const TBindClass bindClass = m_classes[static_cast<size_t>(column)];
+    if (value.isNull) {
+        param.Clear();
+        return;
+    }
+    const std::optional<QString>& nullIf = m_nullIfs[static_cast<size_t>(column)];
+    if (nullIf && value.text.compare(*nullIf, Qt::CaseInsensitive) == 0) {
+        param.Clear();
+        return;
+    }
+    if (bindClass == TBindClass::DateTime && row < kDateTraceRows) {
+        m_dateTrace += FieldNames().at(column) + QStringLiteral("=>\"") + value.text +
+                       QStringLiteral("\"    ");
+    }
+    try {
+        if (bindClass == TBindClass::Text || bindClass == TBindClass::Binary) {
+            // Text goes in exactly as read: "", "null" and blanks stay.
+            param.SetValue(value.text);
+        } else if (!value.typed && (TSqlCreator::IsNullWord(value.text) ||
+                                    (bindClass != TBindClass::DateTime &&
+                                     TSqlCreator::IsEmptyMarker(value.text)))) {
+            param.Clear();
+        } else {
+            BindTyped(column, bindClass, value);
+        }
+    } catch (const TError& error) {
+        throw TError(QStringLiteral("TOneByOneExecutor.SetValue ") + FieldNames().at(column) +
+                     kCrLf + error.Message());
+    }
+}
+
+void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue& value) {
+    TUniParam& param = *m_params[static_cast<size_t>(column)];
+    // A typed value arrives in the reader's fixed form; only texts read from
+    // text columns need the number and date parsers.
+    switch (bindClass) {
+    case TBindClass::Integer: {
+        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        bool ok = false;
+        const qint64 integer = number.toLongLong(&ok);
+        if (ok) {
+            param.SetValue(integer);
+        } else if (IsTrueWord(number) || IsFalseWord(number)) {
+            param.SetValue(static_cast<qint64>(IsTrueWord(number) ? 1 : 0));
+        } else if (IsNumericLiteral(number)) {
+            // A fraction in an integer column: the column's affinity keeps it.
+            param.SetValue(number);
+        } else {
+            throw TError(QLatin1Char('\'') + value.text +
+                         QStringLiteral("' is not a valid integer value"));
+        }
+        return;
+    }
+    case TBindClass::Boolean: {
+        const QString text = value.text.trimmed();
+        if (text.isEmpty() || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0) {
+            param.Clear();
+            return;
+        }
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text, &ok);
+        param.SetValue(ok ? number != 0 : IsTrueWord(text));
+        return;
+    }
+    case TBindClass::Float: {
+        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        bool ok = false;
+        const double real = QLocale::c().toDouble(number, &ok);
+        if (!ok) {
+            throw TError(QLatin1Char('\'') + value.text +
+                         QStringLiteral("' is not a valid floating point value"));
+        }
+        param.SetValue(real);
+        return;
+    }
+    case TBindClass::Decimal: {
+        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        if (!IsNumericLiteral(number)) {
+            throw TError(QLatin1Char('\'') + value.text +
+                         QStringLiteral("' is not a valid decimal value"));
+        }
+        param.SetValue(number);
+        return;
+    }
+    case TBindClass::DateTime: {
+        if (value.typed) {
+            param.SetValue(value.text);
+            return;
+        }
+        const QString text = value.text.trimmed();
+        if (TSqlCreator::IsEmptyValue(text.toLower())) {
+            param.Clear();
+            return;
+        }
+        param.SetValue(SqlCreator().ConvertDate(FieldNames().at(column), text));
+        return;
+    }
+    case TBindClass::Binary:
+    case TBindClass::Text:
+        param.SetValue(value.text);
+        return;
+    }
+}
+
+void TOneByOneExecutor::WriteRow(int row) {
+    m_rowIndex = row;
+    TUniQuery& query = Query();
+    try {
+        query.Execute();
+    } catch (const TError& error) {
+        if (m_rowIndex <= kDateTraceRows && !m_dateTrace.isEmpty()) {
+            TLog::Global().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + m_dateTrace);
+            m_dateTrace.clear();
+        }
+        // Some failures (a full disk, a lost lock) make the database roll the
+        // whole transaction back: the rows before this one are gone too.
+        if (m_useTransactions && !query.Connection()->InTransaction()) {
+            throw TWriteGroupError(query.SQL() + kCrLf + error.Message() + kCrLf +
+                                       QStringLiteral("The transaction was rolled back; the "
+                                                      "rows written since the last commit are "
+                                                      "lost."),
+                                   query.SQL());
+        }
+        throw TDbError(query.SQL() + kCrLf + error.Message(), query.SQL());
+    }
+    m_dateTrace.clear();
+    if (m_useTransactions && (row + 1) % m_batchSize == 0) {
+        Commit();
+        query.Connection()->StartTransaction();
+    }
+}
+
+void TOneByOneExecutor::Commit() {
+    TUniConnection& connection = *Query().Connection();
+    try {
+        connection.Commit();
+    } catch (const TError& error) {
+        // The group cannot be kept; release the write lock before failing.
+        if (connection.InTransaction()) {
+            try {
+                connection.Rollback();
+            } catch (const TError& rollbackError) {
+                TLog::Global().Debug(QStringLiteral("TOneByOneExecutor.Commit rollback: ") +
+                                     rollbackError.Message());
+            }
+        }
+        throw TWriteGroupError(QStringLiteral("Commit failed: ") + error.Message());
+    }
+}
+
+void TOneByOneExecutor::Finish() {
+    TUniQuery& query = Query();
+    m_dateTrace.clear();
+    m_params.clear();
+    if (m_useTransactions && query.Connection()->InTransaction()) {
+        Commit();
+    }
+    query.UnPrepare();
+}
+
+void TSimpleUpsertExecutor::Prepare() {
+    SqlCreator().Prepare();
+    m_update = SqlCreator().CreateTemplate(SqlCreator().GetUpdateSql());
+    m_insert = SqlCreator().CreateTemplate(SqlCreator().GetInsertSql());
+    m_batchSize = 1;
+}
+
+void TSimpleUpsertExecutor::NewRow() {
+    m_update.NewRow();
+    m_insert.NewRow();
+}
+
+void TSimpleUpsertExecutor::SetValue(int /*row*/, int column, const TValue& value) {
+    const QString literal = ValueLiteral(SqlCreator(), column, value);
+    m_update.SetValue(column, literal);
+    m_insert.SetValue(column, literal);
+}
+
+void TSimpleUpsertExecutor::Run(const QString& sql) {
+    TUniQuery& query = Query();
+    try {
+        query.SetSQL(sql);
+        query.Execute();
+    } catch (const TError& error) {
+        throw TDbError(sql + kCrLf + error.Message(), sql);
+    }
+}
+
+void TSimpleUpsertExecutor::WriteRow(int row) {
+    m_rowIndex = row;
+    const QString update = m_update.Text();
+    const QString insert = m_insert.Text();
+    NewRow();
+    Run(update);
+    if (Query().RowsAffected() == 0) {
+        Run(insert);
+    }
+}
+
+QString ValueLiteral(TSqlCreator& creator, int column, const TValue& value) {
+    if (value.isNull) {
+        return QStringLiteral("null");
+    }
+    const QString& name = creator.GetColumns().at(column);
+    if (creator.IsNullIfValue(name, value.text)) {
+        return QStringLiteral("null");
+    }
+    const bool dateColumn = creator.IsDateColumn(name);
+    if (value.typed && dateColumn) {
+        // The reader's fixed date form needs no parsing and is never a "no date" text.
+        return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+    }
+    if (!value.typed && TSqlCreator::IsNullWord(value.text) && !dateColumn &&
+        !creator.IsNumberColumn(name) && creator.GetFieldType(column) != TFieldType::ftBoolean) {
+        return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+    }
+    return creator.GetValueLiteral(column, value.text);
+}
+
+} // namespace tarnwick

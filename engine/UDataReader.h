@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/registry/URttiUtil.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+/// One value on its way from a reader to a writer: its text and whether it is
+/// NULL. A NULL never travels as a sentinel text, so an empty text and the
+/// text "null" stay what they are. Typed values (numbers, dates, Yes/No,
+/// binary) are marked, because the text rules that turn words such as "null"
+/// or "1900-01-01" into NULL are meant for values read from text columns only.
+/// Rows reuse their values, so a value's text keeps its capacity between rows.
+struct TValue {
+    QString text;
+    bool isNull = true;
+    bool typed = false;
+
+    void SetNull(bool isTyped) {
+        text.clear();
+        isNull = true;
+        typed = isTyped;
+    }
+    void SetText(const QString& value, bool isTyped) {
+        text = value;
+        isNull = false;
+        typed = isTyped;
+    }
+};
+
+/// Delivers the rows of one source as texts, column by column, moving forward
+/// only: Open, TotalRows, GotoIndex(1), then HasNext / FilteredValue / Next
+/// until HasNext is false, then Close. Positions are 1-based.
+class TDataReader : public TObject {
+public:
+    TDataReader() = default;
+    TDataReader(const TDataReader&) = delete;
+    TDataReader& operator=(const TDataReader&) = delete;
+
+    virtual int CurrentIndex() const { return m_index; }
+    /// " Row " + the current position, for messages.
+    virtual QString PositionText() const;
+    /// A reader-specific number: non-zero asks the bad-record file for a header line.
+    virtual int ReaderTag() const { return m_readerTag; }
+    /// "DataReader class " + class name + CR LF + " Desc: " + Describe.
+    virtual QString DebugInfo() const;
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void OpenForCount() { Open(); }
+    virtual void OpenFirst(int /*count*/) { Open(); }
+    /// Moves forward to the 1-based row; never backwards.
+    virtual void GotoIndex(int index) = 0;
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual QString ColumnName(int index) const = 0;
+    /// The value of the current row as text (NULL as empty), for messages and
+    /// the bad-record file.
+    virtual QString Value(int index) const = 0;
+    /// The value of the current row, with its NULL flag, into the caller's
+    /// reused buffer.
+    virtual void FilteredValue(int index, TValue& value) const = 0;
+    /// The rows the reader expects to deliver; -1 when the count is unknown.
+    virtual int TotalRows() const = 0;
+    virtual int ColumnCount() const = 0;
+    /// True when TotalRows cannot be trusted: the reader is then read until it ends.
+    virtual bool TotalUnknown() const { return TotalRows() < 0; }
+    virtual QString Describe() const = 0;
+    /// The path of the item's bad-record file.
+    virtual QString BadFileName() const = 0;
+    virtual QString ClassName() const = 0;
+
+    void SetReaderTag(int tag) { m_readerTag = tag; }
+
+protected:
+    int m_index = 0;
+
+private:
+    int m_readerTag = 0;
+};
+
+/// The path of a source's bad-record file: the documents folder's "Tarnwick"
+/// folder (created when missing) and the table name in lower case + "_bad.csv".
+/// The name is a table name, not a path: separators, control characters and
+/// the characters file systems refuse become "_", so the file always lands in
+/// that folder (with "_bad.csv" behind it, even ".." is only a file name).
+QString BadFileNameFor(const QString& tableName);
+
+} // namespace tarnwick

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/UConvertStatus.h"
+#include "engine/UDataReader.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tarnwick {
+
+class TBadFileCreator;
+class TConvertItem;
+class TDataWriter;
+
+/// The loop that copies one item row by row: counts converted and rejected
+/// rows in its status, stops at the error limit or on request, and raises
+/// the status events. Progress events are throttled to a few per second.
+class TIterativeConverter {
+public:
+    /// The least time between two progress events.
+    static constexpr double kProgressIntervalMs = 200;
+
+    TIterativeConverter();
+    virtual ~TIterativeConverter();
+    TIterativeConverter(const TIterativeConverter&) = delete;
+    TIterativeConverter& operator=(const TIterativeConverter&) = delete;
+
+    /// Runs the current item. Errors of the set-up or of the loop itself
+    /// reach the caller after Finish has run; row errors are counted.
+    bool Execute();
+    /// Takes effect at the next row; what was written is still committed.
+    void RequestStop() { m_stopRequested = true; }
+    bool IsStopped() const { return m_stopRequested; }
+    TConvertStatus& Status() { return m_status; }
+    /// The loop step being run: "HasNext", "ConvertOneRecord",
+    /// "DoAfterConvertSome" or "Next"; empty before the loop.
+    QString Step() const { return m_step; }
+    /// Rows the loop handled in this item.
+    int LoopCount() const { return m_loopCount; }
+
+protected:
+    virtual void Init() {}
+    /// Clears the stop request, counts the total, starts the status.
+    virtual void StartConvert();
+    virtual void AfterLastRecord() {}
+    /// Settles the total unless stopped, then ends the status.
+    virtual void EndConvert();
+    virtual void Finish() {}
+    virtual bool SkipConvert() { return false; }
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual void ConvertOneRecord() = 0;
+    virtual void CalcTotalRows() = 0;
+    virtual int CurrentIndex() = 0;
+
+    /// The stop request, or the error limit exceeded (which sets the stop reason).
+    bool ShouldStop();
+    /// Converted from the position; the progress event when its time has come.
+    void Progress(bool force);
+
+    int m_errorsToAllow = 0;
+    int m_loggedErrors = 0;
+
+private:
+    void RunLoop();
+
+    TConvertStatus m_status;
+    bool m_stopRequested = false;
+    int m_loopCount = 0;
+    QString m_step;
+    double m_lastProgressTick = 0;
+};
+
+/// The item converter: reads each row from the item's reader and hands its
+/// values to the item's writer through one reused row buffer. A row that
+/// cannot be read, set or written is counted, described in the status,
+/// logged (the first five) and, unless it could not be read, written to the
+/// bad-record file. A failed commit fails the item.
+class TGridDataConverter : public TIterativeConverter {
+public:
+    /// The session's item (not owned), the same for every item of a run.
+    void SetItem(TConvertItem* item) { m_item = item; }
+
+protected:
+    void Init() override;
+    void StartConvert() override;
+    void EndConvert() override;
+    /// Ends the bad-record file, ends a writer still at work when this item
+    /// ends it (a failure left it so: its rows are committed), closes the reader.
+    void Finish() override;
+    /// An empty source is skipped when the program settings say so.
+    bool SkipConvert() override;
+    bool HasNext() override;
+    void Next() override;
+    void ConvertOneRecord() override;
+    void CalcTotalRows() override;
+    int CurrentIndex() override;
+
+private:
+    void RecordError(const QString& text, const QString& message);
+    void RecordIndexError(const QString& message);
+    void WriteError(const QString& message);
+
+    TConvertItem* m_item = nullptr;       // not owned
+    TDataReader* m_reader = nullptr;      // not owned
+    TDataWriter* m_writer = nullptr;      // not owned
+    TBadFileCreator* m_badFile = nullptr; // not owned
+    int m_columnCount = 0;
+    std::vector<TValue> m_row;
+};
+
+} // namespace tarnwick

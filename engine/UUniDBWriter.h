@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/UDBWriter.h"
+
+#include <memory>
+
+namespace tarnwick {
+
+class TDBWriteExecutor;
+class TUniConnection;
+class TUniQuery;
+
+/// The writer of a database destination: empties the table in "Replace"
+/// mode, picks a write strategy by name and hands it every row. The
+/// strategy lives from BeforeWork to AfterWork, so in a many-to-one run the
+/// first item's strategy (and its open transaction) serves every item.
+class TUniDBWriter : public TDBWriter {
+public:
+    TUniDBWriter();
+    ~TUniDBWriter() override;
+
+    /// The destination connection (not owned).
+    void SetConnection(TUniConnection* connection);
+    int RowIndex() const { return m_rowIndex; }
+    /// The strategy chosen by the last BeforeWork.
+    QString Strategy() const { return m_strategy; }
+
+    /// Raises "FieldNames is not init." without columns; empties the table
+    /// in "Replace" mode; creates and prepares the strategy.
+    void BeforeWork() override;
+    /// Finishes the strategy (its final commit) and frees it, also when the
+    /// commit fails.
+    void AfterWork() override;
+    void NewRow() override;
+    void SetValue(int column, const TValue& value) override;
+    /// Writes the row; the row index moves on only when the row was written.
+    void Write() override;
+    /// "To Table: " + the quoted, qualified table name.
+    QString Describe() const override;
+    bool IsWorking() const override { return m_executor != nullptr; }
+
+    /// The strategy's name: "one_by_one" unless a kind knows better.
+    virtual QString ChooseStrategy() const;
+
+private:
+    void EmptyTable();
+
+    std::unique_ptr<TUniQuery> m_query;
+    std::unique_ptr<TDBWriteExecutor> m_executor;
+    int m_rowIndex = 0;
+    QString m_strategy;
+};
+
+} // namespace tarnwick
