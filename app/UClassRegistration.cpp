@@ -1,6 +1,7 @@
 #include "app/UClassRegistration.h"
 
 #include "db/UDbClasses.h"
+#include "engine/UEngineClasses.h"
 #include "parsing/UParsingClasses.h"
 #include "sql/USqlClasses.h"
 
@@ -8,6 +9,7 @@ namespace tarnwick {
 
 void RegisterProgramClasses() {
     RegisterDbClasses();
+    RegisterEngineClasses();
     RegisterParsingClasses();
     RegisterSqlClasses();
 }
