@@ -35,7 +35,6 @@ protected:
     static void SetUpTestSuite() { RegisterDbClasses(); }
 
     void SetUp() override {
-        TARNWICK_REQUIRE_FIXTURES();
         ASSERT_TRUE(m_dir.isValid());
         TProgramConfig::SetCurrent(TProgramConfig{});
         SetSettingsStore(std::make_unique<TIniSettingsStore>(m_dir.filePath("settings.ini")));
@@ -85,6 +84,7 @@ private:
 } // namespace
 
 TEST_F(DBLogonTest, FromTheLogonSectionsOfASessionFile) {
+    TARNWICK_REQUIRE_FIXTURES();
     // "password" enciphered under the built-in phrase: ABD665B28F27CA98.
     const QString session =
         WriteSession("[Load]\r\nConvertType=TableToTable\r\n"
@@ -107,6 +107,7 @@ TEST_F(DBLogonTest, FromTheLogonSectionsOfASessionFile) {
 }
 
 TEST_F(DBLogonTest, RefusalsCarryTheDatabaseAndTheReason) {
+    TARNWICK_REQUIRE_FIXTURES();
     // "secret" enciphered: the wrong Jet password.
     const QString session =
         WriteSession("[SourceDB]\r\nPasswordEncrypted=1\r\nPassword=F4C36FDCAA1FA24E\r\nDatabase=" +
@@ -133,6 +134,7 @@ TEST_F(DBLogonTest, RefusalsCarryTheDatabaseAndTheReason) {
 }
 
 TEST_F(DBLogonTest, FromCommandLinePairs) {
+    TARNWICK_REQUIRE_FIXTURES();
     // The extension is an Access file's in any letter case.
     const QString upper = m_dir.filePath("ORDERS.MDB");
     ASSERT_TRUE(QFile::link(m_access, upper));
@@ -157,6 +159,7 @@ TEST_F(DBLogonTest, FromCommandLinePairs) {
 }
 
 TEST_F(DBLogonTest, FromTheRecentLogonList) {
+    TARNWICK_REQUIRE_FIXTURES();
     {
         TDBLogon first("Access");
         auto& option = dynamic_cast<TAccessDBLogonOption&>(first.GetLogonOption());
@@ -225,6 +228,7 @@ TEST_F(DBLogonTest, EnsureConnectedOpensAgainOrShowsWhy) {
 }
 
 TEST_F(DBLogonTest, ScriptsOnEitherSide) {
+    TARNWICK_REQUIRE_FIXTURES();
     TDBLogon target("Sqlite");
     target.LogonFromParams(TNameValueList::FromLines({"database=" + m_target}));
     TUniSqlExecutor executor(&target.Connection());
@@ -268,6 +272,7 @@ public:
 } // namespace
 
 TEST_F(DBLogonTest, TheFormIsMadeOnlyWhenAskedFor) {
+    TARNWICK_REQUIRE_FIXTURES();
     TRttiUtil::RegisterComponent<TTestLogonForm>("UAccessLogonForm.TAccessLogonForm");
     TRttiUtil::RegisterComponent<QObject>("USqliteLogonForm.TSqliteLogonForm");
     TTestLogonForm::created = 0;
