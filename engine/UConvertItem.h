@@ -3,12 +3,11 @@
 #include "engine/UBadFileCreator.h"
 #include "engine/UDataWriter.h"
 #include "engine/UFilterDataReader.h"
+#include "sql/UDBTableStruct.h"
 
 #include <memory>
 
 namespace tarnwick {
-
-class TTableStruct;
 
 /// The row selection of an item: "part" takes LoadRows rows after skipping
 /// SkipRows; any other type takes every row.
