@@ -41,6 +41,9 @@ public:
     /// The executable's file name without its ".exe".
     QString AppName() const { return m_appName; }
     bool IsGuiMode() const { return m_isGuiMode; }
+    /// The status the process ends with; 0 unless a command-line run asked
+    /// for its outcome.
+    int ExitCode() const { return m_exitCode; }
 
     /// The handler of unhandled exceptions: logs the message at Error on
     /// "Global", shows the exception report in window mode, then clears the
@@ -57,6 +60,7 @@ protected:
     /// Makes the instance current (once construction succeeded).
     static void Install(std::unique_ptr<TApp> app);
     static bool Exists();
+    void SetExitCode(int code) { m_exitCode = code; }
 
 private:
     void AttachErrorLogs();
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<TFileLogAppender> m_errorLogAppender;
     QString m_appName;
     bool m_isGuiMode = false;
+    int m_exitCode = 0;
 };
 
 } // namespace tarnwick

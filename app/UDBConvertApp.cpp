@@ -7,6 +7,9 @@
 #include "db/UUniConnection.h"
 #include "util/UError.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace tarnwick {
 
 TDBConvertApp::TDBConvertApp() = default;
@@ -110,13 +113,24 @@ QString TDBConvertApp::GetTargetDBInfo() const {
 }
 
 bool TDBConvertApp::RunCommandLine() {
-    TDBConvertCmdLineProcessor processor(Arguments());
+    const QStringList& arguments = Arguments();
+    const bool anyPair = std::any_of(arguments.begin(), arguments.end(), [](const QString& text) {
+        return text.indexOf(QLatin1Char('=')) > 0;
+    });
+    if (!anyPair &&
+        (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")))) {
+        std::fputs(TDBConvertCmdLineProcessor::UsageText().toLocal8Bit().constData(), stdout);
+        return true;
+    }
+    TDBConvertCmdLineProcessor processor(arguments);
     processor.SetSourceDBFactory(SourceDBFactory());
     processor.SetTargetDBFactory(TargetDBFactory());
     processor.SetSourceConvertFactory(SourceConvertFactory());
     processor.SetTargetConvertFactory(TargetConvertFactory());
     processor.SetSessionFactory(SessionFactory());
-    return processor.Run();
+    const bool result = processor.Run();
+    SetExitCode(processor.ExitCode());
+    return result;
 }
 
 } // namespace tarnwick

@@ -1,10 +1,74 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
+#include "app/factory/UConvertSessionObjectFactory.h"
+#include "app/factory/UDBObjectFactory.h"
+#include "app/globals/UGlobalStore.h"
 #include "app/log/UFileLogAppender.h"
 #include "app/log/ULog.h"
+#include "app/log/ULogger.h"
+#include "db/UDBDictionary.h"
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
+#include "db/UUniConnection.h"
+#include "db/UUniSqlExecutor.h"
+#include "engine/UConsoleConvertOutputer.h"
+#include "engine/UConvertSession.h"
+#include "engine/UConvertSessionExecutor.h"
+#include "options/UConvertTypeOptions.h"
+#include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
+#include "options/USessionModels.h"
+#include "options/USourceSetOptions.h"
 #include "util/UError.h"
+#include "util/UIniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 
 namespace tarnwick {
+
+namespace {
+/// Log lines of a run without "logfile", on standard error.
+class TStderrLogAppender : public TLogAppender {
+public:
+    void Append(const QString& text) override {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+};
+
+bool StderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
+QStringList SectionsOf(const QString& fileName) {
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
+        return {};
+    }
+    return TIniFile(fileName).ReadSections();
+}
+
+bool HasSection(const QStringList& sections, const QString& name) {
+    return sections.contains(name, Qt::CaseInsensitive);
+}
+
+QString ReadTextFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TIoError(QStringLiteral("Cannot open file \"") + fileName + QStringLiteral("\": ") +
+                       file.errorString());
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+/// The load types a tables-to-tables session offers for all its tables.
+const QStringList kBatchLoadTypes{QStringLiteral("Replace"), QStringLiteral("Append"),
+                                  QStringLiteral("Struct Only")};
+} // namespace
 
 TCmdLineProcessor::TCmdLineProcessor(QStringList arguments) : m_arguments(std::move(arguments)) {}
 
@@ -12,6 +76,36 @@ TCmdLineProcessor::~TCmdLineProcessor() {
     if (m_logger != nullptr && m_fileAppender) {
         m_logger->RemoveAppender(m_fileAppender.get());
     }
+    if (m_stderrAppender) {
+        TLog::Global().RemoveAppender(m_stderrAppender.get());
+        if (m_logger != nullptr) {
+            m_logger->RemoveAppender(m_stderrAppender.get());
+        }
+    }
+}
+
+QString TCmdLineProcessor::UsageText() {
+    return QStringLiteral(
+        "Usage: Tarnwick [name=value ...]\n"
+        "Without arguments the window opens. With name=value arguments the program runs\n"
+        "unattended and opens no window:\n"
+        "  session=FILE            run a session file (.uld, .ulq, .uls, .ula); its SourceDB and\n"
+        "                          TargetDB sections may hold the logons\n"
+        "  workspace=FILE          run every session file listed in FILE, one path a line\n"
+        "  source_sql=FILE         run a SQL script on the Access side\n"
+        "  dest_sql=FILE           run a SQL script on the SQLite side\n"
+        "  sql=FILE                run a SQL script on the Access side (the SQLite side when\n"
+        "                          no Access side is set up)\n"
+        "  tables=*|A,B            copy all (or the named) Access tables into SQLite without a\n"
+        "                          session file; missing tables are created\n"
+        "  load_type=TYPE          with tables: Replace (default), Append or Struct Only\n"
+        "  save_session=FILE.ula   with tables: save that session for later runs\n"
+        "  logfile=FILE            the log of the run (Info and above) and its conversion output\n"
+        "  exitcode=status         exit with 0 (success), 1 (logon or loading failed) or\n"
+        "                          2 (an item failed or stopped partway); tables runs always do\n"
+        "  access_database=, access_username=, access_password=, access_unicode=\n"
+        "  sqlite_database=, sqlite_password=, sqlite_unicode=\n"
+        "  database=, username=, password=   fallbacks for either side\n");
 }
 
 bool TCmdLineProcessor::Init() {
@@ -29,6 +123,13 @@ bool TCmdLineProcessor::Init() {
     m_fileAppender->SetInfoThreshold();
     m_logger = &TLog::GetLogger(QStringLiteral("cmdline"));
     m_logger->AddAppender(m_fileAppender.get());
+    if (m_logFile.isEmpty()) {
+        // Without a log file a run would be silent: its Info lines go to the terminal.
+        m_stderrAppender = std::make_unique<TStderrLogAppender>();
+        m_stderrAppender->SetInfoThreshold();
+        m_logger->AddAppender(m_stderrAppender.get());
+        TLog::Global().AddAppender(m_stderrAppender.get());
+    }
     return true;
 }
 
@@ -40,12 +141,63 @@ bool TCmdLineProcessor::Run() {
         return Process();
     } catch (const std::exception& error) {
         m_logger->Error(ExceptionMessage(error));
+        NoteOutcome(TRunOutcome::SetupFailed);
         return false;
     }
 }
 
 bool TCmdLineProcessor::Process() {
     return false;
+}
+
+void TCmdLineProcessor::NoteOutcome(TRunOutcome outcome) {
+    // Setup failures outrank item failures: the run did not even start.
+    if (outcome == TRunOutcome::SetupFailed ||
+        (outcome == TRunOutcome::ItemFailed && m_outcome == TRunOutcome::Success)) {
+        m_outcome = outcome;
+    }
+}
+
+int TCmdLineProcessor::ExitCode() const {
+    const bool asked =
+        Param(QStringLiteral("exitcode")).compare(QLatin1String("status"), Qt::CaseInsensitive) ==
+            0 ||
+        !Param(QStringLiteral("tables")).isEmpty();
+    return asked ? static_cast<int>(m_outcome) : 0;
+}
+
+TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile) {
+    std::unique_ptr<TLogConvertOutputer> outputer;
+    if (StderrIsTerminal()) {
+        outputer = std::make_unique<TConsoleConvertOutputer>(stderr);
+    } else {
+        outputer = std::make_unique<TLogConvertOutputer>();
+    }
+    outputer->SetLogFile(logFile);
+    auto executor = std::make_unique<TConvertSessionExecutor>();
+    TGlobalStore::SetCurrentConvertTypeOptions(&session.Models().ConvertType());
+    executor->SetSession(&session);
+    executor->SetOutputer(outputer.get());
+    const bool completed = executor->Execute();
+    const bool allSucceeded = executor->FailedItems().isEmpty();
+    executor.reset();
+    outputer.reset();
+    TGlobalStore::SetCurrentConvertTypeOptions(nullptr);
+    if (!completed) {
+        return TRunOutcome::SetupFailed;
+    }
+    return allSucceeded ? TRunOutcome::Success : TRunOutcome::ItemFailed;
+}
+
+TRunOutcome TConvertSessionCmdHandler::RunSession(const QString& sessionFile,
+                                                  const QString& logFile) {
+    auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(m_factory);
+    if (factory == nullptr) {
+        throw TSetupError(QStringLiteral("TConvertSessionCmdHandler has no session factory"));
+    }
+    std::unique_ptr<TConvertSession> session =
+        TConvertSession::CreateFromFile(*factory, sessionFile);
+    return RunLoaded(*session, logFile);
 }
 
 bool TDBConvertCmdLineProcessor::Process() {
@@ -55,7 +207,202 @@ bool TDBConvertCmdLineProcessor::Process() {
         Logger().Info(QStringLiteral("Command line parameter: ") + name + QLatin1Char('=') +
                       (secret && !value.isEmpty() ? QStringLiteral("******") : value));
     }
-    return true;
+    m_sessionFile = Param(QStringLiteral("session"));
+    const bool loggedOn = Logon();
+    if (!loggedOn) {
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return false;
+    }
+    const QString workspace = Param(QStringLiteral("workspace"));
+    if (!workspace.isEmpty()) {
+        RunWorkspace(workspace);
+    } else if (!m_sessionFile.isEmpty()) {
+        RunSessionFile();
+    } else if (!Param(QStringLiteral("tables")).isEmpty()) {
+        RunTables(Param(QStringLiteral("tables")));
+    } else {
+        const QList<std::pair<QString, QString>> scripts{
+            {QStringLiteral("source_sql"), QStringLiteral("source")},
+            {QStringLiteral("dest_sql"), QStringLiteral("dest")},
+            {QStringLiteral("sql"), QStringLiteral("check")}};
+        for (const auto& [name, target] : scripts) {
+            if (!Param(name).isEmpty()) {
+                RunSqlFile(Param(name), target);
+                break;
+            }
+        }
+    }
+    return loggedOn;
+}
+
+bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
+                                           const QString& section, const QString& fallbackSection,
+                                           const QString& failure, bool createMissing) {
+    TDBLogon& logon = factory.GetLogon();
+    if (fromParams) {
+        if (createMissing) {
+            // A whole-database copy may name a SQLite file that is still to be made.
+            logon.GetLogonOption().LoadFromParams(Params());
+            logon.PrepareConnect(true);
+        }
+        return logon.LogonFromParams(Params());
+    }
+    const QStringList sections = SectionsOf(m_sessionFile);
+    if (HasSection(sections, section)) {
+        return logon.LogonFromIni(m_sessionFile, section);
+    }
+    if (!fallbackSection.isEmpty() && HasSection(sections, fallbackSection)) {
+        return logon.LogonFromIni(m_sessionFile, fallbackSection);
+    }
+    Logger().Error(failure);
+    return false;
+}
+
+bool TDBConvertCmdLineProcessor::Logon() {
+    if (m_sourceDBFactory == nullptr && m_targetDBFactory == nullptr) {
+        return true;
+    }
+    try {
+        bool fromParams = false;
+        for (const auto& [name, value] : Params().Entries()) {
+            const QString lower = name.toLower();
+            fromParams = fromParams || lower.contains(QLatin1String("database")) ||
+                         lower.contains(QLatin1String("server"));
+        }
+        const bool shared = m_sourceDBFactory == m_targetDBFactory;
+        if (m_sourceDBFactory != nullptr &&
+            !LogonSide(*m_sourceDBFactory, fromParams, QStringLiteral("SourceDB"),
+                       shared ? QStringLiteral("TargetDB") : QString(),
+                       QStringLiteral("Can not logon Source DB, no cmd params, no ini values."),
+                       false)) {
+            return false;
+        }
+        if (m_targetDBFactory == nullptr || shared) {
+            return true;
+        }
+        return LogonSide(*m_targetDBFactory, fromParams, QStringLiteral("TargetDB"), QString(),
+                         QStringLiteral("Can not logon Target DB, no cmd params, no ini values."),
+                         !Param(QStringLiteral("tables")).isEmpty());
+    } catch (const std::exception& error) {
+        Logger().Error(ExceptionMessage(error));
+        return false;
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSessionFile() {
+    if (!QFileInfo::exists(m_sessionFile)) {
+        Logger().Error(QStringLiteral("session file: ") + m_sessionFile +
+                       QStringLiteral(" not exists."));
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    Logger().Info(m_sessionFile);
+    if (SessionFactory() == nullptr || !SessionFactory()->IsSessionFile(m_sessionFile)) {
+        Logger().Error(QStringLiteral("invalid session file: ") + m_sessionFile);
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    NoteOutcome(TConvertSessionCmdHandler(SessionFactory()).RunSession(m_sessionFile, LogFile()));
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {
+    if (!QFileInfo::exists(workspaceFile)) {
+        Logger().Error(QStringLiteral("workspace file: ") + workspaceFile +
+                       QStringLiteral(" not exists."));
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    Logger().Info(workspaceFile);
+    const QStringList lines =
+        ReadTextFile(workspaceFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        m_sessionFile = line.trimmed();
+        if (!m_sessionFile.isEmpty()) {
+            RunSessionFile();
+        }
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunSqlFile(const QString& sqlFile, const QString& target) {
+    TDBObjectFactory* factory = nullptr;
+    if (target == QLatin1String("source")) {
+        factory = m_sourceDBFactory;
+    } else if (target == QLatin1String("dest")) {
+        factory = m_targetDBFactory;
+    } else {
+        factory = m_sourceDBFactory != nullptr ? m_sourceDBFactory : m_targetDBFactory;
+    }
+    if (factory == nullptr) {
+        Logger().Error(QStringLiteral(
+            "can not execute sql file, check your parameter sql/source_sql/dest_sql."));
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    Logger().Info(QStringLiteral("start execute sql."));
+    try {
+        const QString text = ReadTextFile(sqlFile);
+        Logger().Info(text);
+        TUniSqlExecutor(&factory->Connection()).Execute(text);
+    } catch (const std::exception& error) {
+        Logger().Error(QStringLiteral("exception: ") + ExceptionMessage(error));
+        NoteOutcome(TRunOutcome::ItemFailed);
+    }
+    Logger().Info(QStringLiteral("end execute sql."));
+}
+
+void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
+    auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(SessionFactory());
+    if (factory == nullptr || m_sourceDBFactory == nullptr || m_targetDBFactory == nullptr) {
+        throw TSetupError(
+            QStringLiteral("A tables run needs both databases and the session factory"));
+    }
+    QString loadType = Param(QStringLiteral("load_type"));
+    if (loadType.isEmpty()) {
+        loadType = QStringLiteral("Replace");
+    }
+    const auto match =
+        std::find_if(kBatchLoadTypes.begin(), kBatchLoadTypes.end(), [&](const QString& type) {
+            return type.compare(loadType, Qt::CaseInsensitive) == 0;
+        });
+    if (match == kBatchLoadTypes.end()) {
+        Logger().Error(QStringLiteral("load_type: ") + loadType +
+                       QStringLiteral(" is none of Replace, Append, Struct Only."));
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    QStringList names;
+    if (tables == QLatin1String("*")) {
+        names = m_sourceDBFactory->GetDictionary().GetTables(QString());
+    } else {
+        for (const QString& name : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            names.append(name.trimmed());
+        }
+    }
+    auto session = std::make_unique<TConvertSession>(
+        *factory, TConvertTypeOptions::CreateByName(QStringLiteral("TableSetToTableSet")));
+    TSessionModels& models = session->Models();
+    auto& choice = dynamic_cast<TSchemaChoiceOptions&>(
+        dynamic_cast<TNItemSourceSetOptions&>(models.SourceSet()).Choice());
+    choice.ItemsOptions().SetItems(names);
+    auto& container = dynamic_cast<TSchemaContainOptions&>(
+        dynamic_cast<TNItemDestSetOptions&>(models.DestSet()).Container());
+    container.BatchOptions().SetLoadType(*match);
+    auto& itemMap = dynamic_cast<TNToNItemMapOptions&>(models.ItemMap());
+    for (const QString& name : names) {
+        itemMap.Items().push_back({true, name, QStringLiteral("To Be Created")});
+    }
+    const QString saveAs = Param(QStringLiteral("save_session"));
+    if (!saveAs.isEmpty()) {
+        session->SaveToFile(saveAs);
+        // The saved session runs later on its own: it keeps both logons,
+        // passwords enciphered, as the batch files' sessions do.
+        m_sourceDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
+                                                                 QStringLiteral("SourceDB"));
+        m_targetDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
+                                                                 QStringLiteral("TargetDB"));
+        Logger().Info(QStringLiteral("session saved: ") + saveAs);
+    }
+    NoteOutcome(TConvertSessionCmdHandler::RunLoaded(*session, LogFile()));
 }
 
 } // namespace tarnwick

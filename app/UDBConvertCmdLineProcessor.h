@@ -9,11 +9,18 @@
 
 namespace tarnwick {
 
+class TConvertSession;
 class TDBConvertObjectFactory;
 class TDBObjectFactory;
 class TFileLogAppender;
+class TLogAppender;
 class TLogger;
 class TSessionObjectFactory;
+
+/// How a command-line run ended, for the exit status a caller asked for
+/// ("exitcode=status"): logon and every item succeeded; logon or loading
+/// failed; an item failed or stopped partway.
+enum class TRunOutcome { Success = 0, SetupFailed = 1, ItemFailed = 2 };
 
 /// Runs the program from its command line: name=value arguments, a log file
 /// named by "logfile", no window ever.
@@ -29,6 +36,11 @@ public:
     bool Run();
 
     const TNameValueList& Params() const { return m_params; }
+    /// The process's exit status: 0, as always, unless "exitcode=status" or
+    /// "tables" asked for the outcome (TRunOutcome).
+    int ExitCode() const;
+    /// The usage text "--help" prints.
+    static QString UsageText();
     QString LogFile() const { return m_logFile; }
     void SetSessionFactory(TSessionObjectFactory* factory) {
         m_sessionFactory = factory;
@@ -41,6 +53,8 @@ protected:
     QString Param(const QString& name) const { return m_params.Value(name).trimmed(); }
     TLogger& Logger() const { return *m_logger; }
     TSessionObjectFactory* SessionFactory() const { return m_sessionFactory; }
+    /// A worse outcome replaces a better one.
+    void NoteOutcome(TRunOutcome outcome);
 
 private:
     /// False without arguments. Otherwise fills Params from the name=value
@@ -54,6 +68,22 @@ private:
     TSessionObjectFactory* m_sessionFactory = nullptr; // not owned
     TLogger* m_logger = nullptr;                       // not owned
     std::unique_ptr<TFileLogAppender> m_fileAppender;
+    std::unique_ptr<TLogAppender> m_stderrAppender;
+    TRunOutcome m_outcome = TRunOutcome::Success;
+};
+
+/// Runs one session file with a log outputer on the run's log file.
+class TConvertSessionCmdHandler {
+public:
+    /// The session factory (not owned).
+    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : m_factory(factory) {}
+    /// Loads the session from the file and runs it.
+    TRunOutcome RunSession(const QString& sessionFile, const QString& logFile);
+    /// Runs a session already built.
+    static TRunOutcome RunLoaded(TConvertSession& session, const QString& logFile);
+
+private:
+    TSessionObjectFactory* m_factory; // not owned
 };
 
 /// The command line of database conversions: logs on both sides, then runs a
@@ -72,11 +102,26 @@ public:
     }
 
 protected:
-    /// Records what the run was asked to do. Logging on and running sessions,
-    /// workspaces and scripts come with the conversion engine.
+    /// Logs on, then runs the workspace, else the session, else a whole
+    /// database copy ("tables"), else the first SQL script named; answers
+    /// the logon's result.
     bool Process() override;
 
 private:
+    bool Logon();
+    /// One side: from the arguments, else from the session file's section
+    /// (or, for a side sharing the source's factory, the other section);
+    /// createMissing makes a missing target file first.
+    bool LogonSide(TDBObjectFactory& factory, bool fromParams, const QString& section,
+                   const QString& fallbackSection, const QString& failure, bool createMissing);
+    void RunSessionFile();
+    void RunWorkspace(const QString& workspaceFile);
+    void RunSqlFile(const QString& sqlFile, const QString& target);
+    /// A tables-to-tables session built in memory from "tables", "load_type"
+    /// and "save_session".
+    void RunTables(const QString& tables);
+
+    QString m_sessionFile;
     TDBObjectFactory* m_sourceDBFactory = nullptr;             // not owned
     TDBObjectFactory* m_targetDBFactory = nullptr;             // not owned
     TDBConvertObjectFactory* m_sourceConvertFactory = nullptr; // not owned

@@ -21,9 +21,9 @@ void TAccessDBLogonOption::LoadFromParams(const TNameValueList& params) {
     SetUseUnicode(UnicodeParam(params, QStringLiteral("access_unicode")));
 }
 
-QString TAccessDBLogonOption::GetParamsText() const {
+QString TAccessDBLogonOption::ParamsTextWith(const QString& password) const {
     return ParamText(QStringLiteral("access_username"), m_username) +
-           ParamText(QStringLiteral("access_password"), Password()) +
+           ParamText(QStringLiteral("access_password"), password) +
            ParamText(QStringLiteral("access_database"), m_database) +
            ParamText(QStringLiteral("access_unicode"), UseUnicode());
 }

@@ -19,7 +19,6 @@ public:
     /// "password"), "access_database" (else "database"), "access_unicode";
     /// values trimmed, the unicode text lower-cased, "False" when empty.
     void LoadFromParams(const TNameValueList& params) override;
-    QString GetParamsText() const override;
     void ReadFromConnection(const TUniConnection& connection) override;
     /// Also "DriverVersion": "dvAccdb" for an .accdb file (any letter case), else "dvAuto".
     void WriteToConnection(TUniConnection& connection) const override;
@@ -29,6 +28,7 @@ public:
     void PrepareConnect(TUniConnection& connection, bool isTarget) const override;
 
 protected:
+    QString ParamsTextWith(const QString& password) const override;
     void ReadRegistryValues(const TSettingsStore& store, const QString& key) override;
     void WriteRegistryValues(TSettingsStore& store, const QString& key) const override;
     void ReadIniValues(const TIniFile& ini, const QString& section) override;

@@ -69,7 +69,9 @@ public:
     virtual void LoadFromParams(const TNameValueList& params) = 0;
     /// The command-line text of this logon: for each key a blank, the key, "="
     /// and the value in double quotes.
-    virtual QString GetParamsText() const = 0;
+    QString GetParamsText() const { return ParamsTextWith(Password()); }
+    /// The same text for showing: the password pair reads "******".
+    QString GetMaskedParamsText() const { return ParamsTextWith(QStringLiteral("******")); }
     /// A one-line description for the log; never holds a password.
     virtual QString Describe() const;
 
@@ -94,6 +96,8 @@ public:
 
 protected:
     void SetErrorMessage(const QString& message) { m_errorMessage = message; }
+    /// The command-line text with the given text in place of the password.
+    virtual QString ParamsTextWith(const QString& password) const = 0;
 
     /// The values of one logon in a store key (each layer reads and writes its own).
     virtual void ReadRegistryValues(const TSettingsStore& store, const QString& key);

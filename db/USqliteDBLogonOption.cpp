@@ -18,9 +18,9 @@ void TSqliteDBLogonOption::LoadFromParams(const TNameValueList& params) {
     SetUseUnicode(UnicodeParam(params, QStringLiteral("sqlite_unicode")));
 }
 
-QString TSqliteDBLogonOption::GetParamsText() const {
+QString TSqliteDBLogonOption::ParamsTextWith(const QString& password) const {
     return ParamText(QStringLiteral("sqlite_database"), m_database) +
-           ParamText(QStringLiteral("sqlite_password"), Password()) +
+           ParamText(QStringLiteral("sqlite_password"), password) +
            ParamText(QStringLiteral("sqlite_unicode"), UseUnicode());
 }
 

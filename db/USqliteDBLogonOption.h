@@ -16,7 +16,6 @@ public:
     /// "password"), "sqlite_unicode"; values trimmed, the unicode text
     /// lower-cased, "False" when empty.
     void LoadFromParams(const TNameValueList& params) override;
-    QString GetParamsText() const override;
     void ReadFromConnection(const TUniConnection& connection) override;
     void WriteToConnection(TUniConnection& connection) const override;
     QString GetDBType() const override { return QStringLiteral("Sqlite"); }
@@ -27,6 +26,7 @@ public:
     void PrepareConnect(TUniConnection& connection, bool isTarget) const override;
 
 protected:
+    QString ParamsTextWith(const QString& password) const override;
     void ReadRegistryValues(const TSettingsStore& store, const QString& key) override;
     void WriteRegistryValues(TSettingsStore& store, const QString& key) const override;
     void ReadIniValues(const TIniFile& ini, const QString& section) override;

@@ -118,7 +118,7 @@ QStringList FromCommaText(const QString& text) {
 }
 
 namespace {
-TDBObjectFactory& Require(TDBObjectFactory* factory, const char* side) {
+template <typename FactoryT> FactoryT& Require(FactoryT* factory, const char* side) {
     if (factory == nullptr) {
         throw TSetupError(QStringLiteral("The ") + QLatin1String(side) +
                           QStringLiteral(" database is not set up"));
@@ -133,6 +133,14 @@ TDBObjectFactory& SourceDBFactory() {
 
 TDBObjectFactory& TargetDBFactory() {
     return Require(TGlobalStore::TargetDBFactory(), "target");
+}
+
+TDBConvertObjectFactory& SourceConvertFactory() {
+    return Require(TGlobalStore::SourceConvertFactory(), "source");
+}
+
+TDBConvertObjectFactory& TargetConvertFactory() {
+    return Require(TGlobalStore::TargetConvertFactory(), "target");
 }
 
 bool SourceDBReady() {

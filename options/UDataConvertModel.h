@@ -7,6 +7,7 @@
 
 namespace tarnwick {
 
+class TDBConvertObjectFactory;
 class TDBObjectFactory;
 
 /// Base of every option object of a conversion. Each one saves itself into,
@@ -65,6 +66,9 @@ QStringList FromCommaText(const QString& text);
 /// the application has not set them up.
 TDBObjectFactory& SourceDBFactory();
 TDBObjectFactory& TargetDBFactory();
+/// The application's convert factories (readers and writers) of the two sides.
+TDBConvertObjectFactory& SourceConvertFactory();
+TDBConvertObjectFactory& TargetConvertFactory();
 /// Whether the side is set up and logged on, so its catalog can be read.
 bool SourceDBReady();
 bool TargetDBReady();

@@ -1,6 +1,7 @@
 #include "options/UDestOptions.h"
 
 #include "parsing/UDateFormatMatcher.h"
+#include "util/UError.h"
 
 namespace tarnwick {
 
@@ -14,6 +15,22 @@ void TDestOptions::AfterLoad() {
 
 bool TDestOptions::NeedConvert() const {
     return true;
+}
+
+bool TDestOptions::NeedRefreshAfterNTo1First() const {
+    return false;
+}
+
+void TDestOptions::PrepareConvert() {
+    Prepare();
+    ChooseWriter();
+}
+
+TDataWriter& TDestOptions::DataWriter() const {
+    if (m_dataWriter == nullptr) {
+        throw TSetupError(ClassName() + QStringLiteral(" has no writer chosen"));
+    }
+    return *m_dataWriter;
 }
 
 void TDestOptions::ClearFields() {

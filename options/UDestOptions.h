@@ -7,6 +7,7 @@
 
 namespace tarnwick {
 
+class TDataWriter;
 class TDateFormatMatcher;
 
 /// One destination column as a field map gives it.
@@ -46,12 +47,24 @@ public:
 
     /// Makes the destination ready for an item (its structure).
     virtual void Prepare() = 0;
+    /// Picks the writer of the item: a file of statements or the database.
+    virtual void ChooseWriter() = 0;
+    /// Whether the later items of a many-to-one run must rebuild the
+    /// destination's columns from their own source. Base: false.
+    virtual bool NeedRefreshAfterNTo1First() const;
+    /// Rebuilds the destination's columns from the source's column names.
+    virtual void RefreshAfterNTo1First(const QStringList& sourceColumns) = 0;
     /// Whether rows are copied at all. Base: true.
     virtual bool NeedConvert() const;
     virtual QString GetDescription() const = 0;
     virtual QString GetItemName() const = 0;
     /// Gives every date column of the destination the format "auto detect".
     virtual void AutoDetectDates() = 0;
+
+    /// Before an item's rows are written: Prepare, then ChooseWriter.
+    void PrepareConvert();
+    /// The writer ChooseWriter picked; TSetupError before that.
+    TDataWriter& DataWriter() const;
 
     /// Empties the column list with its formats, NULLIF values and flags.
     void ClearFields();
@@ -68,6 +81,8 @@ public:
 protected:
     /// The destination's own matcher, in place of the plain one.
     void SetDateMatcher(std::unique_ptr<TDateFormatMatcher> matcher);
+    /// The chosen writer (not owned: the subclass owns its writers).
+    void SetDataWriter(TDataWriter* writer) { m_dataWriter = writer; }
 
 private:
     void Add(const TDestItemInfo& info, bool keepDateFormat);
@@ -77,6 +92,7 @@ private:
     TNameValueList m_nullIfs;
     QStringList m_flaggedFields;
     std::unique_ptr<TDateFormatMatcher> m_dateMatcher;
+    TDataWriter* m_dataWriter = nullptr; // not owned
     bool m_inManyToOne = false;
     bool m_isFirstItem = false;
     bool m_isLastItem = false;

@@ -1,5 +1,6 @@
 #include "options/UQuerySourceOptions.h"
 
+#include "engine/UUniDBReader.h"
 #include "sql/UDBTableStruct.h"
 
 namespace tarnwick {
@@ -46,6 +47,12 @@ QString TQuerySourceOptions::GetItemName() const {
 }
 
 void TQuerySourceOptions::SetItemName(const QString& /*name*/) {}
+
+void TQuerySourceOptions::ConfigureReader() {
+    TUniDBReader& reader = Reader();
+    reader.SetSourceType(QStringLiteral("Query"));
+    reader.SetSql(GetReadAllSql());
+}
 
 QString TQuerySourceOptions::GetReadAllSql() const {
     QString sql = m_queryOptions.Sql().trimmed();

@@ -32,6 +32,9 @@ public:
     void SetItemName(const QString& name) override;
     /// The trimmed statement without one trailing ";".
     QString GetReadAllSql() const override;
+    /// A "Query" reader of the statement; the chosen columns are taken from
+    /// its rows by the base's column reader.
+    void ConfigureReader() override;
 
 private:
     TSourceQueryOptions m_queryOptions;

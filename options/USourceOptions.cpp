@@ -5,6 +5,8 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "engine/UFilterDataReader.h"
+#include "engine/UUniDBReader.h"
 #include "options/UMyIniFile.h"
 #include "sql/UDBTableStruct.h"
 #include "util/UError.h"
@@ -23,7 +25,9 @@ QString JoinPositions(const QList<int>& positions) {
 }
 } // namespace
 
-TSourceOptions::TSourceOptions() : m_tableStruct(std::make_unique<TDBTableStruct>()) {}
+TSourceOptions::TSourceOptions()
+    : m_tableStruct(std::make_unique<TDBTableStruct>()),
+      m_partColumnAdapter(std::make_unique<TPartColumnDataReaderAdapter>()) {}
 
 TSourceOptions::~TSourceOptions() = default;
 
@@ -133,6 +137,22 @@ void TSourceOptions::PrepareConvert() {
         SelectAllColumns();
     }
     UpdateTableStruct();
+    ConfigureReader();
+}
+
+TDataReader& TSourceOptions::DataReader() {
+    if (AllSelected()) {
+        return Reader();
+    }
+    RebuildIndexes();
+    return m_partColumnAdapter->Wrap(Reader(), m_selectedIndexes);
+}
+
+TUniDBReader& TSourceOptions::Reader() {
+    if (!m_reader) {
+        m_reader = SourceConvertFactory().CreateDataReader();
+    }
+    return *m_reader;
 }
 
 void TSourceOptions::SelectAllColumns() {

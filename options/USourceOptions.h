@@ -8,8 +8,11 @@
 
 namespace tarnwick {
 
+class TDataReader;
 class TDBTableStruct;
+class TPartColumnDataReaderAdapter;
 class TUniConnection;
+class TUniDBReader;
 
 /// One source of a conversion: what is read (a table or a query, in the
 /// subclasses), which of its columns are chosen, and the first rows and
@@ -57,6 +60,12 @@ public:
     /// Empties the selection when a selected position lies beyond the columns.
     virtual void DropStaleSelection();
     virtual bool CanSelectByName() const { return true; }
+    /// The reader of the rows of an item, configured by PrepareConvert: the
+    /// source's reader when every column is chosen, else a reader of the
+    /// chosen columns over it.
+    virtual TDataReader& DataReader();
+    /// Points the reader at the chosen columns of the source.
+    virtual void ConfigureReader() = 0;
     /// Work before a conversion prepares. Base: nothing.
     virtual void BeforePrepare();
     /// Position of the name in OriginColumns, or -1.
@@ -71,7 +80,8 @@ public:
     /// Reads the column names and the first rows of the source.
     void ReadSample();
     /// Before each item's rows are read: the sample, a selection that still
-    /// fits the columns (all columns when none is chosen) and the structure.
+    /// fits the columns (all columns when none is chosen), the structure and
+    /// the reader of the chosen columns.
     void PrepareConvert();
     void SelectAllColumns();
     int SelectedColumnCount() const { return static_cast<int>(m_selectedIndexes.size()); }
@@ -90,6 +100,8 @@ protected:
     /// The source connection and the structure bound to the source catalog.
     static TUniConnection& SourceConnection();
     TDBTableStruct& BoundTableStruct();
+    /// The source's reader, made on first use by the source side's convert factory.
+    TUniDBReader& Reader();
 
     QStringList m_selectedNames;
 
@@ -102,6 +114,8 @@ private:
     QStringList m_originColumns;
     TSampleRows m_sampleRows;
     std::unique_ptr<TDBTableStruct> m_tableStruct;
+    std::unique_ptr<TUniDBReader> m_reader;
+    std::unique_ptr<TPartColumnDataReaderAdapter> m_partColumnAdapter;
 };
 
 } // namespace tarnwick

@@ -3,6 +3,8 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
+#include "engine/USqlWriter.h"
+#include "engine/UUniDBWriter.h"
 #include "options/UMyIniFile.h"
 #include "sql/UDBTableStruct.h"
 #include "sql/UTableDateFormatMatcher.h"
@@ -142,6 +144,34 @@ void TTableDestOptions::Prepare() {
         table.DateFormats() = DateFormats();
         table.NullIfs() = NullIfs();
     }
+}
+
+void TTableDestOptions::ChooseWriter() {
+    if (GetSaveToSql() && !GetSaveToSqlFile().isEmpty()) {
+        if (!m_sqlWriter) {
+            m_sqlWriter = std::make_unique<TSqlWriter>();
+        }
+        m_sqlWriter->SetFileName(GetSaveToSqlFile());
+        if (!GetSqlToSqlEncoding().isEmpty()) {
+            m_sqlWriter->SetEncoding(GetSqlToSqlEncoding());
+        }
+        m_sqlWriter->SetTableStruct(m_tableStruct.get());
+        SetDataWriter(m_sqlWriter.get());
+        return;
+    }
+    if (!m_dbWriter) {
+        m_dbWriter = TargetConvertFactory().CreateDataWriter(TargetDBFactory().GetKindName());
+    }
+    m_dbWriter->SetTableStruct(m_tableStruct.get());
+    SetDataWriter(m_dbWriter.get());
+}
+
+void TTableDestOptions::RefreshAfterNTo1First(const QStringList& sourceColumns) {
+    ClearFields();
+    for (const QString& name : sourceColumns) {
+        AddField({name, QString(), QString(), false});
+    }
+    Prepare();
 }
 
 bool TTableDestOptions::NeedConvert() const {

@@ -6,6 +6,8 @@
 namespace tarnwick {
 
 class TDBTableStruct;
+class TSqlWriter;
+class TUniDBWriter;
 
 /// A destination table of the target database: its schema and table
 /// objects and the structure the writer will see, read from the target
@@ -50,6 +52,13 @@ public:
     /// Fills the structure from the target catalog when a table is named;
     /// the chosen columns with their formats and NULLIF values go into it.
     void Prepare() override;
+    /// The statement file when "SaveToSql" names one (its date place-holders
+    /// resolved, in its encoding), else the target kind's database writer;
+    /// both over the structure. Each writer is made on first use.
+    void ChooseWriter() override;
+    /// The columns become the source's names, each to the destination column
+    /// of the same name; then prepared again.
+    void RefreshAfterNTo1First(const QStringList& sourceColumns) override;
     /// False for the load type "Struct Only": the table is made, no row copied.
     bool NeedConvert() const override;
     /// "DB: " + target logon key + ", Table: " + [schema + "."] + table.
@@ -64,6 +73,8 @@ private:
     TDestSchemaOptions m_schemaOptions;
     TDestTableOptions m_tableOptions;
     std::unique_ptr<TDBTableStruct> m_tableStruct;
+    std::unique_ptr<TUniDBWriter> m_dbWriter;
+    std::unique_ptr<TSqlWriter> m_sqlWriter;
 };
 
 } // namespace tarnwick

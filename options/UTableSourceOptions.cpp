@@ -3,6 +3,7 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
+#include "engine/UUniDBReader.h"
 #include "options/UMyIniFile.h"
 #include "sql/UDBTableStruct.h"
 
@@ -99,6 +100,19 @@ void TTableSourceOptions::SetItemName(const QString& name) {
 
 QString TTableSourceOptions::GetReadAllSql() const {
     return SourceDBFactory().GetDictionary().GetSelectAllSql(GetSchema(), GetTableName());
+}
+
+TDataReader& TTableSourceOptions::DataReader() {
+    return Reader();
+}
+
+void TTableSourceOptions::ConfigureReader() {
+    TUniDBReader& reader = Reader();
+    reader.SetSourceType(QStringLiteral("Table"));
+    reader.SetSchema(GetSchema());
+    reader.SetTableName(GetTableName());
+    reader.SetSql(GetSelectSql());
+    SetItemAndDisplayName(GetTableName());
 }
 
 QString TTableSourceOptions::GetSelectSql() const {

@@ -44,6 +44,10 @@ public:
     void SetItemName(const QString& name) override;
     /// "select * from " + the qualified name.
     QString GetReadAllSql() const override;
+    /// The reader itself: it reads the chosen columns only.
+    TDataReader& DataReader() override;
+    /// A "Table" reader of the schema and table with GetSelectSql.
+    void ConfigureReader() override;
 
     /// "select " + the chosen names quoted and joined by "," + " from " + the
     /// qualified name.

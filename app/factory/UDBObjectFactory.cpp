@@ -6,7 +6,10 @@
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "db/UUniSqlExecutor.h"
+#include "engine/UUniDBReader.h"
+#include "engine/UUniDBWriter.h"
 #include "parsing/UDateFormatParser.h"
+#include "util/UError.h"
 
 namespace tarnwick {
 
@@ -45,6 +48,26 @@ std::unique_ptr<TDBLogon> TDBObjectFactory::CreateLogon(const QString& kind) {
 
 std::unique_ptr<TUniSqlExecutor> TDBObjectFactory::CreateSqlExecutor(TUniConnection& connection) {
     return std::make_unique<TUniSqlExecutor>(&connection);
+}
+
+TUniConnection& TDBConvertObjectFactory::RequireConnection() const {
+    if (m_connection == nullptr) {
+        throw TSetupError(QStringLiteral("TDBConvertObjectFactory has no connection"));
+    }
+    return *m_connection;
+}
+
+std::unique_ptr<TUniDBReader> TDBConvertObjectFactory::CreateDataReader() const {
+    auto reader = std::make_unique<TUniDBReader>();
+    reader->SetConnection(&RequireConnection());
+    return reader;
+}
+
+std::unique_ptr<TUniDBWriter> TDBConvertObjectFactory::CreateDataWriter(const QString& kind) const {
+    auto writer = TRttiUtil::CreateObjectAs<TUniDBWriter>(
+        KindClassName(kind, QStringLiteral("Writer")), QStringLiteral("TUniDBWriter"));
+    writer->SetConnection(&RequireConnection());
+    return writer;
 }
 
 std::unique_ptr<TDateFormatParser>

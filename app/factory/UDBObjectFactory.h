@@ -12,6 +12,8 @@ class TDBDictionary;
 class TDBHelper;
 class TDBLogon;
 class TDateFormatParser;
+class TUniDBReader;
+class TUniDBWriter;
 class TUniConnection;
 class TUniSqlExecutor;
 
@@ -57,10 +59,17 @@ public:
     TUniConnection* Connection() const { return m_connection; }
     void SetConnection(TUniConnection* connection) { m_connection = connection; } // not owned
 
+    /// A reader on this side's connection; TSetupError when the side has none.
+    std::unique_ptr<TUniDBReader> CreateDataReader() const;
+    /// The "Writer" class of a kind ("USqliteWriter.TSqliteWriter"), checked
+    /// to be a TUniDBWriter, on this side's connection.
+    std::unique_ptr<TUniDBWriter> CreateDataWriter(const QString& kind) const;
     /// "DateFormatParser" of a kind, checked to be a TDateFormatParser.
     static std::unique_ptr<TDateFormatParser> CreateDateFormatParser(const QString& kind);
 
 private:
+    TUniConnection& RequireConnection() const;
+
     TUniConnection* m_connection = nullptr; // not owned
 };
 

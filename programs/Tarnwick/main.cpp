@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         InitialiseModules();
         if (TApp* app = TTarnwick::Instance()) {
             app->Run();
+            return app->ExitCode();
         }
     } catch (const std::exception& error) {
         const QString message = ExceptionMessage(error);

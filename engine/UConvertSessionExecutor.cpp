@@ -1,0 +1,217 @@
+#include "engine/UConvertSessionExecutor.h"
+
+#include "app/log/UExceptionStat.h"
+#include "app/log/ULog.h"
+#include "app/log/ULogger.h"
+#include "engine/UConvertSession.h"
+#include "engine/UOutputer.h"
+#include "options/UConvertTypeOptions.h"
+#include "options/USessionModels.h"
+#include "platform/UKnownFolders.h"
+#include "util/UError.h"
+
+#include <QFile>
+
+namespace tarnwick {
+
+namespace {
+/// What a multi-item summary calls the items of a source type.
+QString ItemNoun(const QString& sourceType) {
+    if (sourceType == QLatin1String("TableSet")) {
+        return QStringLiteral("tables");
+    }
+    if (sourceType == QLatin1String("MongoCollectionSet")) {
+        return QStringLiteral("collections");
+    }
+    return QStringLiteral("files");
+}
+
+/// Runs an action when the scope ends, however it ends.
+template <typename ActionT> class TScopeExit {
+public:
+    explicit TScopeExit(ActionT action) : m_action(std::move(action)) {}
+    ~TScopeExit() { m_action(); }
+    TScopeExit(const TScopeExit&) = delete;
+    TScopeExit& operator=(const TScopeExit&) = delete;
+
+private:
+    ActionT m_action;
+};
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TConvertSession* session) {
+    TSessionExecutor::SetSession(session);
+    m_converter.SetItem(session != nullptr ? &session->Item() : nullptr);
+}
+
+void TConvertSessionExecutor::Output(const QString& text) {
+    if (m_outputer != nullptr) {
+        m_outputer->OutputLine(text);
+    }
+    TLog::Global().Debug(text);
+}
+
+void TConvertSessionExecutor::SaveRecentCopy() {
+    QString path;
+    try {
+        path = GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("recent.") +
+               m_session->DefaultExt();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            throw TIoError(file.errorString());
+        }
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("Cannot create template session file \"") + path +
+                             QStringLiteral("\": ") + ExceptionMessage(error));
+        return;
+    }
+    try {
+        m_session->SaveModels(path);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            TLog::Global().Debug(QString::fromUtf8(file.readAll()));
+        }
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("Cannot dump session file: ") +
+                             ExceptionMessage(error));
+    }
+}
+
+bool TConvertSessionExecutor::Execute() {
+    if (m_session == nullptr) {
+        throw TSetupError(QStringLiteral("In TConvertSessionExecutor.Execute, no session is set"));
+    }
+    if (m_saveRecentCopy) {
+        SaveRecentCopy();
+    }
+    bool result = false;
+    try {
+        m_itemCount = m_session->ItemCount();
+        m_convertOutputer = dynamic_cast<TConvertOutputer*>(m_outputer);
+        if (m_convertOutputer != nullptr) {
+            m_convertOutputer->Bind(m_converter.Status());
+        }
+        ConvertAll();
+        result = true;
+    } catch (const std::exception& error) {
+        const QString message = ExceptionMessage(error);
+        if (m_outputer != nullptr) {
+            m_outputer->OutputLine(message);
+        }
+        TLog::Global().Error(QStringLiteral("In TConvertSessionExecutor.Execute, ") + message);
+    }
+    TExceptionStat::ReportIfException(QStringLiteral("Convert Has Exception."));
+    return result;
+}
+
+void TConvertSessionExecutor::Stop() {
+    m_stopped = true;
+    m_converter.RequestStop();
+    if (m_outputer != nullptr) {
+        m_outputer->OutputLine(QStringLiteral("Stopped"));
+    }
+}
+
+void TConvertSessionExecutor::ReportFailure(const QString& place, const QString& message) {
+    if (m_outputer != nullptr) {
+        m_outputer->OutputLine(QStringLiteral("Convert Failed"));
+        m_outputer->OutputLine(QStringLiteral("ConvertSessionExecutor.Convert ") + place +
+                               QStringLiteral(" Exception"));
+        m_outputer->OutputLine(message);
+        if (message.trimmed() == QLatin1String("I/O error 32")) {
+            m_outputer->OutputLine(
+                QStringLiteral("Please close data file if it is opened in other application."));
+        }
+    }
+    TLog::Global().Error(QStringLiteral("In ") + place + QStringLiteral(", ") + message);
+}
+
+void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
+    ++attempted;
+    QString name;
+    try {
+        m_session->ConfigOne(index);
+        name = m_session->SourceDescription();
+    } catch (const std::exception& error) {
+        ReportFailure(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) +
+                          QLatin1Char(')'),
+                      ExceptionMessage(error));
+        m_failedItems.append(
+            name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index) : name);
+        return;
+    }
+    const bool converterRan = m_session->NeedConvert();
+    if (converterRan) {
+        try {
+            m_converter.Execute();
+        } catch (const std::exception& error) {
+            const QString message = ExceptionMessage(error);
+            const QString reason = m_converter.Step().isEmpty() ? message : m_converter.Step();
+            TLog::Global().Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
+                                     .arg(reason)
+                                     .arg(m_converter.LoopCount()));
+            ReportFailure(QStringLiteral("GridDataConverter.Execute"), message);
+            m_failedItems.append(name);
+            return;
+        }
+    }
+    try {
+        m_session->AfterConvertOne(index);
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
+                             QString::number(index) + QStringLiteral("): ") +
+                             ExceptionMessage(error));
+    }
+    const TConvertStatus& status = m_converter.Status();
+    m_totalRows += converterRan ? status.Converted : 0;
+    const bool partly = converterRan && (m_converter.IsStopped() || status.Errors > 0);
+    (partly ? m_failedItems : m_succeededItems).append(name);
+}
+
+void TConvertSessionExecutor::ConvertAll() {
+    const QString noun = ItemNoun(m_session->Models().ConvertType().SourceType());
+    m_totalRows = 0;
+    m_failedItems.clear();
+    m_succeededItems.clear();
+    int attempted = 0;
+    Output(QStringLiteral("Start Convert"));
+    {
+        // A stop or a failed last item can leave a many-to-one writer at
+        // work: what it counted must still be committed and its lock freed.
+        const TScopeExit finishWriter([this] {
+            try {
+                m_session->FinishOpenWriter();
+            } catch (const std::exception& error) {
+                ReportFailure(QStringLiteral("ConvertSession.FinishOpenWriter"),
+                              ExceptionMessage(error));
+                m_failedItems.append(m_session->DestItemName());
+            }
+        });
+        m_session->BeginRun();
+        for (int index = 0; index < m_itemCount && !m_stopped; ++index) {
+            ConvertItem(index, attempted);
+        }
+    }
+    m_stopped = false;
+    Output(QStringLiteral("Total Convert Records: ") + QString::number(m_totalRows));
+    Output(QStringLiteral("End Convert"));
+    if (m_itemCount > 1) {
+        const auto failed = static_cast<int>(m_failedItems.size());
+        Output(QStringLiteral("Total ") + QString::number(m_itemCount) + QLatin1Char(' ') + noun);
+        Output(QStringLiteral("Converted ") + QString::number(attempted) + QLatin1Char(' ') + noun);
+        Output(QStringLiteral("Succeeded ") + QString::number(attempted - failed) +
+               QLatin1Char(' ') + noun);
+        Output(QStringLiteral("Failed (partly) ") + QString::number(failed) + QLatin1Char(' ') +
+               noun);
+        if (failed > 0) {
+            Output(QStringLiteral("Failed (partly) ") + noun + QLatin1Char(':'));
+            for (const QString& name : m_failedItems) {
+                Output(name);
+            }
+        }
+    }
+}
+
+} // namespace tarnwick

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/UGridDataConverter.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarnwick {
+
+class TConvertOutputer;
+class TConvertSession;
+class TOutputer;
+
+/// Runs a session on the calling thread and reports through an outputer.
+class TSessionExecutor {
+public:
+    TSessionExecutor() = default;
+    virtual ~TSessionExecutor() = default;
+    TSessionExecutor(const TSessionExecutor&) = delete;
+    TSessionExecutor& operator=(const TSessionExecutor&) = delete;
+
+    /// The session to run (not owned).
+    virtual void SetSession(TConvertSession* session) { m_session = session; }
+    /// True when the run itself completed, whatever its items did.
+    virtual bool Execute() = 0;
+    /// Asks the run to stop at its next check.
+    virtual void Stop() = 0;
+    virtual void ConvertAll() = 0;
+
+    /// The outputer of the run's lines (not owned).
+    void SetOutputer(TOutputer* outputer) { m_outputer = outputer; }
+
+protected:
+    TConvertSession* m_session = nullptr; // not owned
+    TOutputer* m_outputer = nullptr;      // not owned
+};
+
+/// Runs every item of a session in order through one item converter: an
+/// item that fails is reported and the next one still runs; a stop request
+/// ends the current item as "Partly" and starts no other.
+class TConvertSessionExecutor : public TSessionExecutor {
+public:
+    TConvertSessionExecutor();
+
+    void SetSession(TConvertSession* session) override;
+    /// Keeps a copy of the session as "recent." + its extension in the
+    /// program's data folder, runs all items and writes the totals. An error
+    /// outside the items answers false.
+    bool Execute() override;
+    void Stop() override;
+    void ConvertAll() override;
+
+    /// Window runs keep a copy of the session they ran; command-line runs do not.
+    void SetSaveRecentCopy(bool value) { m_saveRecentCopy = value; }
+    TGridDataConverter& Converter() { return m_converter; }
+    int ItemCount() const { return m_itemCount; }
+    /// Rows converted by all items of the last run.
+    int TotalRows() const { return m_totalRows; }
+    /// Names of the items of the last run that failed or ended partly, in order.
+    const QStringList& FailedItems() const { return m_failedItems; }
+    const QStringList& SucceededItems() const { return m_succeededItems; }
+
+private:
+    void SaveRecentCopy();
+    /// A line to the outputer and the same text at Debug.
+    void Output(const QString& text);
+    void ReportFailure(const QString& place, const QString& message);
+    void ConvertItem(int index, int& attempted);
+
+    TGridDataConverter m_converter;
+    TConvertOutputer* m_convertOutputer = nullptr; // not owned
+    int m_itemCount = 0;
+    int m_totalRows = 0;
+    bool m_stopped = false;
+    bool m_saveRecentCopy = false;
+    QStringList m_failedItems;
+    QStringList m_succeededItems;
+};
+
+} // namespace tarnwick

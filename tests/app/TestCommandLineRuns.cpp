@@ -1,0 +1,346 @@
+// The command line as users and schedulers use it: the real program run as a
+// process on the Access edge-case fixture, its SQLite output read back.
+
+#include "db/UDBLogon.h"
+#include "db/UDBLogonOption.h"
+#include "db/UDbClasses.h"
+#include "options/UBatchFileCreator.h"
+#include "tests/app/UProgramRun.h"
+#include "tests/support/UTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::test {
+namespace {
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void WriteText(const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+class CommandLineRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TARNWICK_REQUIRE_FIXTURES();
+        m_source = FixturesDir() + QStringLiteral("/access/edge_V2000.mdb");
+        m_target = Path(QStringLiteral("target.db"));
+        ASSERT_TRUE(
+            SqliteExec(m_target, QStringLiteral("create table Parents (ParentID integer primary "
+                                                "key, Name text);"
+                                                "create table AllNames (ID integer, Name text);")));
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    /// The logon sections of both sides, as a batch file's session holds them.
+    QString LogonSections() const {
+        return QStringLiteral("\n[SourceDB]\nDatabase=") + m_source +
+               QStringLiteral("\n\n[TargetDB]\nDatabase=") + m_target + QStringLiteral("\n");
+    }
+
+    /// A table-to-table session from a source table into Parents; extra
+    /// lines replace nothing, they are appended to the section.
+    QString TableSession(const QString& name, const QString& sourceTable, int loadType,
+                         const QString& extra = {}) {
+        const QString path = Path(name);
+        WriteText(path, QStringLiteral("[Load]\nConvertType=TableToTable\nSourceType=Table\n"
+                                       "DestType=Table\nSourceStoreType=\nColumns=\n"
+                                       "SelectedColumnNames=\nMapColumns=0\nSourceSchema=\n"
+                                       "ShowViews=0\nSourceTable=") +
+                            sourceTable +
+                            QStringLiteral("\nDestSchema=\nDestTable=Parents\nLoadType=") +
+                            QString::number(loadType) +
+                            QStringLiteral("\nUpdateKey=ParentID\nErrorsToAllow=50\n") + extra +
+                            LogonSections());
+        return path;
+    }
+
+    QStringList Parents() const {
+        return SqliteRows(m_target,
+                          QStringLiteral("select ParentID, Name from Parents order by 1"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_source;
+    QString m_target;
+};
+
+const QStringList kAllParents{QStringLiteral("1|parent 1"), QStringLiteral("2|parent 2"),
+                              QStringLiteral("3|parent 3"), QStringLiteral("4|parent 4"),
+                              QStringLiteral("5|parent 5")};
+
+TEST_F(CommandLineRunTest, EachLoadTypeLeavesItsRows) {
+    struct Case {
+        const char* name;
+        int loadType;
+        int runs;
+        QStringList expected;
+    };
+    QStringList doubled;
+    for (const QString& row : kAllParents) {
+        doubled << row << row;
+    }
+    QStringList upserted = kAllParents;
+    upserted.append(QStringLiteral("9|keep"));
+    const Case cases[] = {
+        {"Replace twice", 1, 2, kAllParents},
+        {"Update by key", 2, 1, {QStringLiteral("1|parent 1"), QStringLiteral("9|keep")}},
+        {"Upsert", 3, 1, upserted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("delete from Parents; insert into Parents "
+                                                        "values (1, 'old'), (9, 'keep');")));
+        const QString session =
+            TableSession(QStringLiteral("parents.uld"), QStringLiteral("Parent"), c.loadType);
+        for (int run = 0; run < c.runs; ++run) {
+            const TProgramRun result =
+                RunProgram({QStringLiteral("session=") + session,
+                            QStringLiteral("logfile=") + Path(QStringLiteral("run.log"))});
+            EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        }
+        EXPECT_EQ(Parents(), c.expected) << ReadText(Path(QStringLiteral("run.log"))).toStdString();
+    }
+    // Append needs a table without the key, or the second run's rows are refused.
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("drop table Parents; create table Parents "
+                                                    "(ParentID integer, Name text);")));
+    const QString session = TableSession(QStringLiteral("append.uld"), QStringLiteral("Parent"), 0);
+    RunProgram({QStringLiteral("session=") + session});
+    RunProgram({QStringLiteral("session=") + session});
+    EXPECT_EQ(Parents(), doubled);
+}
+
+TEST_F(CommandLineRunTest, RowSelectionAndSqlFileOutput) {
+    const QString part =
+        TableSession(QStringLiteral("part.uld"), QStringLiteral("Parent"), 1,
+                     QStringLiteral("LoadRowsType=Part\nSkipRows=1\nLoadRows=3\n"));
+    RunProgram({QStringLiteral("session=") + part});
+    EXPECT_EQ(Parents(), (QStringList{QStringLiteral("2|parent 2"), QStringLiteral("3|parent 3"),
+                                      QStringLiteral("4|parent 4")}));
+
+    // Saved as statements: the table is not touched, and the file replays
+    // to the rows a database run gives.
+    const QString sqlFile = Path(QStringLiteral("parents.sql"));
+    const QString toFile = TableSession(QStringLiteral("file.uld"), QStringLiteral("Parent"), 1,
+                                        QStringLiteral("SaveToSql=1\nSaveToSqlFile=") + sqlFile +
+                                            QStringLiteral("\n"));
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("delete from Parents;")));
+    RunProgram({QStringLiteral("session=") + toFile});
+    EXPECT_TRUE(Parents().isEmpty());
+    ASSERT_TRUE(SqliteExec(m_target, ReadText(sqlFile))) << ReadText(sqlFile).toStdString();
+    EXPECT_EQ(Parents(), kAllParents);
+}
+
+TEST_F(CommandLineRunTest, QueryToTable) {
+    const QString path = Path(QStringLiteral("query.ulq"));
+    WriteText(path, QStringLiteral("[Load]\nConvertType=QueryToTable\nSourceType=Query\n"
+                                   "DestType=Table\nSql=select [ParentID], [Name]{<br>}from "
+                                   "[Parent] where [ParentID] > 3;\nDestTable=Parents\n"
+                                   "LoadType=1\n") +
+                        LogonSections());
+    RunProgram({QStringLiteral("session=") + path});
+    EXPECT_EQ(Parents(), (QStringList{QStringLiteral("4|parent 4"), QStringLiteral("5|parent 5")}));
+}
+
+TEST_F(CommandLineRunTest, SimilarTablesIntoOneTableCommitEvenWhenTheLastItemFails) {
+    const auto session = [this](const QString& items) {
+        const QString path = Path(QStringLiteral("names.uls"));
+        WriteText(path, QStringLiteral("[Load]\nConvertType=TableSetToTable\nSourceType=TableSet\n"
+                                       "DestType=Table\nSelectedItems=") +
+                            items +
+                            QStringLiteral("\nDestTable=AllNames\nLoadType=0\nErrorsToAllow=50\n") +
+                            LogonSections());
+        return path;
+    };
+    const QString log = Path(QStringLiteral("names.log"));
+    TProgramRun result =
+        RunProgram({QStringLiteral("session=") + session(QStringLiteral("Parent,AutoNumberGaps")),
+                    QStringLiteral("logfile=") + log, QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(SqliteRows(m_target, QStringLiteral("select count(*) from AllNames")),
+              QStringList{QStringLiteral("11")});
+    EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Failed (partly) 0 tables")));
+
+    // The writer started by the first item still commits when the last item
+    // cannot even be configured.
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("delete from AllNames;")));
+    QFile::remove(log);
+    result = RunProgram(
+        {QStringLiteral("session=") + session(QStringLiteral("Parent,AutoNumberGaps,NoSuchTable")),
+         QStringLiteral("logfile=") + log, QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(SqliteRows(m_target, QStringLiteral("select count(*) from AllNames")),
+              QStringList{QStringLiteral("11")});
+    const QString text = ReadText(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("Failed (partly) tables:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Item on index: 2"))) << text.toStdString();
+}
+
+TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
+    ASSERT_TRUE(SqliteExec(
+        m_target, QStringLiteral("drop table Parents; create table Parents (ParentID "
+                                 "integer primary key, Name text check (ParentID < 4));")));
+    // The check rejects two of the five parents; the item goes on and ends "Partly".
+    const QString session = TableSession(QStringLiteral("limit.uld"), QStringLiteral("Parent"), 1,
+                                         QStringLiteral("ErrorsToAllow=0\n"));
+    const QString log = Path(QStringLiteral("limit.log"));
+    TProgramRun result =
+        RunProgram({QStringLiteral("session=") + session, QStringLiteral("logfile=") + log,
+                    QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(Parents().size(), 3);
+    const QString bad = ReadText(qEnvironmentVariable("XDG_DOCUMENTS_DIR") +
+                                 QStringLiteral("/Tarnwick/parent_bad.csv"));
+    EXPECT_TRUE(bad.contains(QStringLiteral("parent 4"))) << bad.toStdString();
+    EXPECT_TRUE(bad.contains(QStringLiteral("parent 5")));
+}
+
+TEST_F(CommandLineRunTest, WorkspaceRunsEveryExistingSession) {
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("create table Log (Name text);")));
+    const QString first =
+        TableSession(QStringLiteral("first.uld"), QStringLiteral("Parent"), 1,
+                     QStringLiteral("LoadRowsType=Part\nSkipRows=0\nLoadRows=1\n"));
+    const QString third =
+        TableSession(QStringLiteral("third.uld"), QStringLiteral("Parent"), 0,
+                     QStringLiteral("LoadRowsType=Part\nSkipRows=4\nLoadRows=1\n"));
+    const QString missing = Path(QStringLiteral("missing.uld"));
+    const QString workspace = Path(QStringLiteral("work.txt"));
+    WriteText(workspace,
+              first + QLatin1Char('\n') + missing + QLatin1Char('\n') + third + QLatin1Char('\n'));
+    const QString log = Path(QStringLiteral("work.log"));
+    // One logon serves every session of the workspace.
+    const TProgramRun result =
+        RunProgram({QStringLiteral("access_database=") + m_source,
+                    QStringLiteral("sqlite_database=") + m_target,
+                    QStringLiteral("workspace=") + workspace, QStringLiteral("logfile=") + log});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(Parents(), (QStringList{QStringLiteral("1|parent 1"), QStringLiteral("5|parent 5")}));
+    EXPECT_TRUE(ReadText(log).contains(QStringLiteral("session file: ") + missing +
+                                       QStringLiteral(" not exists.")));
+}
+
+TEST_F(CommandLineRunTest, ScriptsRunOnTheirSideAndOnlyWithoutASession) {
+    const QString script = Path(QStringLiteral("marker.sql"));
+    WriteText(script,
+              QStringLiteral("create table Marker (A integer);\ninsert into Marker values (7);\n"));
+    const QString session = TableSession(QStringLiteral("s.uld"), QStringLiteral("Parent"), 1);
+    RunProgram({QStringLiteral("session=") + session, QStringLiteral("dest_sql=") + script});
+    EXPECT_EQ(Parents(), kAllParents);
+    EXPECT_TRUE(SqliteRows(m_target, QStringLiteral("select A from Marker"))
+                    .value(0)
+                    .startsWith(QStringLiteral("error:")));
+
+    const QString log = Path(QStringLiteral("sql.log"));
+    RunProgram({QStringLiteral("access_database=") + m_source,
+                QStringLiteral("sqlite_database=") + m_target, QStringLiteral("dest_sql=") + script,
+                QStringLiteral("logfile=") + log});
+    EXPECT_EQ(SqliteRows(m_target, QStringLiteral("select A from Marker")),
+              QStringList{QStringLiteral("7")});
+    const QString text = ReadText(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("start execute sql.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("end execute sql.")));
+}
+
+TEST_F(CommandLineRunTest, ExitStatusUsageAndLogonFailures) {
+    const QString log = Path(QStringLiteral("exit.log"));
+    const QString missing = Path(QStringLiteral("gone.uld"));
+    // The default stays 0 whatever happened; asked for, the status tells.
+    EXPECT_EQ(RunProgram({QStringLiteral("session=") + missing}).exitCode, 0);
+    EXPECT_EQ(RunProgram({QStringLiteral("session=") + missing, QStringLiteral("exitcode=status"),
+                          QStringLiteral("logfile=") + log})
+                  .exitCode,
+              1);
+    EXPECT_TRUE(ReadText(log).contains(
+        QStringLiteral("Can not logon Source DB, no cmd params, no ini values.")));
+
+    const TProgramRun help = RunProgram({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("session=FILE")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("tables=")));
+}
+
+TEST_F(CommandLineRunTest, TablesRunWithoutASessionAndAgainFromTheSavedOne) {
+    const QString out = Path(QStringLiteral("copy.db"));
+    const QString saved = Path(QStringLiteral("copy.ula"));
+    const QString log = Path(QStringLiteral("copy.log"));
+    TProgramRun result = RunProgram(
+        {QStringLiteral("access_database=") + m_source, QStringLiteral("sqlite_database=") + out,
+         QStringLiteral("tables=Parent,Child,Integers"), QStringLiteral("save_session=") + saved,
+         QStringLiteral("logfile=") + log});
+    ASSERT_EQ(result.exitCode, 0) << ReadText(log).toStdString();
+    const auto counts = [&out] {
+        return SqliteRows(out, QStringLiteral("select (select count(*) from Parent), (select "
+                                              "count(*) from Child), (select count(*) from "
+                                              "Integers)"));
+    };
+    EXPECT_EQ(counts(), QStringList{QStringLiteral("5|13|9")});
+    EXPECT_EQ(SqliteRows(out, QStringLiteral("select ID, Label, L from Integers where ID = 1")),
+              QStringList{QStringLiteral("1|null|<null>")});
+
+    // The saved session carries its logons: it runs on its own and replaces.
+    result = RunProgram({QStringLiteral("session=") + saved, QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(counts(), QStringList{QStringLiteral("5|13|9")});
+
+    // Every table, structure only: the one linked table whose file is
+    // missing fails, and the status says so.
+    const QString empty = Path(QStringLiteral("struct.db"));
+    result =
+        RunProgram({QStringLiteral("access_database=") + m_source,
+                    QStringLiteral("sqlite_database=") + empty, QStringLiteral("tables=*"),
+                    QStringLiteral("load_type=Struct Only"), QStringLiteral("logfile=") + log});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(SqliteRows(empty, QStringLiteral("select count(*) from Parent")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Failed (partly) 1 tables")));
+}
+
+TEST_F(CommandLineRunTest, BatchFileRunsItsSessionAndNothingElse) {
+    RegisterDbClasses();
+    TDBLogon source(QStringLiteral("Access"));
+    TDBLogon target(QStringLiteral("Sqlite"));
+    TNameValueList params;
+    params.Add(QStringLiteral("access_database"), m_source);
+    params.Add(QStringLiteral("sqlite_database"), m_target);
+    source.GetLogonOption().LoadFromParams(params);
+    target.GetLogonOption().LoadFromParams(params);
+
+    // Every character a shell might act on, in the folder and file names.
+    const QString folder = Path(QStringLiteral("$(touch x) `touch y` it's \"q\""));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString session = folder + QStringLiteral("/s $HOME;touch z.uld");
+    WriteText(session, QStringLiteral("[Load]\nConvertType=TableToTable\nSourceType=Table\n"
+                                      "DestType=Table\nSourceTable=Parent\nDestTable=Parents\n"
+                                      "LoadType=1\n"));
+    TLogonBatchOptions batch(&source.GetLogonOption(), &target.GetLogonOption());
+    batch.DeriveNamesFrom(session);
+    batch.SetProgramPath(QStringLiteral(TARNWICK_PROGRAM));
+    ASSERT_TRUE(batch.Validate()) << batch.ErrorMessage().toStdString();
+    batch.Create();
+    EXPECT_EQ(batch.BatchFile(), folder + QStringLiteral("/s $HOME;touch z.sh"));
+
+    QProcess shell;
+    shell.setWorkingDirectory(m_dir.path());
+    shell.start(QStringLiteral("sh"), {batch.BatchFile()});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    EXPECT_EQ(Parents(), kAllParents);
+    EXPECT_TRUE(QFileInfo::exists(batch.LogFile()));
+    for (const char* name : {"x", "y", "z"}) {
+        EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QLatin1String(name)))) << name;
+    }
+}
+
+} // namespace
+} // namespace tarnwick::test
