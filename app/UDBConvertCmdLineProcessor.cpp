@@ -45,6 +45,22 @@ bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
 
+/// An outputer whose lines, in a run without a log file, go to standard
+/// error instead; on a terminal each line first clears the progress line.
+template <typename OutputerT> class TEchoingOutputer : public OutputerT {
+public:
+    using OutputerT::OutputerT;
+
+    void OutputLine(const QString& text) override {
+        OutputerT::OutputLine(text);
+        if (this->LogFile().isEmpty()) {
+            std::fprintf(stderr, "%s%s\n", StderrIsTerminal() ? "\r\x1b[K" : "",
+                         text.toLocal8Bit().constData());
+            std::fflush(stderr);
+        }
+    }
+};
+
 QStringList SectionsOf(const QString& fileName) {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
         return {};
@@ -76,11 +92,8 @@ TCmdLineProcessor::~TCmdLineProcessor() {
     if (m_logger != nullptr && m_fileAppender) {
         m_logger->RemoveAppender(m_fileAppender.get());
     }
-    if (m_stderrAppender) {
-        TLog::Global().RemoveAppender(m_stderrAppender.get());
-        if (m_logger != nullptr) {
-            m_logger->RemoveAppender(m_stderrAppender.get());
-        }
+    if (m_logger != nullptr && m_stderrAppender) {
+        m_logger->RemoveAppender(m_stderrAppender.get());
     }
 }
 
@@ -124,11 +137,11 @@ bool TCmdLineProcessor::Init() {
     m_logger = &TLog::GetLogger(QStringLiteral("cmdline"));
     m_logger->AddAppender(m_fileAppender.get());
     if (m_logFile.isEmpty()) {
-        // Without a log file a run would be silent: its Info lines go to the terminal.
+        // Without a log file a run would be silent: its own Info lines go to
+        // standard error (the modules' lines on the global logger do not).
         m_stderrAppender = std::make_unique<TStderrLogAppender>();
         m_stderrAppender->SetInfoThreshold();
         m_logger->AddAppender(m_stderrAppender.get());
-        TLog::Global().AddAppender(m_stderrAppender.get());
     }
     return true;
 }
@@ -169,9 +182,9 @@ int TCmdLineProcessor::ExitCode() const {
 TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile) {
     std::unique_ptr<TLogConvertOutputer> outputer;
     if (StderrIsTerminal()) {
-        outputer = std::make_unique<TConsoleConvertOutputer>(stderr);
+        outputer = std::make_unique<TEchoingOutputer<TConsoleConvertOutputer>>(stderr);
     } else {
-        outputer = std::make_unique<TLogConvertOutputer>();
+        outputer = std::make_unique<TEchoingOutputer<TLogConvertOutputer>>();
     }
     outputer->SetLogFile(logFile);
     auto executor = std::make_unique<TConvertSessionExecutor>();
