@@ -270,6 +270,7 @@ void TUniQuery::SetSQL(const QString& sql) {
     UnPrepare();
     m_sql = sql;
     m_params.Rebuild(ParamNamesOf(sql));
+    m_markerParamsFound = false;
 }
 
 void TUniQuery::Prepare() {
@@ -447,18 +448,32 @@ void TUniQuery::EnsureStatement() {
     TStatementPtr statement = PrepareStatement(m_sqliteText);
     session.CheckPrepared(statement.get(), text);
     m_statement = std::move(statement);
+    m_markerParamsFound = false;
 }
 
 void TUniQuery::BindParams(sqlite3_stmt* statement) const {
     sqlite3_clear_bindings(statement);
     const int count = sqlite3_bind_parameter_count(statement);
-    for (int index = 1; index <= count; ++index) {
-        const char* marker = sqlite3_bind_parameter_name(statement, index);
-        if (marker == nullptr) {
-            continue;
+    const bool own = statement == m_statement.get();
+    if (own && !m_markerParamsFound) {
+        m_markerParams.assign(static_cast<size_t>(count) + 1, nullptr);
+        for (int index = 1; index <= count; ++index) {
+            const char* marker = sqlite3_bind_parameter_name(statement, index);
+            if (marker != nullptr) {
+                m_markerParams[static_cast<size_t>(index)] =
+                    m_params.FindParam(QString::fromUtf8(marker + 1));
+            }
         }
-        const QString name = QString::fromUtf8(marker + 1);
-        if (const TUniParam* param = m_params.FindParam(name)) {
+        m_markerParamsFound = true;
+    }
+    for (int index = 1; index <= count; ++index) {
+        const TUniParam* param = nullptr;
+        if (own) {
+            param = m_markerParams[static_cast<size_t>(index)];
+        } else if (const char* marker = sqlite3_bind_parameter_name(statement, index)) {
+            param = m_params.FindParam(QString::fromUtf8(marker + 1));
+        }
+        if (param != nullptr) {
             BindParam(statement, index, *param);
         }
     }

@@ -168,6 +168,10 @@ private:
     bool m_autoPrepare = false;
     bool m_prepared = false;
     TStatementPtr m_statement;
+    // The parameter of each marker of m_statement, found once per statement:
+    // a statement run for every row must not look its names up every time.
+    mutable std::vector<const TUniParam*> m_markerParams;
+    mutable bool m_markerParamsFound = false;
     qint64 m_rowsAffected = 0;
     qint64 m_recordCount = -1;
 };

@@ -9,8 +9,6 @@
 #include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
 
-#include <QLocale>
-
 namespace tarnwick {
 
 namespace {
@@ -226,14 +224,14 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             return;
         }
         bool ok = false;
-        const double number = QLocale::c().toDouble(text, &ok);
+        const double number = text.toDouble(&ok);
         param.SetValue(ok ? number != 0 : IsTrueWord(text));
         return;
     }
     case TBindClass::Float: {
         const QString number = value.typed ? value.text : NumberText(column, value.text);
         bool ok = false;
-        const double real = QLocale::c().toDouble(number, &ok);
+        const double real = number.toDouble(&ok); // always the C locale
         if (!ok) {
             throw TError(QLatin1Char('\'') + value.text +
                          QStringLiteral("' is not a valid floating point value"));

@@ -61,7 +61,15 @@ double PeakMegabytes() {
 struct TLoopRun {
     int rows = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
 };
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 TLoopRun RunRowLoop(const QString& file, const QString& table, const QString& destFile) {
     TUniConnection source;
@@ -90,6 +98,7 @@ TLoopRun RunRowLoop(const QString& file, const QString& table, const QString& de
 
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = CpuSeconds();
     TUniDBReader reader;
     reader.SetConnection(&source);
     reader.SetTableName(table);
@@ -103,6 +112,7 @@ TLoopRun RunRowLoop(const QString& file, const QString& table, const QString& de
     converter.Execute();
     TLoopRun run;
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = CpuSeconds() - cpuStart;
     run.rows = converter.Status().Converted;
     if (converter.Status().Errors > 0) {
         throw TError(QStringLiteral("%1 rows were rejected: %2")
@@ -236,8 +246,10 @@ int main(int argc, char** argv) {
         QTemporaryDir work;
         const QString destFile = work.filePath(QStringLiteral("loop.db"));
         const TLoopRun loop = RunRowLoop(file, table, destFile);
-        std::printf("row loop    %8d rows in %7.3f s  %10.0f rows/s  peak memory %.0f MB\n",
-                    loop.rows, loop.seconds, loop.rows / loop.seconds, PeakMegabytes());
+        std::printf("row loop    %8d rows in %7.3f s (%.3f s CPU)  %10.0f rows/s  peak memory "
+                    "%.0f MB\n",
+                    loop.rows, loop.seconds, loop.cpuSeconds, loop.rows / loop.seconds,
+                    PeakMegabytes());
         const double pipeline =
             RunPipeline(file, table, work.filePath(QStringLiteral("pipeline.db")));
         if (pipeline < 0) {
