@@ -310,7 +310,10 @@ QDateTime TDateFormatParser::ParseDateTime(const QString& value, const QString& 
     const TDateParts& parts = *read.parts;
     int year = 1900;
     if (parts.year.IsSet()) {
-        year = ToInt(parts.View(parts.year)) + (parts.yearIsTwoDigits ? 2000 : 0);
+        year = ToInt(parts.View(parts.year));
+        if (parts.yearIsTwoDigits) {
+            year += TwoDigitYearCentury(year);
+        }
     }
     int month = 1;
     if (read.monthNumber > 0) {

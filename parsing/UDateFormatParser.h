@@ -17,6 +17,11 @@
 
 namespace tarnwick {
 
+/// The century of a two-digit year: 00-29 are 2000-2029, 30-99 are 1930-1999.
+inline int TwoDigitYearCentury(int twoDigitYear) {
+    return twoDigitYear < 30 ? 2000 : 1900;
+}
+
 /// Dates and times given as text, read by a format of the date format table
 /// ("dd/mm/yyyy hh24:mi:ss", "mon dd, yyyy", ...) and rewritten in a form
 /// the destination database accepts, or turned into a date-time value. The

@@ -8,6 +8,22 @@ void Append(QString& out, std::string_view digits) {
     out.append(QLatin1StringView(digits.data(), static_cast<qsizetype>(digits.size())));
 }
 
+/// Two digits at least: SQLite's date functions and the text order of dates
+/// only work on zero-padded parts.
+void AppendPadded(QString& out, std::string_view digits) {
+    if (digits.size() < 2) {
+        out += QLatin1Char('0');
+    }
+    Append(out, digits);
+}
+
+void AppendPadded(QString& out, int number) {
+    if (number < 10) {
+        out += QLatin1Char('0');
+    }
+    out += QString::number(number);
+}
+
 } // namespace
 
 TSqliteDateFormatParser::TSqliteDateFormatParser() : TDateFormatParser(TKindConstruction{}) {
@@ -56,37 +72,39 @@ void TSqliteDateFormatParser::ConvertKnown() {
     QString out;
     out.reserve(32);
     if (parts.year.IsSet()) {
+        const std::string_view year = parts.View(parts.year);
         if (parts.yearIsTwoDigits) {
-            out += QLatin1StringView("20");
+            const int twoDigits = (year[0] - '0') * 10 + (year[1] - '0');
+            out += QString::number(TwoDigitYearCentury(twoDigits) / 100);
         }
-        Append(out, parts.View(parts.year));
+        Append(out, year);
         if (read.monthNumber > 0 || parts.month.IsSet()) {
             out += QLatin1Char('-');
             if (read.monthNumber > 0) {
-                out += QString::number(read.monthNumber);
+                AppendPadded(out, read.monthNumber);
             } else {
-                Append(out, parts.View(parts.month));
+                AppendPadded(out, parts.View(parts.month));
             }
         }
         if (parts.day.IsSet()) {
             out += QLatin1Char('-');
-            Append(out, parts.View(parts.day));
+            AppendPadded(out, parts.View(parts.day));
         }
     }
     if (parts.hour.IsSet()) {
         out += QLatin1Char(' ');
         if (read.adjustedHour >= 0) {
-            out += QString::number(read.adjustedHour);
+            AppendPadded(out, read.adjustedHour);
         } else {
-            Append(out, parts.View(parts.hour));
+            AppendPadded(out, parts.View(parts.hour));
         }
         if (parts.minute.IsSet()) {
             out += QLatin1Char(':');
-            Append(out, parts.View(parts.minute));
+            AppendPadded(out, parts.View(parts.minute));
         }
         if (parts.second.IsSet()) {
             out += QLatin1Char(':');
-            Append(out, parts.View(parts.second));
+            AppendPadded(out, parts.View(parts.second));
             if (parts.fraction.IsSet()) {
                 out += QLatin1Char('.');
                 Append(out, parts.View(parts.fraction));

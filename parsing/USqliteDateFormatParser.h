@@ -8,7 +8,8 @@ namespace tarnwick {
 
 /// Dates for SQLite: every table format except the Excel ones and "yyyymm"
 /// is rewritten as year-month-day, then hour:minute:second.fraction, each
-/// part as written ("1/5/2020" as "mm/dd/yyyy" becomes "2020-1-5").
+/// part zero-padded to two digits ("1/5/2020" as "mm/dd/yyyy" becomes
+/// "2020-01-05"); two-digit years 00-29 are 20xx, 30-99 19xx.
 class TSqliteDateFormatParser : public TDateFormatParser {
 public:
     TSqliteDateFormatParser();

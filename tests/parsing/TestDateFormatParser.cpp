@@ -44,7 +44,9 @@ QString ErrorOf(const std::function<void()>& action) {
 
 TEST(DateFormatParser, DayMonthYearWithMinutesReadsDayFirst) {
     ExpectSqlite({{"05-01-20 10:00", "dd-mm-yy hh24:mi", "2020-01-05 10:00"},
-                  {"31-12-99 23:59", "dd-mm-yy hh24:mi", "2099-12-31 23:59"}});
+                  {"31-12-99 23:59", "dd-mm-yy hh24:mi", "1999-12-31 23:59"},
+                  {"31-12-29 23:59", "dd-mm-yy hh24:mi", "2029-12-31 23:59"},
+                  {"01-01-30 00:00", "dd-mm-yy hh24:mi", "1930-01-01 00:00"}});
     TSqliteDateFormatParser parser;
     EXPECT_EQ(Stamp(parser.ParseDateTime("05-01-20 10:00", "dd-mm-yy hh24:mi")),
               "2020-01-05 10:00:00.000");
@@ -53,11 +55,11 @@ TEST(DateFormatParser, DayMonthYearWithMinutesReadsDayFirst) {
 
 TEST(DateFormatParser, TwelveHourClockFollowsTheUsualConvention) {
     ExpectSqlite({{"12:30:00 PM", "hh24:mi:ss AM", "12:30:00"},
-                  {"12:30:00 AM", "hh24:mi:ss AM", "0:30:00"},
-                  {"1:05:00 AM", "hh24:mi:ss AM", "1:05:00"},
+                  {"12:30:00 AM", "hh24:mi:ss AM", "00:30:00"},
+                  {"1:05:00 AM", "hh24:mi:ss AM", "01:05:00"},
                   {"11:59:59 PM", "hh24:mi:ss AM", "23:59:59"},
-                  {"12/31/2020 12:00:00 AM", "mm/dd/yyyy hh:mi:ss AM", "2020-12-31 0:00:00"},
-                  {"Dec 5 2020 12:04PM", "mon dd yyyy hh:miAM", "2020-12-5 12:04"}});
+                  {"12/31/2020 12:00:00 AM", "mm/dd/yyyy hh:mi:ss AM", "2020-12-31 00:00:00"},
+                  {"Dec 5 2020 12:04PM", "mon dd yyyy hh:miAM", "2020-12-05 12:04"}});
     TSqliteDateFormatParser parser;
     EXPECT_EQ(Stamp(parser.ParseDateTime("12:30:00 PM", "hh24:mi:ss AM")),
               "1900-01-01 12:30:00.000");
@@ -70,10 +72,10 @@ TEST(DateFormatParser, TwelveHourClockFollowsTheUsualConvention) {
 }
 
 TEST(DateFormatParser, MonthNamesAreReadByTheirFirstThreeLetters) {
-    ExpectSqlite({{"December 5, 2020", "mon dd, yyyy", "2020-12-5"},
-                  {"Sept 5, 2020", "mon dd, yyyy", "2020-9-5"},
-                  {"DEC 5, 2020", "mon dd, yyyy", "2020-12-5"},
-                  {"5 march 2020", "dd mon yyyy", "2020-3-5"},
+    ExpectSqlite({{"December 5, 2020", "mon dd, yyyy", "2020-12-05"},
+                  {"Sept 5, 2020", "mon dd, yyyy", "2020-09-05"},
+                  {"DEC 5, 2020", "mon dd, yyyy", "2020-12-05"},
+                  {"5 march 2020", "dd mon yyyy", "2020-03-05"},
                   // No month: the value passes as given.
                   {"Foo 5, 2020", "mon dd, yyyy", "Foo 5, 2020"}});
     TSqliteDateFormatParser parser;
@@ -123,12 +125,12 @@ TEST(DateFormatParser, ValuesThatFitNoFormatFailInsteadOfBecoming1900) {
 
 TEST(DateFormatParser, ConversionKeepsWhatItCannotRead) {
     ExpectSqlite({{"2020-12-31 23:59:59", "yyyy-mm-dd hh24:mi:ss", "2020-12-31 23:59:59"},
-                  {"12/31/99", "mm/dd/yy", "2099-12-31"},
-                  {"1/5/2020", "mm/dd/yyyy", "2020-1-5"},
+                  {"12/31/99", "mm/dd/yy", "1999-12-31"},
+                  {"1/5/2020", "mm/dd/yyyy", "2020-01-05"},
                   {"2020/12/31", "yyyy-mm-dd", "2020/12/31"},
                   {"  2020-12-31  ", "some unknown format", "2020-12-31"},
-                  {"2020-1-5T10:00:00Z", "detect per record", "2020-1-5 10:00:00"},
-                  {"2020-1-5T10:00:00Z", "Detect Per Record", "2020-1-5 10:00:00"},
+                  {"2020-01-5T10:00:00Z", "detect per record", "2020-01-05 10:00:00"},
+                  {"2020-01-5T10:00:00Z", "Detect Per Record", "2020-01-05 10:00:00"},
                   {"31.12.2020", "DD.MM.YYYY", "2020-12-31"},
                   {"", "yyyy-mm-dd", ""}});
     TAccessDateFormatParser access;

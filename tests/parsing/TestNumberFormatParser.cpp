@@ -191,11 +191,11 @@ TEST_F(GermanLocale, NumbersAndDatesReadTheSameWithADecimalComma) {
 TEST_F(GermanLocale, LocalMonthNamesAreUnderstoodBesideEnglishOnes) {
     TSqliteDateFormatParser sqlite;
     TAccessDateFormatParser access;
-    EXPECT_EQ(sqlite.ConvertDate("Dez 5, 2020", "mon dd, yyyy"), "2020-12-5");
-    EXPECT_EQ(sqlite.ConvertDate("Dez. 5, 2020", "mon dd, yyyy"), "2020-12-5");
-    EXPECT_EQ(sqlite.ConvertDate("Dec 5, 2020", "mon dd, yyyy"), "2020-12-5");
+    EXPECT_EQ(sqlite.ConvertDate("Dez 5, 2020", "mon dd, yyyy"), "2020-12-05");
+    EXPECT_EQ(sqlite.ConvertDate("Dez. 5, 2020", "mon dd, yyyy"), "2020-12-05");
+    EXPECT_EQ(sqlite.ConvertDate("Dec 5, 2020", "mon dd, yyyy"), "2020-12-05");
     EXPECT_EQ(sqlite.ConvertDate(QString::fromUtf8("05 M\u00e4rz 2020"), "dd mon yyyy"),
-              "2020-3-05");
+              "2020-03-05");
     EXPECT_EQ(sqlite.ParseDateTime("Dezember 5, 2020", "mon dd, yyyy").date(), QDate(2020, 12, 5));
     EXPECT_EQ(access.ConvertDate("Dez 5, 2020", "mon dd, yyyy"), "dec 5, 2020");
     EXPECT_EQ(sqlite.DetectFormat("Dez 5, 2020"), "mon dd, yyyy");

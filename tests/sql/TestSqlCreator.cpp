@@ -227,7 +227,7 @@ TEST_F(SqlCreatorTest, LiteralsOfEveryTypeAndNullRule) {
         {"date NULL", 2, QStringLiteral(" NULL "), QStringLiteral("null")},
         {"date n/a", 2, QStringLiteral("n/a"), QStringLiteral("null")},
         {"date empty", 2, QString(), QStringLiteral("null")},
-        {"date by format", 2, QStringLiteral("1/5/2020"), QStringLiteral("'2020-1-5'")},
+        {"date by format", 2, QStringLiteral("1/5/2020"), QStringLiteral("'2020-01-05'")},
         {"boolean empty", 3, QString(), QStringLiteral("null")},
         {"boolean one", 3, QStringLiteral("1"), QStringLiteral("1")},
         {"boolean word", 3, QStringLiteral("Yes"), QStringLiteral("1")},
