@@ -406,14 +406,21 @@ void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
     }
     const QString saveAs = Param(QStringLiteral("save_session"));
     if (!saveAs.isEmpty()) {
-        session->SaveToFile(saveAs);
-        // The saved session runs later on its own: it keeps both logons,
-        // passwords enciphered, as the batch files' sessions do.
-        m_sourceDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
-                                                                 QStringLiteral("SourceDB"));
-        m_targetDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
-                                                                 QStringLiteral("TargetDB"));
-        Logger().Info(QStringLiteral("session saved: ") + saveAs);
+        // A session file cannot hold every table name; the copy itself still
+        // runs, and the run's status tells that not all went well.
+        try {
+            session->SaveToFile(saveAs);
+            // The saved session runs later on its own: it keeps both logons,
+            // passwords enciphered, as the batch files' sessions do.
+            m_sourceDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
+                                                                     QStringLiteral("SourceDB"));
+            m_targetDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
+                                                                     QStringLiteral("TargetDB"));
+            Logger().Info(QStringLiteral("session saved: ") + saveAs);
+        } catch (const std::exception& error) {
+            Logger().Error(QStringLiteral("session not saved: ") + ExceptionMessage(error));
+            NoteOutcome(TRunOutcome::ItemFailed);
+        }
     }
     NoteOutcome(TConvertSessionCmdHandler::RunLoaded(*session, LogFile()));
 }

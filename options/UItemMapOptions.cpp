@@ -101,7 +101,9 @@ void TNToNItemMapOptions::SelectItem(int index) {
     QString destName = m_destColumnOptions->GetDestName(origin);
     SourceSet().SelectItemNamed(sourceName);
     if (destName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
-        destName = SourceSet().DefaultDestName(sourceName);
+        // The destination set names its table by the same rule ("/" and "\"
+        // made "_"), so the table is created under the name it will look for.
+        destName = TDestSetContainOptions::DestNameFor(SourceSet().DefaultDestName(sourceName));
     }
     // A table that cannot be made is reported and the item goes on with the
     // name it had: its write then fails and is reported as the item's error.

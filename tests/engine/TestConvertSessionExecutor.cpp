@@ -40,16 +40,6 @@ protected:
               QStringLiteral("create table Child (ChildID integer, ParentID integer, Name text)"),
               QStringLiteral("create table Integers (ID integer, Label text, B integer, I "
                              "integer, L integer)")});
-        m_sourceConvert.SetConnection(&m_source->Connection());
-        m_targetConvert.SetConnection(&m_target->Connection());
-        TGlobalStore::SetSourceConvertFactory(&m_sourceConvert);
-        TGlobalStore::SetTargetConvertFactory(&m_targetConvert);
-    }
-
-    void TearDown() override {
-        TGlobalStore::SetSourceConvertFactory(nullptr);
-        TGlobalStore::SetTargetConvertFactory(nullptr);
-        SidesTest::TearDown();
     }
 
     /// A tables-to-tables session of the three tables with the load type.
@@ -73,9 +63,6 @@ protected:
         query.Open();
         return query.Field(0).AsString().toInt();
     }
-
-    TDBConvertObjectFactory m_sourceConvert;
-    TDBConvertObjectFactory m_targetConvert;
 };
 
 TEST_F(ConvertSessionExecutorTest, AStopEndsTheCurrentItemPartlyAndStartsNoOther) {

@@ -36,6 +36,8 @@ protected:
     void TearDown() override {
         TGlobalStore::SetSourceDBFactory(nullptr);
         TGlobalStore::SetTargetDBFactory(nullptr);
+        TGlobalStore::SetSourceConvertFactory(nullptr);
+        TGlobalStore::SetTargetConvertFactory(nullptr);
     }
 
     /// Logs on to the source fixture and to a new target file holding the
@@ -56,6 +58,10 @@ protected:
         }
         TGlobalStore::SetSourceDBFactory(m_source.get());
         TGlobalStore::SetTargetDBFactory(m_target.get());
+        m_sourceConvert.SetConnection(&m_source->Connection());
+        m_targetConvert.SetConnection(&m_target->Connection());
+        TGlobalStore::SetSourceConvertFactory(&m_sourceConvert);
+        TGlobalStore::SetTargetConvertFactory(&m_targetConvert);
     }
 
     /// A copy of a session file of tests/options/sessions in the temporary folder.
@@ -80,6 +86,8 @@ protected:
     TDBToDBSessionObjectFactory m_factory;
     std::unique_ptr<TDBObjectFactory> m_source;
     std::unique_ptr<TDBObjectFactory> m_target;
+    TDBConvertObjectFactory m_sourceConvert;
+    TDBConvertObjectFactory m_targetConvert;
 };
 
 } // namespace tarnwick::test
