@@ -68,6 +68,10 @@ void TDBDictionary::GetIndexes(const QString& schema, const QString& table, TTab
 void TDBDictionary::GetConstraints(const QString& /*schema*/, const QString& /*table*/,
                                    TTableInfo& /*info*/) {}
 
+std::vector<TRelationship> TDBDictionary::GetRelationships() {
+    return {};
+}
+
 QString TDBDictionary::NormalizeName(const QString& name) const {
     return name;
 }

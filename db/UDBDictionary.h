@@ -27,6 +27,8 @@ public:
     virtual void GetIndexes(const QString& schema, const QString& table, TTableInfo& info);
     /// Fills PrimaryKeys (and what else the kind knows). Base: nothing.
     virtual void GetConstraints(const QString& schema, const QString& table, TTableInfo& info);
+    /// The relationships between the database's tables. Base: none.
+    virtual std::vector<TRelationship> GetRelationships();
     /// Applied to schema and table before they go into catalog restrictions. Base: unchanged.
     virtual QString NormalizeName(const QString& name) const;
     /// The name the main window shows for the database.

@@ -5,7 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace tarnwick {
+
+/// A relationship between two tables as the source database keeps it: the
+/// columns of the referring table, the table and columns they refer to, and
+/// whether the database enforces it (with its cascades).
+struct TRelationship {
+    QString name;
+    QString table;
+    QStringList columns;
+    QString referencedTable;
+    QStringList referencedColumns;
+    bool enforced = false;
+    bool cascadeUpdates = false;
+    bool cascadeDeletes = false;
+};
 
 /// A table as the catalog describes it.
 ///   FieldDBTypes   column -> declared type with size ("varchar(50)", "numeric(18,2)")
@@ -38,6 +54,11 @@ public:
     const TNameValueList& IndexFields() const { return m_indexFields; }
     TNameValueList& IndexKinds() { return m_indexKinds; }
     const TNameValueList& IndexKinds() const { return m_indexKinds; }
+    /// Relationships written as FOREIGN KEY clauses of the created table:
+    /// columns by their source names, the referenced table and columns by
+    /// the names they have in the destination.
+    std::vector<TRelationship>& ForeignKeys() { return m_foreignKeys; }
+    const std::vector<TRelationship>& ForeignKeys() const { return m_foreignKeys; }
 
 private:
     QString m_schema;
@@ -50,6 +71,7 @@ private:
     TNameValueList m_defaultValues;
     TNameValueList m_indexFields;
     TNameValueList m_indexKinds;
+    std::vector<TRelationship> m_foreignKeys;
 };
 
 /// One column of a table being designed or created.

@@ -1,7 +1,10 @@
 #include "options/UItemMapColumnOptions.h"
 
+#include "sql/UDBImportSettings.h"
+
 #include "app/factory/UDBObjectFactory.h"
 #include "app/log/ULog.h"
+#include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "options/UDestSetOptions.h"
@@ -84,6 +87,8 @@ bool TItemMapSourceColumnOptions::Equals(const TDataConvertModel& other) const {
     return m_includeAllSourceItems ==
            SameClass<TItemMapSourceColumnOptions>(*this, other).m_includeAllSourceItems;
 }
+
+void TItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& /*sourceToDest*/) {}
 
 void TItemMapDestColumnOptions::ApplyFieldsMap(const QString& /*sourceName*/) {}
 
@@ -181,6 +186,56 @@ TCreateDestTableCommand& TTableItemMapDestColumnOptions::CreateCommand() {
     return *m_createCommand;
 }
 
+void TTableItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
+    m_createdByRun.clear();
+    m_relationships.clear();
+    if (!TDBImportSettings::ForeignKeys()) {
+        return;
+    }
+    auto& container = As<TSchemaContainOptions>(
+        As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
+        "TSchemaContainOptions");
+    container.RefreshExistingTables();
+    for (const auto& [source, dest] : sourceToDest) {
+        if (container.IsNewTable(dest)) {
+            m_createdByRun.insert(source.toLower(), dest);
+        }
+    }
+    if (m_createdByRun.size() < 2) {
+        return;
+    }
+    // Without the relationships the tables are still made, only without
+    // their foreign keys: the failure is logged, the run goes on.
+    try {
+        m_relationships = SourceDBFactory().GetDictionary().GetRelationships();
+    } catch (const std::exception& error) {
+        TLog::Global().Error(QStringLiteral("TTableItemMapDestColumnOptions.BeforeRun, "
+                                            "relationships not read: ") +
+                             ExceptionMessage(error));
+    }
+}
+
+std::vector<TRelationship>
+TTableItemMapDestColumnOptions::ForeignKeysOf(const QString& sourceTable) const {
+    std::vector<TRelationship> keys;
+    if (!m_createdByRun.contains(sourceTable.toLower())) {
+        return keys;
+    }
+    // Only what Access enforces: a relationship it merely draws may hold
+    // rows that a foreign key would refuse once a user turns checking on.
+    for (const TRelationship& relationship : m_relationships) {
+        const auto referenced = m_createdByRun.constFind(relationship.referencedTable.toLower());
+        if (relationship.enforced &&
+            relationship.table.compare(sourceTable, Qt::CaseInsensitive) == 0 &&
+            referenced != m_createdByRun.constEnd()) {
+            TRelationship key = relationship;
+            key.referencedTable = *referenced;
+            keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
+
 QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName) {
     m_tableCreated = false;
     auto& container = As<TSchemaContainOptions>(
@@ -194,6 +249,7 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName
     // from a source table.
     auto& source = As<TTableSourceOptions>(SourceSet().SourceOptions(), "TTableSourceOptions");
     m_tableCreated = true;
+    CreateCommand().SetForeignKeys(ForeignKeysOf(source.GetTableName()));
     return CreateCommand().CreateFromSource(SourceDBFactory().GetKindName(), source.GetSchema(),
                                             source.GetTableName(), TargetDBFactory().GetKindName(),
                                             container.SchemaOptions().Schema(), destName);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "db/UTableInfo.h"
 #include "options/UDataConvertModel.h"
 #include "util/UNameValueList.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
 
 #include <memory>
 #include <vector>
@@ -75,6 +80,9 @@ public:
 /// it stores nothing and leaves destination names as they are.
 class TItemMapDestColumnOptions : public TItemMapColumnOptions {
 public:
+    /// Before the first item of a run, with the source and destination name
+    /// of every item. Base: nothing.
+    virtual void BeforeRun(const QList<QPair<QString, QString>>& sourceToDest);
     /// Puts the field map of the source item into the current options.
     virtual void ApplyFieldsMap(const QString& sourceName);
     /// Makes sure the destination exists; the name to use.
@@ -121,7 +129,12 @@ public:
     /// A table just created from the source gets every source column, and its
     /// map is stored; otherwise the stored map is applied.
     void ApplyFieldsMap(const QString& sourceName) override;
-    /// An existing table is kept; a missing one is created from the source table.
+    /// Notes which destinations the run will create and, when the settings
+    /// allow and it creates several, the source's enforced relationships.
+    void BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) override;
+    /// An existing table is kept; a missing one is created from the source
+    /// table, with a FOREIGN KEY clause for each enforced relationship to
+    /// another table the run creates.
     QString PrepareDestTable(const QString& destName) override;
     /// Builds the indexes of a table created for this item.
     void AfterItemWritten() override;
@@ -142,8 +155,12 @@ public:
 private:
     void CheckCanSave() const;
     TCreateDestTableCommand& CreateCommand();
+    /// The relationships of a source table that become its foreign keys.
+    std::vector<TRelationship> ForeignKeysOf(const QString& sourceTable) const;
 
     TNameValueList m_fieldsMaps;
+    QHash<QString, QString> m_createdByRun; // lower-case source table -> destination table
+    std::vector<TRelationship> m_relationships;
     std::unique_ptr<TCreateDestTableCommand> m_createCommand;
     TFieldsMapStringTranslator m_translator;
     bool m_tableCreated = false;

@@ -95,16 +95,31 @@ int TNToNItemMapOptions::GetOriginIndex(int n) const {
                  QLatin1Char(')'));
 }
 
+QString TNToNItemMapOptions::DestNameOf(int origin) const {
+    const QString sourceName = m_items[static_cast<size_t>(origin)].sourceName;
+    const QString destName = m_destColumnOptions->GetDestName(origin);
+    if (destName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) != 0) {
+        return destName;
+    }
+    // The destination set names its table by the same rule ("/" and "\"
+    // made "_"), so the table is created under the name it will look for.
+    return TDestSetContainOptions::DestNameFor(SourceSet().DefaultDestName(sourceName));
+}
+
 void TNToNItemMapOptions::SelectItem(int index) {
+    if (index == 0) {
+        QList<QPair<QString, QString>> sourceToDest;
+        for (int n = 0; n < ItemCount(); ++n) {
+            const int origin = GetOriginIndex(n);
+            sourceToDest.append(
+                {m_items[static_cast<size_t>(origin)].sourceName, DestNameOf(origin)});
+        }
+        m_destColumnOptions->BeforeRun(sourceToDest);
+    }
     const int origin = GetOriginIndex(index);
     const QString sourceName = m_items[static_cast<size_t>(origin)].sourceName;
-    QString destName = m_destColumnOptions->GetDestName(origin);
+    QString destName = DestNameOf(origin);
     SourceSet().SelectItemNamed(sourceName);
-    if (destName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) == 0) {
-        // The destination set names its table by the same rule ("/" and "\"
-        // made "_"), so the table is created under the name it will look for.
-        destName = TDestSetContainOptions::DestNameFor(SourceSet().DefaultDestName(sourceName));
-    }
     // A table that cannot be made is reported and the item goes on with the
     // name it had: its write then fails and is reported as the item's error.
     try {

@@ -74,12 +74,16 @@ public:
     /// The number of selected items.
     int ItemCount() const override;
     /// Points both sides at the n-th selected item, creating its destination
-    /// table when it does not exist.
+    /// table when it does not exist; the first item also tells the
+    /// destination half every item of the run.
     void SelectItem(int index) override;
     /// Builds the indexes of a table created for the item.
     void ItemConverted(int index) override;
     /// The position in Items of the n-th selected item.
     int GetOriginIndex(int n) const;
+    /// The destination of the item at a position of Items: its name, or for
+    /// "To Be Created" the name the source item's table gets.
+    QString DestNameOf(int origin) const;
 
     /// The source half, then the destination half.
     void SaveToFile(const QString& fileName, const QString& section) override;

@@ -3,6 +3,8 @@
 #include "app/log/ULog.h"
 #include "app/registry/UKindName.h"
 
+#include <utility>
+
 namespace tarnwick {
 
 TCreateDestTableCommand::TCreateDestTableCommand(TDBDictionary* sourceCatalog,
@@ -22,6 +24,7 @@ TCreateDestTableCommand::CreateFromSource(const QString& sourceKind, const QStri
                                           const QString& sourceTable, const QString& destKind,
                                           const QString& destSchema, const QString& destTable) {
     m_info = m_mapper.Map(sourceKind, sourceSchema, destTable, destSchema, destKind, sourceTable);
+    m_info->ForeignKeys() = std::exchange(m_foreignKeys, {});
     m_creator->SetTableInfo(m_info.get());
     return m_creator->CreateTableOnly() ? m_info->TableName() : QString();
 }

@@ -33,6 +33,9 @@ public:
     QString CreateFromSource(const QString& sourceKind, const QString& sourceSchema,
                              const QString& sourceTable, const QString& destKind,
                              const QString& destSchema, const QString& destTable);
+    /// The FOREIGN KEY clauses the next CreateFromSource writes (referenced
+    /// tables and columns named as in the destination).
+    void SetForeignKeys(std::vector<TRelationship> keys) { m_foreignKeys = std::move(keys); }
     /// The index statements of the last CreateFromSource.
     void CreateIndexes();
     /// A table of cleaned names from "name=type" entries (a bare entry is a
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<TTableCreator> m_creator;
     TTableInfoMapper m_mapper;
     std::unique_ptr<TTableInfo> m_info;
+    std::vector<TRelationship> m_foreignKeys;
 };
 
 } // namespace tarnwick

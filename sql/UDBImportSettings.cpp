@@ -13,6 +13,11 @@ QString& StoredDefaultFieldType() {
     return type;
 }
 
+bool& StoredForeignKeys() {
+    static bool value = true;
+    return value;
+}
+
 } // namespace
 
 void TDBImportSettings::LoadFromFile(const QString& configIniFile) {
@@ -22,6 +27,15 @@ void TDBImportSettings::LoadFromFile(const QString& configIniFile) {
     const TIniFile ini(configIniFile);
     SetDefaultFieldType(
         ini.ReadString(QStringLiteral("DBImport"), QStringLiteral("DefaultFieldType")));
+    SetForeignKeys(ini.ReadBool(QStringLiteral("DBImport"), QStringLiteral("ForeignKeys"), true));
+}
+
+bool TDBImportSettings::ForeignKeys() {
+    return StoredForeignKeys();
+}
+
+void TDBImportSettings::SetForeignKeys(bool value) {
+    StoredForeignKeys() = value;
 }
 
 QString TDBImportSettings::DefaultFieldType() {

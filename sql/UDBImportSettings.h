@@ -4,8 +4,9 @@
 
 namespace tarnwick {
 
-/// The program-wide default column type of table creation, read once at
-/// start from "config.ini" (section "DBImport", key "DefaultFieldType").
+/// The program-wide settings of table creation, read once at start from
+/// "config.ini" (section "DBImport"): the default column type
+/// ("DefaultFieldType") and whether relationships become foreign keys.
 /// Never written by the program.
 class TDBImportSettings {
 public:
@@ -15,6 +16,11 @@ public:
     /// Empty when there is none: each kind then uses its own default.
     static QString DefaultFieldType();
     static void SetDefaultFieldType(const QString& type);
+    /// Whether tables a run creates together keep the source's enforced
+    /// relationships as FOREIGN KEY clauses ("ForeignKeys", default true;
+    /// "0" turns them off).
+    static bool ForeignKeys();
+    static void SetForeignKeys(bool value);
 };
 
 } // namespace tarnwick

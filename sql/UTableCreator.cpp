@@ -322,6 +322,21 @@ void TTableCreator::BuildSql() {
             m_createSql.chop(1);
         }
     }
+    for (const TRelationship& key : info.ForeignKeys()) {
+        QStringList columns;
+        QStringList referenced;
+        for (qsizetype i = 0; i < key.columns.size() && i < key.referencedColumns.size(); ++i) {
+            columns << m_helper->QuoteName(
+                writtenNameOf.value(key.columns.at(i).toLower(), key.columns.at(i)));
+            referenced << m_helper->QuoteName(key.referencedColumns.at(i).left(maxLength));
+        }
+        m_createSql += QLatin1Char(',') + kCrLf + QStringLiteral("FOREIGN KEY(") +
+                       columns.join(QLatin1Char(',')) + QStringLiteral(") REFERENCES ") +
+                       m_helper->QuoteName(key.referencedTable) + QLatin1Char('(') +
+                       referenced.join(QLatin1Char(',')) + QLatin1Char(')') +
+                       (key.cascadeUpdates ? QStringLiteral(" ON UPDATE CASCADE") : QString()) +
+                       (key.cascadeDeletes ? QStringLiteral(" ON DELETE CASCADE") : QString());
+    }
     m_createSql += kCrLf + QLatin1Char(')') + GetTableOptions();
 
     m_indexSqls.clear();

@@ -5,6 +5,7 @@
 #include "db/UDBLogonOption.h"
 #include "db/UDbClasses.h"
 #include "options/UBatchFileCreator.h"
+#include "platform/UKnownFolders.h"
 #include "tests/app/UProgramRun.h"
 #include "tests/support/UTestSupport.h"
 
@@ -304,6 +305,47 @@ TEST_F(CommandLineRunTest, TablesRunWithoutASessionAndAgainFromTheSavedOne) {
     EXPECT_EQ(SqliteRows(empty, QStringLiteral("select count(*) from Parent")),
               QStringList{QStringLiteral("0")});
     EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Failed (partly) 1 tables")));
+}
+
+TEST_F(CommandLineRunTest, EnforcedRelationshipsBetweenCreatedTablesBecomeForeignKeys) {
+    const auto run = [this](const QString& out, const QString& tables) {
+        return RunProgram({QStringLiteral("access_database=") + m_source,
+                           QStringLiteral("sqlite_database=") + out,
+                           QStringLiteral("tables=") + tables})
+            .exitCode;
+    };
+    const auto createSql = [](const QString& file, const QString& table) {
+        return SqliteRows(file, QStringLiteral("select sql from sqlite_master where name = '") +
+                                    table + QLatin1Char('\''))
+            .value(0);
+    };
+    const QString both = Path(QStringLiteral("both.db"));
+    ASSERT_EQ(run(both, QStringLiteral("Parent,Child,ParentNote")), 0);
+    EXPECT_TRUE(
+        createSql(both, QStringLiteral("Child"))
+            .contains(QStringLiteral("FOREIGN KEY([ParentID]) REFERENCES [Parent]([ParentID]) "
+                                     "ON UPDATE CASCADE ON DELETE CASCADE")))
+        << createSql(both, QStringLiteral("Child")).toStdString();
+    // Access draws this one without enforcing it: its orphans stay loadable.
+    EXPECT_FALSE(createSql(both, QStringLiteral("ParentNote")).contains(QStringLiteral("FOREIGN")));
+    EXPECT_TRUE(SqliteRows(both, QStringLiteral("pragma foreign_key_check")).isEmpty());
+
+    // A referenced table the run does not create gives no clause.
+    const QString only = Path(QStringLiteral("only.db"));
+    ASSERT_TRUE(
+        SqliteExec(only, QStringLiteral("create table Parent (ParentID integer, Name text);")));
+    ASSERT_EQ(run(only, QStringLiteral("Parent,Child")), 0);
+    EXPECT_FALSE(createSql(only, QStringLiteral("Child")).contains(QStringLiteral("FOREIGN")));
+
+    // config.ini turns them off.
+    const QString config =
+        GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("config.ini");
+    WriteText(config, QStringLiteral("[DBImport]\nForeignKeys=0\n"));
+    const QString off = Path(QStringLiteral("off.db"));
+    const int status = run(off, QStringLiteral("Parent,Child"));
+    QFile::remove(config);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(createSql(off, QStringLiteral("Child")).contains(QStringLiteral("FOREIGN")));
 }
 
 TEST_F(CommandLineRunTest, BatchFileRunsItsSessionAndNothingElse) {
