@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace tarnwick {
 
 namespace {
@@ -77,23 +79,32 @@ void AppendJet4TextAsUtf8(const unsigned char* data, std::size_t size, std::stri
     std::size_t runStart = 2;
     auto flush = [&](std::size_t runEnd) {
         if (compressed) {
-            for (std::size_t i = runStart; i < runEnd; ++i) {
-                if (data[i] < 0x80) {
-                    out.push_back(static_cast<char>(data[i]));
-                } else {
-                    AppendCodePointAsUtf8(data[i], out);
+            // ASCII stretches go in whole; only the bytes above them are encoded.
+            for (std::size_t i = runStart; i < runEnd;) {
+                std::size_t ascii = i;
+                while (ascii < runEnd && data[ascii] < 0x80) {
+                    ++ascii;
                 }
+                out.append(reinterpret_cast<const char*>(data + i), ascii - i);
+                if (ascii < runEnd) {
+                    AppendCodePointAsUtf8(data[ascii], out);
+                    ++ascii;
+                }
+                i = ascii;
             }
         } else {
             AppendUtf16LeAsUtf8(data + runStart, runEnd - runStart, out);
         }
     };
-    for (std::size_t i = 2; i < size; ++i) {
-        if (data[i] == 0x00) {
-            flush(i);
-            compressed = !compressed;
-            runStart = i + 1;
+    for (;;) {
+        const void* zero = std::memchr(data + runStart, 0x00, size - runStart);
+        if (zero == nullptr) {
+            break;
         }
+        const auto i = std::size_t(static_cast<const unsigned char*>(zero) - data);
+        flush(i);
+        compressed = !compressed;
+        runStart = i + 1;
     }
     flush(size);
 }

@@ -13,6 +13,7 @@ constexpr std::uint32_t kLongValueInline = 0x80000000u;
 constexpr std::uint32_t kLongValueSinglePage = 0x40000000u;
 constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFFu;
 constexpr int kLongValueHeaderSize = 12;
+constexpr std::size_t kRowOffsetMask = 0x1FFF;
 // A calculated value is wrapped: 16 bytes Access keeps for itself, the length
 // of the value, then the value in the form of its result type.
 constexpr int kCalculatedLengthOffset = 16;
@@ -60,17 +61,53 @@ void CivilFromDays(qint64 days, qint64& year, int& month, int& day) {
 // 1899-12-30 counted from 1970-01-01.
 constexpr qint64 kAccessEpochFromUnix = -25569;
 
+/// Writes value (>= 0, below 10^width) as exactly width digits.
+void PutDigits(char* out, qint64 value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+}
+
+qint64 PowerOfTen(int exponent) {
+    qint64 power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
 std::string FormatDayAndTime(qint64 unixDays, qint64 millis, int fractionDigits, qint64 fraction) {
     qint64 year = 0;
     int month = 0;
     int day = 0;
     CivilFromDays(unixDays, year, month, day);
     const qint64 seconds = millis / 1000;
+    const qint64 hours = seconds / 3600;
+    if (year >= 0 && year <= 9999 && hours >= 0 && hours < 100 && fraction >= 0 &&
+        fraction < PowerOfTen(fractionDigits)) {
+        // Every ordinary date: the fields written in place, as printf would.
+        std::string text(fraction != 0 ? std::size_t(20 + fractionDigits) : 19, '-');
+        PutDigits(&text[0], year, 4);
+        PutDigits(&text[5], month, 2);
+        PutDigits(&text[8], day, 2);
+        text[10] = ' ';
+        PutDigits(&text[11], hours, 2);
+        text[13] = ':';
+        PutDigits(&text[14], (seconds / 60) % 60, 2);
+        text[16] = ':';
+        PutDigits(&text[17], seconds % 60, 2);
+        if (fraction != 0) {
+            text[19] = '.';
+            PutDigits(&text[20], fraction, fractionDigits);
+        }
+        return text;
+    }
     char text[64];
     int length = std::snprintf(
         text, sizeof text, "%04lld-%02d-%02d %02lld:%02lld:%02lld", static_cast<long long>(year),
-        month, day, static_cast<long long>(seconds / 3600),
-        static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
+        month, day, static_cast<long long>(hours), static_cast<long long>((seconds / 60) % 60),
+        static_cast<long long>(seconds % 60));
     if (fraction != 0) {
         length += std::snprintf(text + length, sizeof text - std::size_t(length), ".%0*lld",
                                 fractionDigits, static_cast<long long>(fraction));
@@ -144,11 +181,20 @@ std::string FormatAccessDate(double dayNumber) {
 }
 
 std::string FormatAccessGuid(const unsigned char* b) {
-    char text[40];
-    const int length = std::snprintf(
-        text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", Le32(b),
-        Le16(b + 4), Le16(b + 6), b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
-    return std::string(text, std::size_t(length));
+    // The first three groups are little-endian numbers, the last two bytes in order.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string text = "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}";
+    std::size_t at = 1;
+    for (int i = 0; i < 16; ++i) {
+        if (text[at] == '-') {
+            ++at;
+        }
+        const unsigned char byte = b[kOrder[i]];
+        text[at++] = kHex[byte >> 4];
+        text[at++] = kHex[byte & 0x0F];
+    }
+    return text;
 }
 
 namespace {
@@ -156,11 +202,20 @@ namespace {
 __extension__ using TUint128 = unsigned __int128;
 
 std::string UnsignedDecimal(TUint128 value, int scale, bool negative) {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), char('0' + int(value % 10)));
+    // Digits from the right into a buffer; 64-bit division once the value fits.
+    char buffer[48];
+    char* end = std::end(buffer);
+    char* begin = end;
+    while (value > TUint128(UINT64_MAX)) {
+        *--begin = char('0' + int(value % 10));
         value /= 10;
-    } while (value != 0);
+    }
+    auto low = static_cast<std::uint64_t>(value);
+    do {
+        *--begin = char('0' + int(low % 10));
+        low /= 10;
+    } while (low != 0);
+    std::string digits(begin, end);
     if (scale > 0) {
         if (int(digits.size()) <= scale) {
             digits.insert(0, std::size_t(scale + 1) - digits.size(), '0');
@@ -336,13 +391,11 @@ bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size,
     const bool singlePage = (header & kLongValueSinglePage) != 0;
     out.reserve(length);
     while (out.size() < length && pageRow != 0) {
-        void* page = nullptr;
-        int start = 0;
+        const unsigned char* row = nullptr;
         std::size_t rowSize = 0;
-        if (mdb_find_pg_row(m_handle, int(pageRow), &page, &start, &rowSize) != 0) {
+        if (!FindLongValueRow(pageRow, row, rowSize)) {
             return false;
         }
-        const auto* row = static_cast<const unsigned char*>(page) + start;
         if (singlePage) {
             out.append(reinterpret_cast<const char*>(row), std::min(rowSize, length));
             return true;
@@ -357,6 +410,38 @@ bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size,
                    std::min(rowSize - 4, length - out.size()));
     }
     return out.size() == length;
+}
+
+bool TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
+                                           std::size_t& size) const {
+    // Memos of neighbouring rows share their pages: a page is read once, not
+    // once per value.
+    const std::size_t pageSize = std::size_t(m_handle->fmt->pg_size);
+    const unsigned long page = pageRow >> 8;
+    if (page != m_longValuePage || m_longValuePageData.size() != pageSize) {
+        m_longValuePageData.clear();
+        if (mdb_read_alt_pg(m_handle, page) != m_handle->fmt->pg_size) {
+            return false;
+        }
+        m_longValuePageData.assign(m_handle->alt_pg_buf, m_handle->alt_pg_buf + pageSize);
+        m_longValuePage = page;
+    }
+    // The row's offset in the page's table, its end where the previous row starts.
+    const unsigned char* data = m_longValuePageData.data();
+    const std::size_t slot = pageRow & 0xFF;
+    const std::size_t table = std::size_t(m_handle->fmt->row_count_offset) + 2;
+    if (table + slot * 2 + 2 > pageSize) {
+        return false;
+    }
+    const std::size_t start = Le16(data + table + slot * 2) & kRowOffsetMask;
+    const std::size_t next =
+        slot == 0 ? pageSize : Le16(data + table + (slot - 1) * 2) & kRowOffsetMask;
+    if (start >= pageSize || start > next || next > pageSize) {
+        return false;
+    }
+    row = data + start;
+    size = next - start;
+    return true;
 }
 
 void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column,

@@ -11,7 +11,9 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -64,11 +66,17 @@ private:
     void DecodeText(const unsigned char* data, std::size_t size, TAccessCell& cell) const;
     /// Reads a whole memo or OLE value; false when the chain is damaged.
     bool ReadLongValue(const unsigned char* data, int size, std::string& out) const;
+    /// The bytes of row `pageRow & 0xFF` of page `pageRow >> 8`; false when
+    /// the page cannot be read or its row table points outside it.
+    bool FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
+                          std::size_t& size) const;
     void DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data, int size,
                           TAccessCell& cell) const;
     void DecodeExtendedDate(const unsigned char* data, int size, TAccessCell& cell) const;
 
-    mutable std::string m_longValue;   // reused for the raw bytes of memos
+    mutable std::string m_longValue;           // reused for the raw bytes of memos
+    mutable unsigned long m_longValuePage = 0; // the page held below, when it holds one
+    mutable std::vector<unsigned char> m_longValuePageData;
     MdbHandle* m_handle;               // not owned
     const TJet3TextCodec* m_jet3Codec; // not owned; null for Jet 4 and later
 };
