@@ -141,6 +141,14 @@ QString TUniField::AsString() const {
     return {};
 }
 
+void TUniField::ReadString(QString& text) const {
+    if (Storage() == TUniStorage::Text && !(m_dataSet.TrimFixedChar() && IsFixedText(m_dataType))) {
+        m_dataSet.TextInto(m_index, text);
+    } else {
+        text = AsString();
+    }
+}
+
 qint64 TUniField::AsLargeInt() const {
     switch (Storage()) {
     case TUniStorage::Null:

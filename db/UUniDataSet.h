@@ -44,6 +44,9 @@ public:
     TUniStorage Storage() const;
     QVariant Value() const;
     QString AsString() const;
+    /// AsString into the caller's buffer, which keeps its capacity: for a
+    /// value read again on every row.
+    void ReadString(QString& text) const;
     qint64 AsLargeInt() const;
     /// The value as a 32-bit integer; TDbError when it does not fit.
     int AsInteger() const;
@@ -110,6 +113,8 @@ protected:
     virtual qint64 IntegerAt(int index) const = 0;
     virtual double FloatAt(int index) const = 0;
     virtual QString TextAt(int index) const = 0;
+    /// TextAt into a buffer of the caller's.
+    virtual void TextInto(int index, QString& text) const { text = TextAt(index); }
     virtual QByteArray BlobAt(int index) const = 0;
     /// The connection is closing: drop everything that refers to it.
     virtual void ConnectionClosing();

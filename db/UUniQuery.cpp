@@ -5,6 +5,9 @@
 #include "db/UUniProvider.h"
 #include "util/UError.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <sqlite3.h>
 
 namespace tarnwick {
@@ -271,6 +274,7 @@ void TUniQuery::SetSQL(const QString& sql) {
     m_sql = sql;
     m_params.Rebuild(ParamNamesOf(sql));
     m_markerParamsFound = false;
+    m_paramMarkers.clear();
 }
 
 void TUniQuery::Prepare() {
@@ -388,6 +392,15 @@ QString TUniQuery::TextAt(int index) const {
     return QString::fromUtf8(text, size);
 }
 
+void TUniQuery::TextInto(int index, QString& text) const {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), index));
+    const int size = sqlite3_column_bytes(m_statement.get(), index);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    text.resize(decoder.requiredSpace(size));
+    const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(utf8, size));
+    text.truncate(end - text.constData());
+}
+
 QByteArray TUniQuery::BlobAt(int index) const {
     const void* data = sqlite3_column_blob(m_statement.get(), index);
     const int size = sqlite3_column_bytes(m_statement.get(), index);
@@ -449,6 +462,7 @@ void TUniQuery::EnsureStatement() {
     session.CheckPrepared(statement.get(), text);
     m_statement = std::move(statement);
     m_markerParamsFound = false;
+    m_paramMarkers.clear();
 }
 
 void TUniQuery::BindParams(sqlite3_stmt* statement) const {
@@ -512,6 +526,102 @@ void TUniQuery::Run(bool requireRows) {
     m_recordCount = -1;
     BuildFields();
     SetOpened(status == SQLITE_ROW);
+}
+
+const std::vector<int>& TUniQuery::MarkersOf(int param) {
+    EnsureStatement();
+    if (m_paramMarkers.empty()) {
+        sqlite3_stmt* statement = m_statement.get();
+        m_paramMarkers.resize(static_cast<size_t>(m_params.Count()));
+        m_boundText.resize(static_cast<size_t>(m_params.Count()));
+        for (int index = 1; index <= sqlite3_bind_parameter_count(statement); ++index) {
+            const char* marker = sqlite3_bind_parameter_name(statement, index);
+            if (marker == nullptr) {
+                continue;
+            }
+            const QString name = QString::fromUtf8(marker + 1);
+            for (int i = 0; i < m_params.Count(); ++i) {
+                if (m_params[i].Name().compare(name, Qt::CaseInsensitive) == 0) {
+                    m_paramMarkers[static_cast<size_t>(i)].push_back(index);
+                    break;
+                }
+            }
+        }
+    }
+    if (param < 0 || param >= static_cast<int>(m_paramMarkers.size())) {
+        throw TDbError(QStringLiteral("Parameter index out of range: %1").arg(param));
+    }
+    return m_paramMarkers[static_cast<size_t>(param)];
+}
+
+void TUniQuery::CheckBind(int status) const {
+    if (status != SQLITE_OK) {
+        ThrowEngineError();
+    }
+}
+
+void TUniQuery::BindNull(int param) {
+    for (const int marker : MarkersOf(param)) {
+        CheckBind(sqlite3_bind_null(m_statement.get(), marker));
+    }
+}
+
+void TUniQuery::BindInteger(int param, qint64 value) {
+    for (const int marker : MarkersOf(param)) {
+        CheckBind(sqlite3_bind_int64(m_statement.get(), marker, value));
+    }
+}
+
+void TUniQuery::BindFloat(int param, double value) {
+    for (const int marker : MarkersOf(param)) {
+        CheckBind(sqlite3_bind_double(m_statement.get(), marker, value));
+    }
+}
+
+void TUniQuery::BindText(int param, QStringView text) {
+    const std::vector<int>& markers = MarkersOf(param);
+    QByteArray& utf8 = m_boundText[static_cast<size_t>(param)];
+    // Encoded into the parameter's own buffer, which keeps its capacity from
+    // row to row; SQLite reads it in place until the next bind.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    utf8.resize(encoder.requiredSpace(text.size()));
+    char* end = encoder.appendToBuffer(utf8.data(), text);
+    utf8.truncate(end - utf8.constData());
+    if (encoder.hasError()) {
+        // A lone surrogate: written as the layer writes every other text.
+        utf8 = text.toUtf8();
+    }
+    for (const int marker : markers) {
+        CheckBind(sqlite3_bind_text64(m_statement.get(), marker, utf8.constData(),
+                                      static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC,
+                                      SQLITE_UTF8));
+    }
+}
+
+void TUniQuery::BindBytes(int param, QByteArrayView bytes) {
+    for (const int marker : MarkersOf(param)) {
+        // A zero-length value must stay a zero-length blob, not NULL.
+        CheckBind(sqlite3_bind_blob64(m_statement.get(), marker,
+                                      bytes.isEmpty() ? "" : bytes.data(),
+                                      static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT));
+    }
+}
+
+void TUniQuery::ExecuteBound() {
+    if (Active()) {
+        Close();
+    }
+    EnsureStatement();
+    sqlite3_stmt* statement = m_statement.get();
+    const int status = sqlite3_step(statement);
+    if (status != SQLITE_ROW && status != SQLITE_DONE) {
+        const QString message =
+            QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle()));
+        sqlite3_reset(statement);
+        throw TDbError(message, m_sql);
+    }
+    m_rowsAffected = sqlite3_changes64(RequireConnection().Session().Handle());
+    sqlite3_reset(statement);
 }
 
 void TUniQuery::BuildFields() {

@@ -3,7 +3,9 @@
 #include "db/UUniDataSet.h"
 #include "util/UNameValueList.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <memory>
@@ -131,6 +133,19 @@ public:
     /// Whether the statement returns rows (prepares it).
     bool ReturnsRows();
 
+    /// A statement run once per row binds its values here, straight onto the
+    /// prepared statement, and runs with ExecuteBound: no variant, no copy of
+    /// a parameter list, and text encoded into a buffer the parameter keeps.
+    /// `param` is the parameter's index in Params(); a value stays bound
+    /// until it is bound again or Execute/Open binds the parameters' values.
+    void BindNull(int param);
+    void BindInteger(int param, qint64 value);
+    void BindFloat(int param, double value);
+    void BindText(int param, QStringView text);
+    void BindBytes(int param, QByteArrayView bytes);
+    /// Runs the statement (one that returns no rows) with the values bound above.
+    void ExecuteBound();
+
     /// The total number of rows of the open result (counted once, when first
     /// asked); 0 when closed.
     qint64 RecordCount() override;
@@ -141,6 +156,7 @@ protected:
     qint64 IntegerAt(int index) const override;
     double FloatAt(int index) const override;
     QString TextAt(int index) const override;
+    void TextInto(int index, QString& text) const override;
     QByteArray BlobAt(int index) const override;
     void ConnectionClosing() override;
 
@@ -153,6 +169,9 @@ private:
     TStatementPtr PrepareStatement(const QString& sqliteText) const;
     void EnsureStatement();
     void BindParams(sqlite3_stmt* statement) const;
+    /// The markers of parameter `param` in the prepared statement.
+    const std::vector<int>& MarkersOf(int param);
+    void CheckBind(int status) const;
     void Run(bool requireRows);
     void BuildFields();
     [[noreturn]] void ThrowEngineError() const;
@@ -172,6 +191,10 @@ private:
     // a statement run for every row must not look its names up every time.
     mutable std::vector<const TUniParam*> m_markerParams;
     mutable bool m_markerParamsFound = false;
+    // The reverse for the Bind calls, and the UTF-8 each text parameter is
+    // bound from (kept until the next bind, as SQLite reads it in place).
+    std::vector<std::vector<int>> m_paramMarkers;
+    std::vector<QByteArray> m_boundText;
     qint64 m_rowsAffected = 0;
     qint64 m_recordCount = -1;
 };

@@ -99,6 +99,7 @@ void TOneByOneExecutor::Prepare() {
     if (m_useTransactions && connection.InTransaction()) {
         connection.Rollback();
     }
+    KeepJournal(connection);
     if (query.Prepared()) {
         query.UnPrepare();
     }
@@ -117,35 +118,29 @@ void TOneByOneExecutor::Prepare() {
         m_params.clear();
         m_classes.clear();
         m_nullIfs.clear();
-        const bool wide = connection.UseUnicode();
         for (int i = 0; i < count; ++i) {
-            TUniParam& param = query.ParamByName(SqlCreator().GetParamName(i));
+            const TUniParam& param = query.ParamByName(SqlCreator().GetParamName(i));
+            int index = 0;
+            while (&query.Params()[index] != &param) {
+                ++index;
+            }
             const TFieldType type = SqlCreator().GetFieldType(i);
             TBindClass bindClass = TBindClass::Text;
-            TFieldType paramType = wide ? TFieldType::ftWideString : TFieldType::ftString;
             if (IsIntegerFieldType(type)) {
                 bindClass = TBindClass::Integer;
-                paramType = TFieldType::ftLargeint;
             } else if (type == TFieldType::ftBoolean) {
                 bindClass = TBindClass::Boolean;
-                paramType = TFieldType::ftBoolean;
             } else if (type == TFieldType::ftCurrency || type == TFieldType::ftBCD ||
                        type == TFieldType::ftFMTBcd) {
                 bindClass = TBindClass::Decimal;
-                paramType = TFieldType::ftFMTBcd;
             } else if (IsFloatFieldType(type)) {
                 bindClass = TBindClass::Float;
-                paramType = TFieldType::ftFloat;
             } else if (IsDateTimeFieldType(type)) {
                 bindClass = TBindClass::DateTime;
-                paramType = TFieldType::ftString;
             } else if (IsBinaryFieldType(type)) {
                 bindClass = TBindClass::Binary;
-                paramType = TFieldType::ftBlob;
             }
-            param.SetDataType(paramType);
-            param.SetParamType(TParamType::ptInput);
-            m_params.push_back(&param);
+            m_params.push_back(index);
             m_classes.push_back(bindClass);
             m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
         }
@@ -163,15 +158,16 @@ QString TOneByOneExecutor::NumberText(int column, const QString& text) {
 }
 
 void TOneByOneExecutor::SetValue(int row, int column, const TValue& value) {
-    TUniParam& param = *m_params[static_cast<size_t>(column)];
+    TUniQuery& query = Query();
+    const int param = m_params[static_cast<size_t>(column)];
     const TBindClass bindClass = m_classes[static_cast<size_t>(column)];
     if (value.isNull) {
-        param.Clear();
+        query.BindNull(param);
         return;
     }
     const std::optional<QString>& nullIf = m_nullIfs[static_cast<size_t>(column)];
     if (nullIf && value.text.compare(*nullIf, Qt::CaseInsensitive) == 0) {
-        param.Clear();
+        query.BindNull(param);
         return;
     }
     if (bindClass == TBindClass::DateTime && row < kDateTraceRows) {
@@ -179,13 +175,16 @@ void TOneByOneExecutor::SetValue(int row, int column, const TValue& value) {
                        QStringLiteral("\"    ");
     }
     try {
-        if (bindClass == TBindClass::Text || bindClass == TBindClass::Binary) {
+        if (bindClass == TBindClass::Text) {
             // Text goes in exactly as read: "", "null" and blanks stay.
-            param.SetValue(value.text);
+            query.BindText(param, value.text);
+        } else if (bindClass == TBindClass::Binary) {
+            // Binary values travel one character per byte.
+            query.BindBytes(param, value.text.toLatin1());
         } else if (!value.typed && (TSqlCreator::IsNullWord(value.text) ||
                                     (bindClass != TBindClass::DateTime &&
                                      TSqlCreator::IsEmptyMarker(value.text)))) {
-            param.Clear();
+            query.BindNull(param);
         } else {
             BindTyped(column, bindClass, value);
         }
@@ -196,21 +195,27 @@ void TOneByOneExecutor::SetValue(int row, int column, const TValue& value) {
 }
 
 void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue& value) {
-    TUniParam& param = *m_params[static_cast<size_t>(column)];
-    // A typed value arrives in the reader's fixed form; only texts read from
-    // text columns need the number and date parsers.
+    TUniQuery& query = Query();
+    const int param = m_params[static_cast<size_t>(column)];
+    // A typed value arrives in the reader's fixed form, a stored number as
+    // the number itself; only texts read from text columns need the number
+    // and date parsers.
     switch (bindClass) {
     case TBindClass::Integer: {
+        if (value.number == TValue::TNumber::Integer) {
+            query.BindInteger(param, value.integer);
+            return;
+        }
         const QString number = value.typed ? value.text : NumberText(column, value.text);
         bool ok = false;
         const qint64 integer = number.toLongLong(&ok);
         if (ok) {
-            param.SetValue(integer);
+            query.BindInteger(param, integer);
         } else if (IsTrueWord(number) || IsFalseWord(number)) {
-            param.SetValue(static_cast<qint64>(IsTrueWord(number) ? 1 : 0));
+            query.BindInteger(param, IsTrueWord(number) ? 1 : 0);
         } else if (IsNumericLiteral(number)) {
             // A fraction in an integer column: the column's affinity keeps it.
-            param.SetValue(number);
+            query.BindText(param, number);
         } else {
             throw TError(QLatin1Char('\'') + value.text +
                          QStringLiteral("' is not a valid integer value"));
@@ -218,17 +223,38 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
         return;
     }
     case TBindClass::Boolean: {
+        if (value.number == TValue::TNumber::Integer) {
+            query.BindInteger(param, value.integer != 0 ? 1 : 0);
+            return;
+        }
+        if (value.number == TValue::TNumber::Real) {
+            query.BindInteger(param, value.real != 0 ? 1 : 0);
+            return;
+        }
         const QString text = value.text.trimmed();
         if (text.isEmpty() || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0) {
-            param.Clear();
+            query.BindNull(param);
+            return;
+        }
+        // The words first: they are what Yes/No columns deliver, and no number.
+        if (IsTrueWord(text) || IsFalseWord(text)) {
+            query.BindInteger(param, IsTrueWord(text) ? 1 : 0);
             return;
         }
         bool ok = false;
         const double number = text.toDouble(&ok);
-        param.SetValue(ok ? number != 0 : IsTrueWord(text));
+        query.BindInteger(param, ok && number != 0 ? 1 : 0);
         return;
     }
     case TBindClass::Float: {
+        if (value.number == TValue::TNumber::Real) {
+            query.BindFloat(param, value.real);
+            return;
+        }
+        if (value.number == TValue::TNumber::Integer) {
+            query.BindFloat(param, static_cast<double>(value.integer));
+            return;
+        }
         const QString number = value.typed ? value.text : NumberText(column, value.text);
         bool ok = false;
         const double real = number.toDouble(&ok); // always the C locale
@@ -236,34 +262,42 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             throw TError(QLatin1Char('\'') + value.text +
                          QStringLiteral("' is not a valid floating point value"));
         }
-        param.SetValue(real);
+        query.BindFloat(param, real);
         return;
     }
     case TBindClass::Decimal: {
-        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        if (value.typed) {
+            if (!IsNumericLiteral(value.text)) {
+                throw TError(QLatin1Char('\'') + value.text +
+                             QStringLiteral("' is not a valid decimal value"));
+            }
+            query.BindText(param, value.text);
+            return;
+        }
+        const QString number = NumberText(column, value.text);
         if (!IsNumericLiteral(number)) {
             throw TError(QLatin1Char('\'') + value.text +
                          QStringLiteral("' is not a valid decimal value"));
         }
-        param.SetValue(number);
+        query.BindText(param, number);
         return;
     }
     case TBindClass::DateTime: {
         if (value.typed) {
-            param.SetValue(value.text);
+            query.BindText(param, value.text);
             return;
         }
         const QString text = value.text.trimmed();
         if (TSqlCreator::IsEmptyValue(text.toLower())) {
-            param.Clear();
+            query.BindNull(param);
             return;
         }
-        param.SetValue(SqlCreator().ConvertDate(FieldNames().at(column), text));
+        query.BindText(param, SqlCreator().ConvertDate(FieldNames().at(column), text));
         return;
     }
     case TBindClass::Binary:
     case TBindClass::Text:
-        param.SetValue(value.text);
+        query.BindText(param, value.text);
         return;
     }
 }
@@ -272,7 +306,7 @@ void TOneByOneExecutor::WriteRow(int row) {
     m_rowIndex = row;
     TUniQuery& query = Query();
     try {
-        query.Execute();
+        query.ExecuteBound();
     } catch (const TError& error) {
         if (m_rowIndex <= kDateTraceRows && !m_dateTrace.isEmpty()) {
             TLog::Global().Error(QStringLiteral("In TUniDBWriter.Write, All Date: ") + m_dateTrace);
@@ -318,10 +352,48 @@ void TOneByOneExecutor::Finish() {
     TUniQuery& query = Query();
     m_dateTrace.clear();
     m_params.clear();
-    if (m_useTransactions && query.Connection()->InTransaction()) {
-        Commit();
-    }
     query.UnPrepare();
+    try {
+        if (m_useTransactions && query.Connection()->InTransaction()) {
+            Commit();
+        }
+    } catch (const TError&) {
+        RestoreJournal(*query.Connection());
+        throw;
+    }
+    RestoreJournal(*query.Connection());
+}
+
+void TOneByOneExecutor::KeepJournal(TUniConnection& connection) {
+    // In its default mode SQLite creates and deletes the rollback journal on
+    // every commit, which costs a file creation and a directory sync each
+    // time; truncating it instead keeps each commit exactly as durable. Only
+    // a connection in the default mode is switched, for this write only (the
+    // mode is the connection's, not the file's).
+    m_journalKept = false;
+    if (m_providerName != QLatin1String("sqlite") || !m_useTransactions) {
+        return;
+    }
+    TUniQuery pragma(&connection);
+    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode"));
+    pragma.Open();
+    if (pragma.Field(0).AsString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        return;
+    }
+    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode=TRUNCATE"));
+    pragma.Open();
+    m_journalKept = true;
+}
+
+void TOneByOneExecutor::RestoreJournal(TUniConnection& connection) {
+    if (!m_journalKept || connection.InTransaction()) {
+        return;
+    }
+    m_journalKept = false;
+    // Back to the default mode, which also removes the emptied journal file.
+    TUniQuery pragma(&connection);
+    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    pragma.Open();
 }
 
 void TSimpleUpsertExecutor::Prepare() {

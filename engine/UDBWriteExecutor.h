@@ -14,7 +14,7 @@ namespace tarnwick {
 
 class TDBHelper;
 class TSqlCreator;
-class TUniParam;
+class TUniConnection;
 class TUniQuery;
 
 /// A write that failed as a group, not as a row: a commit, or a transaction
@@ -98,11 +98,14 @@ private:
     void BindTyped(int column, TBindClass bindClass, const TValue& value);
     QString NumberText(int column, const QString& text);
     void Commit();
+    void KeepJournal(TUniConnection& connection);
+    void RestoreJournal(TUniConnection& connection);
 
     std::unique_ptr<TDBHelper> m_helper;
     QString m_providerName;
     bool m_useTransactions = false;
-    std::vector<TUniParam*> m_params; // the query's, not owned
+    bool m_journalKept = false;
+    std::vector<int> m_params; // per column, the index of its parameter in the query
     std::vector<TBindClass> m_classes;
     std::vector<std::optional<QString>> m_nullIfs;
     QString m_dateTrace;

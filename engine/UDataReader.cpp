@@ -2,7 +2,25 @@
 
 #include "platform/UKnownFolders.h"
 
+#include <charconv>
+
 namespace tarnwick {
+
+void TValue::SetInteger(qint64 value) {
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    const auto size = static_cast<qsizetype>(result.ptr - digits);
+    // Written in place: the text keeps its buffer instead of taking a new one per row.
+    text.resize(size);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = QLatin1Char(digits[i]);
+    }
+    isNull = false;
+    typed = true;
+    number = TNumber::Integer;
+    integer = value;
+}
 
 QString TDataReader::PositionText() const {
     return QStringLiteral(" Row ") + QString::number(CurrentIndex());

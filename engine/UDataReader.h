@@ -13,20 +13,39 @@ namespace tarnwick {
 /// binary) are marked, because the text rules that turn words such as "null"
 /// or "1900-01-01" into NULL are meant for values read from text columns only.
 /// Rows reuse their values, so a value's text keeps its capacity between rows.
+///
+/// A reader that holds a value as a stored integer or double says so beside
+/// the text (which it still fills): a writer binding a number then takes it
+/// as it is instead of parsing the text back.
 struct TValue {
+    enum class TNumber : unsigned char { None, Integer, Real };
+
     QString text;
     bool isNull = true;
     bool typed = false;
+    TNumber number = TNumber::None;
+    qint64 integer = 0;
+    double real = 0;
 
     void SetNull(bool isTyped) {
         text.clear();
         isNull = true;
         typed = isTyped;
+        number = TNumber::None;
     }
     void SetText(const QString& value, bool isTyped) {
         text = value;
         isNull = false;
         typed = isTyped;
+        number = TNumber::None;
+    }
+    /// A stored integer; text is its decimal form, written into the reused buffer.
+    void SetInteger(qint64 value);
+    /// A stored double and its text form.
+    void SetReal(double value, const QString& valueText) {
+        SetText(valueText, true);
+        number = TNumber::Real;
+        real = value;
     }
 };
 

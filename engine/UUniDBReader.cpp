@@ -264,20 +264,33 @@ QString TUniDBReader::Value(int index) const {
 void TUniDBReader::FilteredValue(int index, TValue& value) const {
     const TUniField& field = *m_fields[static_cast<size_t>(index)];
     const TColumnKind kind = m_kinds[static_cast<size_t>(index)];
-    if (field.IsNull()) {
+    const TUniStorage storage = field.Storage();
+    if (storage == TUniStorage::Null) {
         value.SetNull(kind != TColumnKind::Text);
         return;
     }
     switch (kind) {
-    case TColumnKind::Text:
-        value.SetText(field.AsString(), false);
-        return;
     case TColumnKind::Date:
         value.SetText(DateText(field), true);
         return;
+    case TColumnKind::Text:
     case TColumnKind::Other:
-        value.SetText(field.AsString(), true);
-        return;
+        break;
+    }
+    const bool typed = kind == TColumnKind::Other;
+    if (typed && storage == TUniStorage::Integer && field.DataType() != TFieldType::ftBoolean) {
+        value.SetInteger(field.AsLargeInt());
+    } else if (typed && storage == TUniStorage::Float && field.DataType() != TFieldType::ftSingle) {
+        // A Single's text is the shortest form of the float, not of the
+        // double it widens to: only doubles travel as their number.
+        value.SetReal(field.AsFloat(), field.AsString());
+    } else if (storage == TUniStorage::Text) {
+        field.ReadString(value.text);
+        value.isNull = false;
+        value.typed = typed;
+        value.number = TValue::TNumber::None;
+    } else {
+        value.SetText(field.AsString(), typed);
     }
 }
 

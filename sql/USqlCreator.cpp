@@ -6,8 +6,6 @@
 #include "sql/UFieldTypeClasses.h"
 #include "util/UError.h"
 
-#include <QRegularExpression>
-
 namespace tarnwick {
 
 namespace {
@@ -104,9 +102,43 @@ QString NextParamNameCandidate(const QString& name) {
 }
 
 bool IsNumericLiteral(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    return pattern.match(text).hasMatch();
+    // [+-]digits[.digits] or [+-].digits, then an optional exponent, scanned
+    // by hand: every decimal value of a copied row passes here.
+    qsizetype end = text.size();
+    // One line break may close the text, as a pattern's "$" allows.
+    if (end > 0 && text[end - 1] == QLatin1Char('\n')) {
+        --end;
+    }
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype start = i;
+        while (i < end && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            ++i;
+        }
+        return i - start;
+    };
+    if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        ++i;
+    }
+    const qsizetype whole = digits();
+    if (i < end && text[i] == QLatin1Char('.')) {
+        ++i;
+        if (digits() == 0 && whole == 0) {
+            return false;
+        }
+    } else if (whole == 0) {
+        return false;
+    }
+    if (i < end && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < end && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            ++i;
+        }
+        if (digits() == 0) {
+            return false;
+        }
+    }
+    return i == end;
 }
 
 TSqlCreator::TSqlCreator() = default;
