@@ -99,7 +99,6 @@ void TOneByOneExecutor::Prepare() {
     if (m_useTransactions && connection.InTransaction()) {
         connection.Rollback();
     }
-    KeepJournal(connection);
     if (query.Prepared()) {
         query.UnPrepare();
     }
@@ -111,9 +110,6 @@ void TOneByOneExecutor::Prepare() {
         // One prepared statement serves every row, large values included:
         // the layer binds them without re-preparing.
         query.Prepare();
-        if (m_useTransactions) {
-            connection.StartTransaction();
-        }
         const int count = static_cast<int>(FieldNames().size());
         m_params.clear();
         m_classes.clear();
@@ -143,6 +139,15 @@ void TOneByOneExecutor::Prepare() {
             m_params.push_back(index);
             m_classes.push_back(bindClass);
             m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
+        }
+        if (m_useTransactions) {
+            KeepJournal(connection);
+            try {
+                connection.StartTransaction();
+            } catch (const TError&) {
+                RestoreJournal(connection);
+                throw;
+            }
         }
     } catch (const TError& error) {
         throw TDbError(sql + kCrLf + error.Message(), sql);
@@ -371,7 +376,7 @@ void TOneByOneExecutor::KeepJournal(TUniConnection& connection) {
     // a connection in the default mode is switched, for this write only (the
     // mode is the connection's, not the file's).
     m_journalKept = false;
-    if (m_providerName != QLatin1String("sqlite") || !m_useTransactions) {
+    if (m_providerName != QLatin1String("sqlite")) {
         return;
     }
     TUniQuery pragma(&connection);
