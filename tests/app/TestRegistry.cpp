@@ -103,8 +103,11 @@ TEST(SessionFactory, ClassNamesByTypeAndRole) {
         ErrorOf([&] { factory.GetDestTypeClass("View", "DestOptions"); }),
         "TConvertSessionObjectFactory.GetDestTypeClass Result Empty Error DestType/ClassType: "
         "View/DestOptions");
-    EXPECT_EQ(ErrorOf([&] { factory.CreateSourceTypeObject("Table", "SourceOptions"); }),
-              "Can not find class type: UTableSourceOptions.TTableSourceOptions");
+    // The factory registers the option classes it creates; window classes
+    // come with the windows library, which this test does not link.
+    EXPECT_NE(factory.CreateSourceTypeObject("Table", "SourceOptions"), nullptr);
+    EXPECT_EQ(ErrorOf([&] { factory.CreateSourceTypeObject("Table", "SourceUIPackage"); }),
+              "Can not find class type: UShowDataSourceUIPackage.TShowDataSourceUIPackage");
 }
 
 TEST(SessionFactory, ShapesDialogsAndItemMapColumns) {
