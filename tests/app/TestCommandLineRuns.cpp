@@ -143,7 +143,7 @@ TEST_F(CommandLineRunTest, RowSelectionAndSqlFileOutput) {
     EXPECT_EQ(Parents(), kAllParents);
 }
 
-TEST_F(CommandLineRunTest, QueryToTable) {
+TEST_F(CommandLineRunTest, QueryToTableFromSqlAndFromASavedQuery) {
     const QString path = Path(QStringLiteral("query.ulq"));
     WriteText(path, QStringLiteral("[Load]\nConvertType=QueryToTable\nSourceType=Query\n"
                                    "DestType=Table\nSql=select [ParentID], [Name]{<br>}from "
@@ -152,6 +152,21 @@ TEST_F(CommandLineRunTest, QueryToTable) {
                         LogonSections());
     RunProgram({QStringLiteral("session=") + path});
     EXPECT_EQ(Parents(), (QStringList{QStringLiteral("4|parent 4"), QStringLiteral("5|parent 5")}));
+
+    // A query saved in the Access file is read by its name.
+    const QString saved = Path(QStringLiteral("saved.ulq"));
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("create table Q (Ciao text);")));
+    WriteText(saved, QStringLiteral("[Load]\nConvertType=QueryToTable\nSourceType=Query\n"
+                                    "DestType=Table\nSql=select * from [Query1]\nDestTable=Q\n"
+                                    "LoadType=1\n\n[SourceDB]\nDatabase=") +
+                         FixturesDir() +
+                         QStringLiteral("/access/badDb.accdb\n\n[TargetDB]\nDatabase=") + m_target +
+                         QStringLiteral("\n"));
+    EXPECT_EQ(RunProgram({QStringLiteral("session=") + saved, QStringLiteral("exitcode=status")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(SqliteRows(m_target, QStringLiteral("select Ciao from Q order by 1")),
+              (QStringList{QStringLiteral("ddd"), QStringLiteral("sss")}));
 }
 
 TEST_F(CommandLineRunTest, SimilarTablesIntoOneTableCommitEvenWhenTheLastItemFails) {
