@@ -110,6 +110,9 @@ void TOneByOneExecutor::Prepare() {
         // One prepared statement serves every row, large values included:
         // the layer binds them without re-preparing.
         query.Prepare();
+        if (m_useTransactions) {
+            connection.StartTransaction();
+        }
         const int count = static_cast<int>(FieldNames().size());
         m_params.clear();
         m_classes.clear();
@@ -139,15 +142,6 @@ void TOneByOneExecutor::Prepare() {
             m_params.push_back(index);
             m_classes.push_back(bindClass);
             m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
-        }
-        if (m_useTransactions) {
-            KeepJournal(connection);
-            try {
-                connection.StartTransaction();
-            } catch (const TError&) {
-                RestoreJournal(connection);
-                throw;
-            }
         }
     } catch (const TError& error) {
         throw TDbError(sql + kCrLf + error.Message(), sql);
@@ -357,48 +351,10 @@ void TOneByOneExecutor::Finish() {
     TUniQuery& query = Query();
     m_dateTrace.clear();
     m_params.clear();
+    if (m_useTransactions && query.Connection()->InTransaction()) {
+        Commit();
+    }
     query.UnPrepare();
-    try {
-        if (m_useTransactions && query.Connection()->InTransaction()) {
-            Commit();
-        }
-    } catch (const TError&) {
-        RestoreJournal(*query.Connection());
-        throw;
-    }
-    RestoreJournal(*query.Connection());
-}
-
-void TOneByOneExecutor::KeepJournal(TUniConnection& connection) {
-    // In its default mode SQLite creates and deletes the rollback journal on
-    // every commit, which costs a file creation and a directory sync each
-    // time; truncating it instead keeps each commit exactly as durable. Only
-    // a connection in the default mode is switched, for this write only (the
-    // mode is the connection's, not the file's).
-    m_journalKept = false;
-    if (m_providerName != QLatin1String("sqlite")) {
-        return;
-    }
-    TUniQuery pragma(&connection);
-    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode"));
-    pragma.Open();
-    if (pragma.Field(0).AsString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        return;
-    }
-    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode=TRUNCATE"));
-    pragma.Open();
-    m_journalKept = true;
-}
-
-void TOneByOneExecutor::RestoreJournal(TUniConnection& connection) {
-    if (!m_journalKept || connection.InTransaction()) {
-        return;
-    }
-    m_journalKept = false;
-    // Back to the default mode, which also removes the emptied journal file.
-    TUniQuery pragma(&connection);
-    pragma.SetSQL(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    pragma.Open();
 }
 
 void TSimpleUpsertExecutor::Prepare() {

@@ -14,7 +14,6 @@ namespace tarnwick {
 
 class TDBHelper;
 class TSqlCreator;
-class TUniConnection;
 class TUniQuery;
 
 /// A write that failed as a group, not as a row: a commit, or a transaction
@@ -98,13 +97,10 @@ private:
     void BindTyped(int column, TBindClass bindClass, const TValue& value);
     QString NumberText(int column, const QString& text);
     void Commit();
-    void KeepJournal(TUniConnection& connection);
-    void RestoreJournal(TUniConnection& connection);
 
     std::unique_ptr<TDBHelper> m_helper;
     QString m_providerName;
     bool m_useTransactions = false;
-    bool m_journalKept = false;
     std::vector<int> m_params; // per column, the index of its parameter in the query
     std::vector<TBindClass> m_classes;
     std::vector<std::optional<QString>> m_nullIfs;

@@ -1,7 +1,6 @@
 // The SQLite writer on real SQLite files: how each value is bound by the
 // destination column's type, every load type, commits in groups of 1000, and
-// a failed commit failing the write instead of one row, and the journal mode
-// left as the writer found it.
+// a failed commit failing the write instead of one row.
 
 #include "engine/UDBWriteExecutor.h"
 #include "engine/USqlWriter.h"
@@ -202,24 +201,6 @@ TEST_F(Writers, AFailedCommitFailsTheGroupAndReleasesTheDatabase) {
     EXPECT_FALSE(writer.IsWorking());
     EXPECT_FALSE(dest.Connection().InTransaction());
     EXPECT_TRUE(dest.Rows(QStringLiteral("select * from t")).isEmpty());
-    EXPECT_FALSE(QFile::exists(dest.FileName() + QStringLiteral("-journal")));
-}
-
-TEST_F(Writers, AWriteLeavesTheJournalModeAsItFoundIt) {
-    // The writer may keep the journal differently while it works; afterwards
-    // the connection is in its own mode again and no emptied journal is left.
-    for (const char* mode : {"delete", "wal", "persist"}) {
-        TSqliteDest dest({QStringLiteral("create table t (k integer, n text)")});
-        Exec(dest.Connection(), QStringLiteral("pragma journal_mode = ") + QLatin1String(mode));
-        WriteRows(dest.Writer(), {{"1", "a"}, {"2", "b"}});
-        EXPECT_EQ(dest.Rows(QStringLiteral("pragma journal_mode")),
-                  QStringList{QString::fromLatin1(mode)})
-            << mode;
-        EXPECT_EQ(QFile::exists(dest.FileName() + QStringLiteral("-journal")),
-                  QLatin1String(mode) == QLatin1String("persist"))
-            << mode;
-        EXPECT_EQ(dest.Rows(QStringLiteral("select count(*) from t")), QStringList{"2"}) << mode;
-    }
 }
 
 TEST_F(Writers, ReplaceWithoutColumnsIsRefused) {
