@@ -37,22 +37,6 @@ QString InsideParentheses(const QString& text) {
     return close < 0 ? text.mid(open + 1) : text.mid(open + 1, close - open - 1);
 }
 
-bool IsIntegerFieldType(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsFloatFieldType(TFieldType type) {
     return type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
            type == TFieldType::ftExtended;
@@ -125,7 +109,7 @@ void TOneByOneExecutor::Prepare() {
             }
             const TFieldType type = SqlCreator().GetFieldType(i);
             TBindClass bindClass = TBindClass::Text;
-            if (IsIntegerFieldType(type)) {
+            if (IsWholeNumberFieldType(type)) {
                 bindClass = TBindClass::Integer;
             } else if (type == TFieldType::ftBoolean) {
                 bindClass = TBindClass::Boolean;

@@ -1,5 +1,6 @@
 #include "engine/UFileWriter.h"
 
+#include "sql/UFieldTypeClasses.h"
 #include "util/UClock.h"
 #include "util/UError.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 bool IsNumberType(TFieldType type) {
     switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
@@ -28,7 +21,7 @@ bool IsNumberType(TFieldType type) {
     case TFieldType::ftSingle:
         return true;
     default:
-        return false;
+        return IsWholeNumberFieldType(type);
     }
 }
 

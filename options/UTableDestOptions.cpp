@@ -92,7 +92,7 @@ void TTableDestOptions::LoadFromFile(const QString& fileName, const QString& sec
         if (parts.size() < 3) {
             throw TError(QStringLiteral("TTableDestOptions.LoadFromFile, Parse Fields Error."));
         }
-        // Part 2, the declared type, is written for people reading the file.
+        // The second field, the declared type, is written for people reading the file.
         TDestItemInfo info;
         info.name = parts.at(0);
         if (parts.size() == 3) {

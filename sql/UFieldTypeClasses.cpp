@@ -15,6 +15,22 @@ bool IsDateTimeFieldType(TFieldType type) {
     }
 }
 
+bool IsWholeNumberFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsNumericFieldType(TFieldType type) {
     switch (type) {
     case TFieldType::ftSmallint:

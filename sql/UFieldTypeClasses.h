@@ -13,6 +13,9 @@ bool IsDateTimeFieldType(TFieldType type);
 /// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc,
 /// ftLargeint, ftShortint.
 bool IsNumericFieldType(TFieldType type);
+/// Whole numbers: ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint,
+/// ftLongWord, ftShortint, ftByte.
+bool IsWholeNumberFieldType(TFieldType type);
 /// ftVarBytes, ftBlob, ftGraphic, ftOraBlob.
 bool IsBinaryBlobFieldType(TFieldType type);
 /// ftMemo, ftFmtMemo, ftOraClob, ftWideMemo.
