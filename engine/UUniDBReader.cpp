@@ -37,27 +37,35 @@ bool IsDateField(TFieldType type) {
            type == TFieldType::ftTimeStampOffset;
 }
 
-/// The fixed, locale-free form of a date field. Milliseconds are kept when
-/// the value has them; a value without them is written to the second.
 /// Whether a stored date text is already in the fixed form: "yyyy-MM-dd
-/// HH:mm:ss", or with ".zzz" other than ".000".
+/// HH:mm:ss", or with a fraction of one to seven digits that is not zero
+/// (Date/Time Extended values keep their 100-nanosecond digits).
 bool IsFixedDateTimeText(const QString& text) {
     const qsizetype size = text.size();
-    if ((size != 19 && size != 23) || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') ||
-        text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
-        text[16] != QLatin1Char(':')) {
+    if (size < 19 || size == 20 || size > 27 || text[4] != QLatin1Char('-') ||
+        text[7] != QLatin1Char('-') || text[10] != QLatin1Char(' ') ||
+        text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':')) {
         return false;
     }
+    bool fractionZero = true;
     for (qsizetype i = 0; i < size; ++i) {
-        if (i != 4 && i != 7 && i != 10 && i != 13 && i != 16 && i != 19 && !text[i].isDigit()) {
+        if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16 || i == 19) {
+            continue;
+        }
+        if (!text[i].isDigit()) {
             return false;
         }
+        fractionZero = fractionZero && (i < 20 || text[i] == QLatin1Char('0'));
     }
-    return size == 19 || (text[19] == QLatin1Char('.') && !text.endsWith(QLatin1String(".000")));
+    return size == 19 || (text[19] == QLatin1Char('.') && !fractionZero);
 }
 
+/// The fixed, locale-free form of a date field. Milliseconds are kept when
+/// the value has them; a value without them is written to the second.
 QString DateText(const TUniField& field) {
-    if (field.DataType() == TFieldType::ftDateTime && field.Storage() == TUniStorage::Text) {
+    if ((field.DataType() == TFieldType::ftDateTime ||
+         field.DataType() == TFieldType::ftTimeStamp) &&
+        field.Storage() == TUniStorage::Text) {
         // Dates mostly arrive in the fixed form already; parsing and
         // formatting them again would cost more than the rest of the value.
         QString text = field.AsString();

@@ -256,8 +256,6 @@ const std::pair<const char*, const char*> kKnownDifferences[] = {
     {"edge_V2000.mdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
     {"edge_V2010.accdb / Floats: D: NULL", "SQLite stores a NaN real as NULL"},
     {"edge_V2010.accdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
-    {"extDateTestV2019.accdb / Table1: DateExt:",
-     "Date/Time Extended values are read to the millisecond, not to 100 ns"},
     {"queryTestV2007.accdb / MSysCompactError:",
      "the catalog leaves out MSys tables, this one included"},
     {"unsupportedFieldsTestV2007.accdb / Test: Unknown",
