@@ -308,7 +308,10 @@ std::unique_ptr<TUniSession> TSQLiteUniProvider::Connect(const TUniConnection& c
     if (!create && !QFileInfo::exists(file)) {
         throw TDbError(QStringLiteral("SQLite database file \"%1\" does not exist").arg(file));
     }
-    int flags = SQLITE_OPEN_READWRITE;
+    // A connection is only ever used by one thread at a time, so SQLite's
+    // per-call locking of the connection is pure cost on every column read
+    // and bind of a conversion.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) {
         flags |= SQLITE_OPEN_CREATE;
     }

@@ -603,8 +603,10 @@ void TMdbAccessEngine::ReadComplexColumns() {
 
 void TMdbAccessEngine::OpenSqlite() {
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    // Used by one thread at a time, like every connection of the program:
+    // no per-call locking.
+    const int rc = sqlite3_open_v2(
+        ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db);
     if (rc != SQLITE_OK) {
         throw TDbError(QStringLiteral("Cannot open the in-memory SQL engine for ") + FileName());
