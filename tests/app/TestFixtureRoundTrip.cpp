@@ -98,8 +98,11 @@ QString Difference(const TStoredCell& cell, const QJsonValue& expected, const QS
         }
         return unless(PlainDecimal(cell.text) == PlainDecimal(text));
     }
+    // Columns of types the reader does not know are named UNKNOWN_* or
+    // UNSUPPORTED_* in the expected contents; their values are bytes.
     if (type == QLatin1String("BINARY") || type == QLatin1String("OLE") ||
-        type.startsWith(QLatin1String("UNKNOWN"))) {
+        type.startsWith(QLatin1String("UNKNOWN")) ||
+        type.startsWith(QLatin1String("UNSUPPORTED"))) {
         return cell.storage == TUniStorage::Blob && cell.bytes.toHex().toUpper() == text.toLatin1()
                    ? QString()
                    : QStringLiteral("%1 bytes of storage %2")
@@ -258,8 +261,6 @@ const std::pair<const char*, const char*> kKnownDifferences[] = {
     {"edge_V2010.accdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
     {"queryTestV2007.accdb / MSysCompactError:",
      "the catalog leaves out MSys tables, this one included"},
-    {"unsupportedFieldsTestV2007.accdb / Test: Unknown",
-     "columns of unknown types are read as text, not as their bytes"},
 };
 
 QString KnownReason(const QString& difference) {
