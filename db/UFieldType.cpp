@@ -166,4 +166,49 @@ TFieldType FieldTypeFromDeclaredType(const QString& declaredType) {
     return TFieldType::ftUnknown;
 }
 
+bool IsTextFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+    case TFieldType::ftFmtMemo:
+    case TFieldType::ftOraClob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDateTimeFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp:
+    case TFieldType::ftTimeStampOffset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsWholeNumberFieldType(TFieldType type) {
+    switch (type) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace tarnwick

@@ -45,6 +45,15 @@ enum class TFieldType {
     ftSingle
 };
 
+/// ftString, ftWideString, ftFixedChar, ftFixedWideChar, ftMemo, ftWideMemo,
+/// ftFmtMemo, ftOraClob: values that are text.
+bool IsTextFieldType(TFieldType type);
+/// ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset.
+bool IsDateTimeFieldType(TFieldType type);
+/// Whole numbers: ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint,
+/// ftLongWord, ftShortint, ftByte.
+bool IsWholeNumberFieldType(TFieldType type);
+
 /// The enumerator's name, "ftString" for TFieldType::ftString.
 QString FieldTypeName(TFieldType type);
 

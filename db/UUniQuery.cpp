@@ -14,49 +14,30 @@ namespace tarnwick {
 
 namespace {
 
-bool IsTextType(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftFixedWideChar:
-    case TFieldType::ftMemo:
-    case TFieldType::ftWideMemo:
-    case TFieldType::ftFmtMemo:
-    case TFieldType::ftOraClob:
-    case TFieldType::ftGuid:
-        return true;
-    default:
-        return false;
+/// One step of a statement: SQLITE_ROW or SQLITE_DONE, else the
+/// connection's error with the statement (the statement is reset first).
+int StepStatement(sqlite3_stmt* statement, sqlite3* db, const QString& sql) {
+    const int status = sqlite3_step(statement);
+    if (status != SQLITE_ROW && status != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(statement);
+        throw TDbError(message, sql);
     }
+    return status;
 }
 
+/// Whole numbers, Yes/No included: bound and read as integers.
 bool IsIntegerType(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-    case TFieldType::ftBoolean:
-        return true;
-    default:
-        return false;
-    }
+    return IsWholeNumberFieldType(type) || type == TFieldType::ftBoolean;
+}
+
+bool IsTextType(TFieldType type) {
+    return IsTextFieldType(type) || type == TFieldType::ftGuid;
 }
 
 bool IsFloatType(TFieldType type) {
     return type == TFieldType::ftFloat || type == TFieldType::ftCurrency ||
            type == TFieldType::ftExtended || type == TFieldType::ftSingle;
-}
-
-bool IsDateType(TFieldType type) {
-    return type == TFieldType::ftDate || type == TFieldType::ftTime ||
-           type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp ||
-           type == TFieldType::ftTimeStampOffset;
 }
 
 bool IsBinaryType(TFieldType type) {
@@ -161,7 +142,7 @@ void BindParam(sqlite3_stmt* statement, int index, const TUniParam& param) {
     const bool isText = value.typeId() == QMetaType::QString;
     if (IsBinaryType(type)) {
         BindBytes(statement, index, isText ? value.toString().toLatin1() : value.toByteArray());
-    } else if (IsDateType(type)) {
+    } else if (IsDateTimeFieldType(type)) {
         BindText(statement, index, DateText(type, value));
     } else if (type == TFieldType::ftBoolean) {
         if (isText) {
@@ -507,13 +488,7 @@ void TUniQuery::Run(bool requireRows) {
             QStringLiteral("The statement returns no rows; execute it instead of opening it"),
             m_sql);
     }
-    const int status = sqlite3_step(statement);
-    if (status != SQLITE_ROW && status != SQLITE_DONE) {
-        const QString message =
-            QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle()));
-        sqlite3_reset(statement);
-        throw TDbError(message, m_sql);
-    }
+    const int status = StepStatement(statement, RequireConnection().Session().Handle(), m_sql);
     if (!returnsRows) {
         m_rowsAffected = sqlite3_changes64(RequireConnection().Session().Handle());
         sqlite3_reset(statement);
@@ -613,13 +588,7 @@ void TUniQuery::ExecuteBound() {
     }
     EnsureStatement();
     sqlite3_stmt* statement = m_statement.get();
-    const int status = sqlite3_step(statement);
-    if (status != SQLITE_ROW && status != SQLITE_DONE) {
-        const QString message =
-            QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle()));
-        sqlite3_reset(statement);
-        throw TDbError(message, m_sql);
-    }
+    StepStatement(statement, RequireConnection().Session().Handle(), m_sql);
     m_rowsAffected = sqlite3_changes64(RequireConnection().Session().Handle());
     sqlite3_reset(statement);
 }

@@ -15,28 +15,6 @@ namespace {
 
 constexpr int kDefaultFetchRows = 50;
 
-bool IsTextField(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftFixedWideChar:
-    case TFieldType::ftMemo:
-    case TFieldType::ftWideMemo:
-    case TFieldType::ftFmtMemo:
-    case TFieldType::ftOraClob:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsDateField(TFieldType type) {
-    return type == TFieldType::ftDate || type == TFieldType::ftTime ||
-           type == TFieldType::ftDateTime || type == TFieldType::ftTimeStamp ||
-           type == TFieldType::ftTimeStampOffset;
-}
-
 /// Whether a stored date text is already in the fixed form: "yyyy-MM-dd
 /// HH:mm:ss", or with a fraction of one to seven digits that is not zero
 /// (Date/Time Extended values keep their 100-nanosecond digits).
@@ -200,9 +178,9 @@ void TUniDBReader::BindFields() {
     for (int i = 0; i < m_query->FieldCount(); ++i) {
         TUniField& field = m_query->Field(i);
         m_fields.push_back(&field);
-        m_kinds.push_back(IsTextField(field.DataType())   ? TColumnKind::Text
-                          : IsDateField(field.DataType()) ? TColumnKind::Date
-                                                          : TColumnKind::Other);
+        m_kinds.push_back(IsTextFieldType(field.DataType())       ? TColumnKind::Text
+                          : IsDateTimeFieldType(field.DataType()) ? TColumnKind::Date
+                                                                  : TColumnKind::Other);
     }
 }
 

@@ -2,35 +2,6 @@
 
 namespace tarnwick {
 
-bool IsDateTimeFieldType(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-    case TFieldType::ftTimeStamp:
-    case TFieldType::ftTimeStampOffset:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsWholeNumberFieldType(TFieldType type) {
-    switch (type) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsNumericFieldType(TFieldType type) {
     switch (type) {
     case TFieldType::ftSmallint:

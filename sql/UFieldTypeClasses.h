@@ -6,16 +6,13 @@ namespace tarnwick {
 
 // The classes of field types that decide how a value is written: as a date,
 // as a number, or as a large object. The write executors and the table
-// creation share them, so one column is handled alike everywhere.
+// creation share them, so one column is handled alike everywhere. (The
+// classes the database layer needs itself, dates and whole numbers, are in
+// db/UFieldType.)
 
-/// ftDate, ftTime, ftDateTime, ftTimeStamp, ftTimeStampOffset.
-bool IsDateTimeFieldType(TFieldType type);
 /// ftSmallint, ftInteger, ftWord, ftFloat, ftCurrency, ftBCD, ftAutoInc,
 /// ftLargeint, ftShortint.
 bool IsNumericFieldType(TFieldType type);
-/// Whole numbers: ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint,
-/// ftLongWord, ftShortint, ftByte.
-bool IsWholeNumberFieldType(TFieldType type);
 /// ftVarBytes, ftBlob, ftGraphic, ftOraBlob.
 bool IsBinaryBlobFieldType(TFieldType type);
 /// ftMemo, ftFmtMemo, ftOraClob, ftWideMemo.

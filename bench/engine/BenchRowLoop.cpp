@@ -5,8 +5,8 @@
 // reused (what the writer does) against multi-row inserts, bound or literal.
 //
 //   tarnwick_bench_row_loop [FILE [TABLE]]
-// FILE defaults to $TARNWICK_FIXTURES/bench/bench_small_V2000.mdb, TABLE to orders.
 
+#include "bench/support/UBenchFixture.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
@@ -24,8 +24,6 @@
 #include "util/UError.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -123,31 +121,6 @@ TLoopRun RunRowLoop(const QString& file, const QString& table, const QString& de
     return run;
 }
 
-double RunPipeline(const QString& file, const QString& table, const QString& destFile) {
-    const QString schema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
-    const QString exporter = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
-    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (schema.isEmpty() || exporter.isEmpty() || sqlite.isEmpty()) {
-        return -1;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    auto pipe = [&](const QString& program, const QStringList& arguments) {
-        QProcess producer;
-        QProcess consumer;
-        producer.setStandardOutputProcess(&consumer);
-        producer.start(program, arguments);
-        consumer.start(sqlite, {destFile});
-        producer.waitForFinished(-1);
-        consumer.closeWriteChannel();
-        consumer.waitForFinished(-1);
-    };
-    pipe(schema, {QStringLiteral("-T"), table, file, QStringLiteral("sqlite")});
-    pipe(exporter, {QStringLiteral("-I"), QStringLiteral("sqlite"), QStringLiteral("-S"),
-                    QStringLiteral("1000"), file, table});
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 /// Copies the converted rows into an empty copy of the table in one of three
 /// ways, inside one transaction, and answers the seconds taken.
 double InsertAgain(sqlite3* db, const char* table, int rowsPerStatement, bool literal) {
@@ -234,10 +207,7 @@ double InsertAgain(sqlite3* db, const char* table, int rowsPerStatement, bool li
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : qEnvironmentVariable("TARNWICK_FIXTURES") +
-                                        QStringLiteral("/bench/bench_small_V2000.mdb");
-    const QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("orders");
+    const auto [file, table] = bench::BenchSource(argc, argv);
     RegisterDbClasses();
     RegisterParsingClasses();
     RegisterSqlClasses();
@@ -251,7 +221,7 @@ int main(int argc, char** argv) {
                     loop.rows, loop.seconds, loop.cpuSeconds, loop.rows / loop.seconds,
                     PeakMegabytes());
         const double pipeline =
-            RunPipeline(file, table, work.filePath(QStringLiteral("pipeline.db")));
+            bench::TimeMdbtoolsPipeline(file, table, work.filePath(QStringLiteral("pipeline.db")));
         if (pipeline < 0) {
             std::printf("mdbtools    not installed: no comparison\n");
         } else {

@@ -4,7 +4,8 @@
 // Each is run three times; the best time is kept.
 //
 //   tarnwick_bench_process [FILE [TABLE]]
-// FILE defaults to $TARNWICK_FIXTURES/bench/bench_small_V2000.mdb, TABLE to orders.
+
+#include "bench/support/UBenchFixture.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -80,10 +81,7 @@ TRun Best(const std::vector<TRun>& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : qEnvironmentVariable("TARNWICK_FIXTURES") +
-                                        QStringLiteral("/bench/bench_small_V2000.mdb");
-    const QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("orders");
+    const auto [file, table] = tarnwick::bench::BenchSource(argc, argv);
     QTemporaryDir dir;
     constexpr int kRounds = 3;
 
@@ -102,11 +100,9 @@ int main(int argc, char** argv) {
     long long pipelineRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         const QString out = dir.filePath(QStringLiteral("pipeline%1.db").arg(round));
-        const QString script =
-            QStringLiteral("mdb-schema \"$1\" sqlite -T \"$2\" | sqlite3 \"$3\" && "
-                           "mdb-export -I sqlite -S 1000 \"$1\" \"$2\" | sqlite3 \"$3\"");
-        pipeline.push_back(Spawn({QStringLiteral("/bin/sh"), QStringLiteral("-c"), script,
-                                  QStringLiteral("sh"), file, table, out}));
+        pipeline.push_back(
+            Spawn({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                   tarnwick::bench::kMdbtoolsPipeline, QStringLiteral("sh"), file, table, out}));
         pipelineRows = CountRows(out, table);
     }
 

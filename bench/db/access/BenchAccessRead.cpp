@@ -2,8 +2,8 @@
 // beside mdb-export's on the same file, in the same run.
 //
 //   tarnwick_bench_access_read [FILE [TABLE]]
-// FILE defaults to $TARNWICK_FIXTURES/bench/bench_small_V2000.mdb, TABLE to orders.
 
+#include "bench/support/UBenchFixture.h"
 #include "db/access/UAccessEngine.h"
 #include "util/UError.h"
 
@@ -88,10 +88,7 @@ TRun RunMdbExport(const QString& program, const QString& file, const QString& ta
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : qEnvironmentVariable("TARNWICK_FIXTURES") +
-                                        QStringLiteral("/bench/bench_small_V2000.mdb");
-    const QString table = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("orders");
+    const auto [file, table] = bench::BenchSource(argc, argv);
     try {
         const TRun engine = ReadThroughEngine(file, table);
         std::printf("engine      %8lld rows in %7.3f s  %10.0f rows/s\n",
