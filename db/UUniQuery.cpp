@@ -488,9 +488,15 @@ void TUniQuery::Run(bool requireRows) {
             QStringLiteral("The statement returns no rows; execute it instead of opening it"),
             m_sql);
     }
-    const int status = StepStatement(statement, RequireConnection().Session().Handle(), m_sql);
+    sqlite3* handle = RequireConnection().Session().Handle();
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle);
+    const int status = StepStatement(statement, handle, m_sql);
     if (!returnsRows) {
-        m_rowsAffected = sqlite3_changes64(RequireConnection().Session().Handle());
+        // The engine's count is that of the last insert, update or delete;
+        // a statement that changed no row (a CREATE, a DROP) must not report
+        // the rows of an earlier one.
+        m_rowsAffected =
+            sqlite3_total_changes64(handle) != changesBefore ? sqlite3_changes64(handle) : 0;
         sqlite3_reset(statement);
         if (!m_prepared && !m_autoPrepare) {
             m_statement.reset();

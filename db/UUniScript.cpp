@@ -20,6 +20,7 @@ void TUniScript::Execute() {
     }
     TUniQuery worker(connection);
     for (const QString& statement : Statements()) {
+        bool returnedRows = false;
         try {
             worker.SetSQL(statement);
             if (m_dataSet != nullptr && worker.ReturnsRows()) {
@@ -27,6 +28,7 @@ void TUniScript::Execute() {
                 m_dataSet->SetConnection(connection);
                 m_dataSet->SetSQL(statement);
                 m_dataSet->Execute();
+                returnedRows = true;
             } else {
                 worker.Execute();
             }
@@ -39,6 +41,14 @@ void TUniScript::Execute() {
                 throw;
             }
             if (action == TErrorAction::eaAbort) {
+                return;
+            }
+            continue;
+        }
+        if (AfterExecute) {
+            bool stop = false;
+            AfterExecute(statement, returnedRows ? 0 : worker.RowsAffected(), returnedRows, stop);
+            if (stop) {
                 return;
             }
         }

@@ -25,6 +25,11 @@ class TUniScript {
 public:
     using TErrorEvent =
         std::function<void(const TDbError& error, const QString& statement, TErrorAction& action)>;
+    /// After a statement ran: the rows it changed (0 for one that returned
+    /// rows) and whether it left rows open in the data set; setting stop ends
+    /// the script before the next statement.
+    using TAfterExecuteEvent = std::function<void(const QString& statement, qint64 rowsAffected,
+                                                  bool returnedRows, bool& stop)>;
 
     TUniScript() = default;
     explicit TUniScript(TUniConnection* connection) : m_connection(connection) {}
@@ -46,6 +51,8 @@ public:
 
     /// Called with each failure; may set the action or raise its own error.
     TErrorEvent OnError;
+    /// Called after each statement that succeeded.
+    TAfterExecuteEvent AfterExecute;
 
 private:
     TUniConnection* m_connection = nullptr; // not owned

@@ -354,6 +354,29 @@ TEST_F(UniLayerTest, ScriptErrorActions) {
     }
 }
 
+TEST_F(UniLayerTest, ScriptReportsTheRowsOfEachStatementAndStopsWhenAsked) {
+    TUniQuery rows(&m_connection);
+    TUniScript script(&m_connection);
+    script.SetDataSet(&rows);
+    // The create after the inserts changed no row: it must not report theirs.
+    script.SetSQL(QStringLiteral("create table t (n integer); insert into t values (1), (2), (3);"
+                                 "create table u (n integer); select n from t; delete from t;"
+                                 "insert into t values (4)"));
+    QStringList seen;
+    script.AfterExecute = [&](const QString& statement, qint64 rowsAffected, bool returnedRows,
+                              bool& stop) {
+        seen.append(QStringLiteral("%1:%2:%3")
+                        .arg(statement.section(QLatin1Char(' '), 0, 0))
+                        .arg(rowsAffected)
+                        .arg(returnedRows));
+        stop = statement.startsWith(QLatin1String("delete"));
+    };
+    script.Execute();
+    EXPECT_EQ(seen.join(QLatin1Char(' ')),
+              QStringLiteral("create:0:0 insert:3:0 create:0:0 select:0:1 delete:3:0"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
+}
+
 TEST_F(UniLayerTest, RecordCountIsTheTotalAndLeavesThePositionAlone) {
     Exec(QStringLiteral("create table t (n integer)"));
     Exec(QStringLiteral(
