@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarnwick {
 
 TBadFileCreator::TBadFileCreator() : m_writer(std::make_unique<TTxtWriter>()) {
@@ -54,7 +56,7 @@ void TBadFileCreator::Open() {
     }
 }
 
-void TBadFileCreator::WriteBadRow() {
+void TBadFileCreator::WriteBadRow(const std::vector<TValue>& row) {
     try {
         if (!m_isOpen) {
             Open();
@@ -63,9 +65,9 @@ void TBadFileCreator::WriteBadRow() {
             return;
         }
         m_writer->NewRow();
-        for (int i = 0; i < m_columnCount; ++i) {
-            m_reader->FilteredValue(i, m_value);
-            m_writer->SetValue(i, m_value);
+        const int count = std::min(m_columnCount, static_cast<int>(row.size()));
+        for (int i = 0; i < count; ++i) {
+            m_writer->SetValue(i, row[static_cast<size_t>(i)]);
         }
         m_writer->Write();
         m_hasBadRows = true;

@@ -3,6 +3,7 @@
 #include "engine/UDataReader.h"
 
 #include <memory>
+#include <vector>
 
 namespace tarnwick {
 
@@ -24,8 +25,8 @@ public:
     void SetReader(TDataReader& reader);
     /// A new item starts: nothing rejected yet.
     void StartCreate();
-    /// The reader's current row into the file, opened on the first row.
-    void WriteBadRow();
+    /// A row of the reader's columns into the file, opened on the first row.
+    void WriteBadRow(const std::vector<TValue>& row);
     /// Closes the file, and deletes it when no row was written.
     void EndCreate();
 
@@ -41,7 +42,6 @@ private:
     bool m_isOpen = false;
     bool m_hasBadRows = false;
     int m_columnCount = 0;
-    TValue m_value;
 };
 
 } // namespace tarnwick

@@ -6,6 +6,7 @@
 #include "engine/UConvertItem.h"
 #include "engine/UDBWriteExecutor.h"
 #include "engine/UDataWriter.h"
+#include "engine/URowReadAhead.h"
 #include "platform/UProgramConfig.h"
 #include "util/UError.h"
 
@@ -107,6 +108,10 @@ void TIterativeConverter::EndConvert() {
     m_status.End();
 }
 
+TGridDataConverter::TGridDataConverter() = default;
+
+TGridDataConverter::~TGridDataConverter() = default;
+
 void TGridDataConverter::Init() {
     if (m_item == nullptr) {
         throw TSetupError(QStringLiteral("In TGridDataConverter.Init, no item is set"));
@@ -133,7 +138,11 @@ void TGridDataConverter::Init() {
     Announce(QStringLiteral("TGridDataConverter.Init BadFileCreator.StartCreate"));
     m_badFile->StartCreate();
     m_columnCount = m_reader->ColumnCount();
-    m_row.resize(static_cast<size_t>(m_columnCount));
+    m_columnNames.clear();
+    for (int c = 0; c < m_columnCount; ++c) {
+        m_columnNames << m_reader->ColumnName(c);
+    }
+    m_position = m_reader->CurrentIndex();
 }
 
 bool TGridDataConverter::SkipConvert() {
@@ -158,7 +167,10 @@ void TGridDataConverter::StartConvert() {
         if (m_reader->TotalRows() > 0 || m_reader->TotalUnknown()) {
             m_reader->GotoIndex(1);
         }
+        m_position = m_reader->CurrentIndex();
         Announce(QStringLiteral("TGridDataConverter.StartConvert Done"));
+        m_row = nullptr;
+        m_readAhead = std::make_unique<TRowReadAhead>(*m_reader, m_columnCount);
     } catch (const TError& error) {
         RecordIndexError(error.Message());
         throw TError(error.Message());
@@ -166,36 +178,46 @@ void TGridDataConverter::StartConvert() {
 }
 
 bool TGridDataConverter::HasNext() {
-    return m_reader->HasNext();
+    m_row = m_readAhead->NextRow();
+    if (m_row == nullptr) {
+        return false;
+    }
+    m_position = m_row->index;
+    return true;
 }
 
 int TGridDataConverter::CurrentIndex() {
-    return m_reader->CurrentIndex();
+    return m_position;
+}
+
+QString TGridDataConverter::PositionText() const {
+    return QStringLiteral(" Row ") + QString::number(m_position);
 }
 
 void TGridDataConverter::Next() {
-    try {
-        m_reader->Next();
-    } catch (const TError& error) {
+    m_position = m_row->nextIndex;
+    if (m_row->nextFailed) {
         ++Status().Errors;
-        RecordError(QStringLiteral("Read Data Error, at: ") + m_reader->PositionText(),
-                    error.Message());
+        RecordError(QStringLiteral("Read Data Error, at: ") + PositionText(), m_row->nextError);
     }
+}
+
+void TGridDataConverter::AfterLastRecord() {
+    m_row = nullptr;
+    m_readAhead.reset();
 }
 
 void TGridDataConverter::ConvertOneRecord() {
     m_writer->NewRow();
     for (int c = 0; c < m_columnCount; ++c) {
-        TValue& value = m_row[static_cast<size_t>(c)];
-        try {
-            m_reader->FilteredValue(c, value);
-        } catch (const TError& error) {
+        const TValue& value = m_row->values[static_cast<size_t>(c)];
+        if (c == m_row->failedColumn) {
             TLog::Global().Debug(QStringLiteral("TGridDataConverter.ConvertOneRecord "
                                                 "DataReader.FilteredValue(") +
                                  QString::number(c) + QLatin1Char(')'));
             ++Status().Errors;
-            RecordError(QStringLiteral("Read Data Error, at: ") + m_reader->PositionText(),
-                        error.Message());
+            RecordError(QStringLiteral("Read Data Error, at: ") + PositionText(),
+                        m_row->readError);
             return;
         }
         try {
@@ -207,12 +229,12 @@ void TGridDataConverter::ConvertOneRecord() {
                 QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(") +
                 QString::number(c) + QLatin1Char(')'));
             ++Status().Errors;
-            RecordError(QStringLiteral("Set Value Error, at ") + m_reader->PositionText() +
+            RecordError(QStringLiteral("Set Value Error, at ") + PositionText() +
                             QStringLiteral(", Col: ") + QString::number(c) + QStringLiteral(" [") +
-                            m_reader->ColumnName(c) + QLatin1Char(']') +
+                            m_columnNames.at(c) + QLatin1Char(']') +
                             QStringLiteral(", Value: ") + value.text,
                         error.Message());
-            m_badFile->WriteBadRow();
+            m_badFile->WriteBadRow(m_row->values);
             return;
         }
     }
@@ -230,20 +252,20 @@ void TGridDataConverter::WriteError(const QString& message) {
     if (Status().Errors < kTracedWriteErrors) {
         TLog::Global().Debug(
             QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write ") +
-            m_reader->PositionText() + QStringLiteral(": ") + message);
+            PositionText() + QStringLiteral(": ") + message);
     } else if (Status().Errors == kTracedWriteErrors) {
         TLog::Global().Debug(
             QStringLiteral("TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20"));
     }
     ++Status().Errors;
-    QString text = QStringLiteral("Write Data Error, at: ") + m_reader->PositionText() + kCrLf;
+    QString text = QStringLiteral("Write Data Error, at: ") + PositionText() + kCrLf;
     for (int i = 0; i < m_columnCount; ++i) {
-        const QString value = m_row[static_cast<size_t>(i)].text.trimmed();
+        const QString value = m_row->values[static_cast<size_t>(i)].text.trimmed();
         text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
                 QStringLiteral("  Length: ") + QString::number(value.size()) + kCrLf;
     }
     RecordError(text, message);
-    m_badFile->WriteBadRow();
+    m_badFile->WriteBadRow(m_row->values);
 }
 
 void TGridDataConverter::RecordError(const QString& text, const QString& message) {
@@ -256,8 +278,8 @@ void TGridDataConverter::RecordError(const QString& text, const QString& message
 }
 
 void TGridDataConverter::RecordIndexError(const QString& message) {
-    Status().LastError = QStringLiteral("On record index ") +
-                         QString::number(m_reader->CurrentIndex()) + QStringLiteral(", ") + message;
+    Status().LastError = QStringLiteral("On record index ") + QString::number(m_position) +
+                         QStringLiteral(", ") + message;
     Status().RaiseError();
     TLog::Global().Error(message);
 }
@@ -283,6 +305,9 @@ void TGridDataConverter::EndConvert() {
 }
 
 void TGridDataConverter::Finish() {
+    // The reading thread lets go of the reader before anything else ends.
+    m_row = nullptr;
+    m_readAhead.reset();
     if (m_badFile != nullptr) {
         m_badFile->EndCreate();
     }

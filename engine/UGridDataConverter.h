@@ -4,14 +4,17 @@
 #include "engine/UDataReader.h"
 
 #include <QString>
+#include <QStringList>
 
-#include <vector>
+#include <memory>
 
 namespace tarnwick {
 
 class TBadFileCreator;
 class TConvertItem;
 class TDataWriter;
+class TRowReadAhead;
+struct TReadRow;
 
 /// The loop that copies one item row by row: counts converted and rejected
 /// rows in its status, stops at the error limit or on request, and raises
@@ -72,13 +75,20 @@ private:
     double m_lastProgressTick = 0;
 };
 
-/// The item converter: reads each row from the item's reader and hands its
-/// values to the item's writer through one reused row buffer. A row that
-/// cannot be read, set or written is counted, described in the status,
-/// logged (the first five) and, unless it could not be read, written to the
-/// bad-record file. A failed commit fails the item.
+/// The item converter: hands the values of each row of the item's reader to
+/// the item's writer. A row that cannot be read, set or written is counted,
+/// described in the status, logged (the first five) and, unless it could not
+/// be read, written to the bad-record file. A failed commit fails the item.
+///
+/// The rows are read ahead on a thread of their own (TRowReadAhead) while
+/// this thread writes: from the start of the loop to its end the reader and
+/// its connection belong to that thread, and everything here (positions,
+/// messages, the bad-record file) works from the rows it handed over.
 class TGridDataConverter : public TIterativeConverter {
 public:
+    TGridDataConverter();
+    ~TGridDataConverter() override;
+
     /// The session's item (not owned), the same for every item of a run.
     void SetItem(TConvertItem* item) { m_item = item; }
 
@@ -91,13 +101,22 @@ protected:
     void Finish() override;
     /// An empty source is skipped when the program settings say so.
     bool SkipConvert() override;
+    /// Takes the next row read ahead.
     bool HasNext() override;
+    /// Moves past the row taken; a failure of the reader to move on counts
+    /// as a read error.
     void Next() override;
     void ConvertOneRecord() override;
+    /// Ends the reading thread: the reader is this thread's again.
+    void AfterLastRecord() override;
     void CalcTotalRows() override;
+    /// The reader's position on the row being converted (after the loop, past
+    /// the last row taken).
     int CurrentIndex() override;
 
 private:
+    /// " Row " + the position, as the readers write it.
+    QString PositionText() const;
     void RecordError(const QString& text, const QString& message);
     void RecordIndexError(const QString& message);
     void WriteError(const QString& message);
@@ -107,7 +126,10 @@ private:
     TDataWriter* m_writer = nullptr;      // not owned
     TBadFileCreator* m_badFile = nullptr; // not owned
     int m_columnCount = 0;
-    std::vector<TValue> m_row;
+    QStringList m_columnNames;
+    std::unique_ptr<TRowReadAhead> m_readAhead;
+    const TReadRow* m_row = nullptr; // the row being converted, owned by m_readAhead
+    int m_position = 0;
 };
 
 } // namespace tarnwick

@@ -177,6 +177,83 @@ TEST_F(GridDataConverter, StopMidRunCommitsWhatWasWritten) {
     EXPECT_EQ(m_dest.Rows(QStringLiteral("select k from t order by k")), QStringList({"1", "2"}));
 }
 
+TEST_F(GridDataConverter, RowsReadAheadArriveInOrderWithTheirOwnRejectsAndStop) {
+    // Thousands of rows cross many read-ahead batches; every 700th is
+    // rejected, and each reject must be reported and filed as its own row.
+    QStringList keys;
+    for (int k = 1; k <= 3000; ++k) {
+        keys << (k % 700 == 0 ? QStringLiteral("x%1").arg(k) : QString::number(k));
+    }
+    struct TCase {
+        const char* name;
+        bool stopAtThirdReject;
+        int rowsTried;
+        QString rowsKept;
+        QString lastKey;
+    };
+    for (const TCase& run : {TCase{"to the end", false, 3000, "2996", "3000"},
+                             TCase{"stopped", true, 2100, "2097", "2099"}}) {
+        TSqliteDest dest({QStringLiteral("create table t (k integer primary key, n text)")});
+        TRowsReader reader({QStringLiteral("k"), QStringLiteral("n")}, Rows(keys));
+        TTestItem item(reader, dest.Writer());
+        TGridDataConverter converter;
+        converter.SetItem(&item);
+        QStringList errors;
+        converter.Status().OnError = [&](TConvertStatus& status) {
+            errors << status.LastError;
+            if (run.stopAtThirdReject && status.Errors == 3) {
+                converter.RequestStop();
+            }
+        };
+        converter.Execute();
+
+        const int rejects = run.rowsTried / 700;
+        EXPECT_EQ(converter.LoopCount(), run.rowsTried) << run.name;
+        EXPECT_EQ(converter.Status().Errors, rejects) << run.name;
+        EXPECT_EQ(converter.Status().Converted, run.rowsTried - rejects) << run.name;
+        EXPECT_EQ(dest.Rows(QStringLiteral("select count(*), max(k) from t")),
+                  QStringList(run.rowsKept + "|" + run.lastKey))
+            << run.name;
+        EXPECT_EQ(dest.Rows(QStringLiteral("select count(*) from t where n <> 'n' || k")),
+                  QStringList({"0"}))
+            << run.name;
+        EXPECT_FALSE(dest.Connection().InTransaction()) << run.name;
+        QString filed;
+        for (int i = 1; i <= rejects; ++i) {
+            EXPECT_TRUE(errors.at(i - 1).startsWith(
+                QStringLiteral("Set Value Error, at  Row %1, Col: 0 [k], Value: x%1\r\n")
+                    .arg(i * 700)))
+                << run.name << ": " << errors.at(i - 1).toStdString();
+            filed += QStringLiteral("\"x%1\",\"nx%1\"\r\n").arg(i * 700);
+        }
+        EXPECT_EQ(ReadFile(item.BadFileCreator().BadFileName()).remove(QChar(0xFEFF)), filed)
+            << run.name;
+    }
+}
+
+TEST_F(GridDataConverter, AReaderThatBreaksFailsTheItemAfterItsRowsAreWritten) {
+    QStringList keys;
+    for (int k = 1; k <= 1500; ++k) {
+        keys << QString::number(k);
+    }
+    TRowsReader reader({QStringLiteral("k"), QStringLiteral("n")}, Rows(keys));
+    reader.BreakAt(1201);
+    TTestItem item(reader, m_dest.Writer());
+    TGridDataConverter converter;
+    converter.SetItem(&item);
+    try {
+        converter.Execute();
+        ADD_FAILURE() << "the reader's failure did not reach the caller";
+    } catch (const TError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("the source went away"));
+    }
+    EXPECT_EQ(converter.LoopCount(), 1200);
+    EXPECT_EQ(converter.Step(), QStringLiteral("HasNext"));
+    EXPECT_FALSE(m_dest.Writer().IsWorking());
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*), max(k) from t")),
+              QStringList({"1200|1200"}));
+}
+
 TEST_F(GridDataConverter, AFailedFinalCommitFailsTheItem) {
     TSqliteDest dest({QStringLiteral("create table p (id integer primary key)"),
                       QStringLiteral("create table t (k integer references p(id) "

@@ -35,6 +35,8 @@ public:
         m_failRow = row;
         m_failColumn = column;
     }
+    /// Asking whether there is a next row raises once the reader stands on this row.
+    void BreakAt(int row) { m_breakRow = row; }
 
     void Open() override { m_index = 1; }
     void Close() override { m_index = 0; }
@@ -43,7 +45,12 @@ public:
             Next();
         }
     }
-    bool HasNext() override { return m_index >= 1 && m_index <= static_cast<int>(m_rows.size()); }
+    bool HasNext() override {
+        if (m_index == m_breakRow) {
+            throw TError(QStringLiteral("the source went away"));
+        }
+        return m_index >= 1 && m_index <= static_cast<int>(m_rows.size());
+    }
     void Next() override { ++m_index; }
     QString ColumnName(int index) const override { return m_names.at(index); }
     QString Value(int index) const override { return Cell(index).value_or(QString()); }
@@ -76,6 +83,7 @@ private:
     std::optional<int> m_reportedTotal;
     int m_failRow = -1;
     int m_failColumn = -1;
+    int m_breakRow = -1;
 };
 
 /// An item over a given reader and writer, with optional row selection.
