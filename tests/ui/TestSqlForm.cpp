@@ -13,6 +13,7 @@
 #include "ui/sql/UPanDBGrid.h"
 #include "ui/sql/UQsci.h"
 #include "ui/sql/USqlForm.h"
+#include "ui/sql/USqlMruList.h"
 #include "util/UError.h"
 
 #include <QAbstractButton>
@@ -20,15 +21,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -141,6 +146,7 @@ private Q_SLOTS:
     void sqliteGridEditIsWrittenToTheRowOfItsRowid();
     void gridCopiesWhatIsSelected();
     void modelFetchesFiftyRowsAtATime();
+    void filesShortcutsAndTheModalWindow();
     void closingWhileAScriptRunsStopsItFirst();
 
 private:
@@ -473,6 +479,87 @@ void TestSqlForm::modelFetchesFiftyRowsAtATime() {
     QCOMPARE(model.Text(1231, 1), QStringLiteral("v1232"));
     QVERIFY(!model.canFetchMore(QModelIndex()));
     QVERIFY(form.Grid()->IndicatorWidth() >= 30);
+}
+
+void TestSqlForm::filesShortcutsAndTheModalWindow() {
+    const QString file = m_dir.filePath(QStringLiteral("files.db"));
+    MakeSqlite(file, {"create table notes (body text)",
+                      "insert into notes values ('first line\nsecond line')"});
+    auto target = LogOn(QStringLiteral("Sqlite"), file);
+    TSqlForm form;
+    form.BindDatabase(*target);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Query"));
+    for (const char* name : {"ToolBar2", "tbLoad", "tbSave", "tbClear", "tbRun", "tbBreak",
+                             "btnWrap", "edtSql", "pnlGrid", "dbnvgr1", "SqlGrid", "pmGrid",
+                             "pnlInfo", "memInfo", "SqlStatusBar", "SqlOpenDialog", "SqlSaveDialog",
+                             "GridFontDialog", "pmEdit", "actRunSql", "actClear", "actPause",
+                             "actCopyGrid", "actPasteGrid"}) {
+        QVERIFY2(form.findChild<QObject*>(QLatin1String(name)) != nullptr, name);
+    }
+    QVERIFY(!form.findChild<QAction*>(QStringLiteral("actPause"))->isEnabled());
+
+    // Saved through the save dialog, then loaded through the open dialog.
+    form.SetSqlText(QStringLiteral("select body from notes"));
+    const QString saved = m_dir.filePath(QStringLiteral("saved"));
+    QString savedMessage;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = form.findChild<QFileDialog*>(QStringLiteral("SqlSaveDialog"));
+        dialog->selectFile(saved);
+        QDialog* asDialog = dialog; // accept() is protected in the file dialog
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            savedMessage = box != nullptr ? box->text() : QStringLiteral("(no message)");
+            if (box != nullptr) {
+                box->accept();
+            }
+        });
+        asDialog->accept();
+    });
+    form.findChild<QToolButton*>(QStringLiteral("tbSave"))->click();
+    QCOMPARE(savedMessage, QStringLiteral("Sql File \"%1.sql\" Saved").arg(saved));
+    QFile written(saved + QStringLiteral(".sql"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("select body from notes"));
+    form.findChild<QToolButton*>(QStringLiteral("tbClear"))->click();
+    QCOMPARE(form.SqlText(), QString());
+    QTimer::singleShot(0, [&] {
+        auto* dialog = form.findChild<QFileDialog*>(QStringLiteral("SqlOpenDialog"));
+        dialog->selectFile(saved + QStringLiteral(".sql"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form.findChild<QToolButton*>(QStringLiteral("tbLoad"))->click();
+    QCOMPARE(form.SqlText(), QStringLiteral("select body from notes"));
+    QCOMPARE(TSqlMruList().Items().value(0), saved + QStringLiteral(".sql")); // newest first
+    QCOMPARE(test::ErrorOf([&] { form.LoadSqlFile(m_dir.filePath(QStringLiteral("none.sql"))); })
+                 .section(QLatin1Char(':'), 0, 0),
+             QStringLiteral("Cannot read file \"%1\"").arg(m_dir.filePath("none.sql")));
+
+    // F8 runs; the word-wrap toggle wraps the editor.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Editor()->setFocus();
+    QTest::keyClick(form.Editor(), Qt::Key_F8);
+    QTRY_VERIFY(form.GridShown());
+    QCOMPARE(GridRows(*form.ResultModel()), QStringList{"first line\nsecond line"});
+    form.findChild<QToolButton*>(QStringLiteral("btnWrap"))->click();
+    QCOMPARE(form.Editor()->wrapMode(), QsciScintilla::WrapWord);
+    form.close();
+
+    // The wizards' modal window: runs, then waits until it is closed.
+    TSqlForm modal;
+    modal.BindDatabase(*target);
+    modal.SetSqlText(QStringLiteral("select count(*) from notes"));
+    bool shownModal = false;
+    QTimer::singleShot(0, [&] {
+        shownModal = modal.isVisible() && modal.isModal() && modal.GridShown();
+        modal.grab().save(test::TestOutputDir() + QStringLiteral("/sql-run-modal.png"));
+        modal.close();
+    });
+    modal.RunModal();
+    QVERIFY(shownModal);
+    QVERIFY(!modal.isVisible());
 }
 
 void TestSqlForm::closingWhileAScriptRunsStopsItFirst() {
