@@ -163,17 +163,20 @@ void TestSqlForm::definedValues_data() {
     QTest::addColumn<QString>("values");
     QTest::addColumn<QString>("replaced");
     QTest::addColumn<QStringList>("macros");
-    QTest::newRow("blanks around the equals sign")
-        << "DEFINE TBL = items\nselect * from &&TBL" << "TBL=items"
-        << "select * from items" << QStringList();
+    QTest::newRow("blanks around the equals sign") << "DEFINE TBL = items\nselect * from &&TBL"
+                                                   << "TBL=items"
+                                                   << "select * from items" << QStringList();
     QTest::newRow("quoted value with blanks, several on a line, a closing semicolon")
-        << "define A=1 B=\"x y\";\nselect &&A, '&&B', &&C" << "A=1;B=x y"
+        << "define A=1 B=\"x y\";\nselect &&A, '&&B', &&C"
+        << "A=1;B=x y"
         << "select 1, 'x y', &&C" << QStringList{"C"};
     QTest::newRow("a longer name is not a shorter one's marker")
-        << "DEFINE T=a\nselect &&TT, &&T" << "T=a" << "select &&TT, a"
-        << QStringList{"TT"};
+        << "DEFINE T=a\nselect &&TT, &&T"
+        << "T=a"
+        << "select &&TT, a" << QStringList{"TT"};
     QTest::newRow("DEFINE inside a word or a comment is no define")
-        << "select UNDEFINED_X from t -- DEFINE X=1\nwhere &&X = 1" << ""
+        << "select UNDEFINED_X from t -- DEFINE X=1\nwhere &&X = 1"
+        << ""
         << "select UNDEFINED_X from t -- DEFINE X=1\nwhere &&X = 1" << QStringList{"X"};
 }
 
@@ -242,6 +245,31 @@ void TestSqlForm::accessJoinWithFunctionsShowsItsRows() {
     QVERIFY(model.IsNull(1, trailing));
     QCOMPARE(model.data(model.index(1, trailing)).toString(), QStringLiteral("(null)"));
     Shoot(form, QStringLiteral("sql-access-order-details.png"));
+
+    // A click on a memo cell shows its whole text, on a binary cell its bytes.
+    const struct {
+        const char* sql;
+        const char* shown;
+    } viewed[] = {
+        {"select MemoC from Strings where ID = 5", "  padded  "},
+        {"select Bin from BinaryData where ID = 4", "FF"},
+    };
+    for (const auto& cell : viewed) {
+        form.SetSqlText(QLatin1String(cell.sql));
+        form.Run();
+        QVERIFY2(form.GridShown(), qPrintable(form.InfoMemo()->toPlainText()));
+        QString text = QStringLiteral("(no viewer)");
+        QTimer::singleShot(0, [&] {
+            if (auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                text = viewer->windowTitle() + QLatin1Char(':') +
+                       viewer->findChild<QPlainTextEdit*>(QStringLiteral("memLog"))->toPlainText();
+                viewer->close();
+            }
+        });
+        const QRect rect = form.Grid()->visualRect(model.index(0, 0));
+        QTest::mouseClick(form.Grid()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(text, QStringLiteral("Text:") + QLatin1String(cell.shown));
+    }
 
     // A failing statement is shown in red in the message area.
     form.SetSqlText(QStringLiteral("select nothing from nowhere"));
@@ -489,11 +517,12 @@ void TestSqlForm::filesShortcutsAndTheModalWindow() {
     TSqlForm form;
     form.BindDatabase(*target);
     QCOMPARE(form.windowTitle(), QStringLiteral("Query"));
-    for (const char* name : {"ToolBar2", "tbLoad", "tbSave", "tbClear", "tbRun", "tbBreak",
-                             "btnWrap", "edtSql", "pnlGrid", "dbnvgr1", "SqlGrid", "pmGrid",
-                             "pnlInfo", "memInfo", "SqlStatusBar", "SqlOpenDialog", "SqlSaveDialog",
-                             "GridFontDialog", "pmEdit", "actRunSql", "actClear", "actPause",
-                             "actCopyGrid", "actPasteGrid"}) {
+    for (const char* name :
+         {"ToolBar2",      "tbLoad",        "tbSave",         "tbClear",     "tbRun",
+          "tbBreak",       "btnWrap",       "edtSql",         "pnlGrid",     "dbnvgr1",
+          "SqlGrid",       "pmGrid",        "pnlInfo",        "memInfo",     "SqlStatusBar",
+          "SqlOpenDialog", "SqlSaveDialog", "GridFontDialog", "pmEdit",      "actRunSql",
+          "actClear",      "actPause",      "actCopyGrid",    "actPasteGrid"}) {
         QVERIFY2(form.findChild<QObject*>(QLatin1String(name)) != nullptr, name);
     }
     QVERIFY(!form.findChild<QAction*>(QStringLiteral("actPause"))->isEnabled());
@@ -530,8 +559,9 @@ void TestSqlForm::filesShortcutsAndTheModalWindow() {
     form.findChild<QToolButton*>(QStringLiteral("tbLoad"))->click();
     QCOMPARE(form.SqlText(), QStringLiteral("select body from notes"));
     QCOMPARE(TSqlMruList().Items().value(0), saved + QStringLiteral(".sql")); // newest first
-    QCOMPARE(test::ErrorOf([&] { form.LoadSqlFile(m_dir.filePath(QStringLiteral("none.sql"))); })
-                 .section(QLatin1Char(':'), 0, 0),
+    QCOMPARE(test::ErrorOf([&] {
+                 form.LoadSqlFile(m_dir.filePath(QStringLiteral("none.sql")));
+             }).section(QLatin1Char(':'), 0, 0),
              QStringLiteral("Cannot read file \"%1\"").arg(m_dir.filePath("none.sql")));
 
     // F8 runs; the word-wrap toggle wraps the editor.

@@ -8,9 +8,8 @@ namespace {
 
 // "DEFINE" as the first word of a line, the rest of the line after it.
 const QRegularExpression& DefineLine() {
-    static const QRegularExpression expression(
-        QStringLiteral("^\\s*DEFINE(?:\\s(.*))?$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression(QStringLiteral("^\\s*DEFINE(?:\\s(.*))?$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     return expression;
 }
 

@@ -35,8 +35,7 @@ void TPanDBGrid::SetResultModel(TQueryResultModel* model) {
     m_selectOptions = TDBGridSelectOptions();
     if (m_model != nullptr) {
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &TPanDBGrid::WidenIndicator);
-        connect(m_model, &QAbstractItemModel::dataChanged, this,
-                &TPanDBGrid::WidenChangedColumns);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &TPanDBGrid::WidenChangedColumns);
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             m_selectOptions = TDBGridSelectOptions();
             WidenIndicator();

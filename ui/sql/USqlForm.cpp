@@ -178,10 +178,10 @@ TSqlForm::TSqlForm(QWidget* parent)
     layout->addWidget(m_toolBar);
     layout->addLayout(right, 1);
 
-    m_openDialog = CreateSqlFileDialog(this, QStringLiteral("SqlOpenDialog"),
-                                       QFileDialog::AcceptOpen);
-    m_saveDialog = CreateSqlFileDialog(this, QStringLiteral("SqlSaveDialog"),
-                                       QFileDialog::AcceptSave);
+    m_openDialog =
+        CreateSqlFileDialog(this, QStringLiteral("SqlOpenDialog"), QFileDialog::AcceptOpen);
+    m_saveDialog =
+        CreateSqlFileDialog(this, QStringLiteral("SqlSaveDialog"), QFileDialog::AcceptSave);
     m_gridFontDialog = new QFontDialog(this);
     m_gridFontDialog->setObjectName(QStringLiteral("GridFontDialog"));
     m_gridFontDialog->setOption(QFontDialog::DontUseNativeDialog);
@@ -291,9 +291,9 @@ QWidget* TSqlForm::CreateGridPanel() {
     const auto current = [this] { return m_sqlGrid->currentIndex().row(); };
     QAction* first = m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward),
                                             tr("First"), this, [moveTo] { moveTo(0); });
-    QAction* prior = m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward),
-                                            tr("Prior"), this,
-                                            [moveTo, current] { moveTo(current() - 1); });
+    QAction* prior =
+        m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), tr("Prior"),
+                               this, [moveTo, current] { moveTo(current() - 1); });
     QAction* next = m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward),
                                            tr("Next"), this, [this, moveTo, current] {
                                                if (current() + 1 >= m_model->rowCount() &&
@@ -337,7 +337,8 @@ void TSqlForm::BindDatabase(TDBObjectFactory& factory) {
     m_query->SetConnection(connection);
     m_script.SetConnection(connection);
     // Changes are written back only where the layer can write: not on Access.
-    m_rowsEditable = factory.GetKindName().compare(QLatin1String("Access"), Qt::CaseInsensitive) != 0;
+    m_rowsEditable =
+        factory.GetKindName().compare(QLatin1String("Access"), Qt::CaseInsensitive) != 0;
 }
 
 void TSqlForm::SetSqlText(const QString& sql) {
@@ -366,7 +367,8 @@ QString TSqlForm::SqlText() const {
 void TSqlForm::LoadSqlFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw TIoError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+        throw TIoError(
+            QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
     }
     m_edtSql->setText(QString::fromUtf8(file.readAll()));
 }

@@ -104,35 +104,34 @@ private:
     void OpenResult(const QString& text);
     void RunScript(const QString& text);
     void ShowOutcome(bool opened, bool askCount, qint64 elapsedMs);
-    std::optional<QVariant> WriteCell(const QVariant& rowKey, int fieldIndex,
-                                      const QString& text);
+    std::optional<QVariant> WriteCell(const QVariant& rowKey, int fieldIndex, const QString& text);
     void FinishRun();
 
     TDBObjectFactory* m_factory = nullptr; // not owned
     bool m_rowsEditable = false;
 
-    QToolBar* m_toolBar;          // owned by the window
-    QsciScintilla* m_edtSql;      // owned by the window
-    QSplitter* m_splitter;        // owned by the window
-    QWidget* m_pnlGrid;           // owned by the window
-    QToolBar* m_navigator;        // owned by the window
-    TPanDBGrid* m_sqlGrid;        // owned by the window
-    QWidget* m_pnlInfo;           // owned by the window
-    QPlainTextEdit* m_memInfo;    // owned by the window
-    QStatusBar* m_statusBar;      // owned by the window
-    QLabel* m_statusPanel;        // owned by the window
-    QMenu* m_pmEdit;              // owned by the window
-    QMenu* m_pmGrid;              // owned by the window
-    QFileDialog* m_openDialog;    // owned by the window
-    QFileDialog* m_saveDialog;    // owned by the window
+    QToolBar* m_toolBar;           // owned by the window
+    QsciScintilla* m_edtSql;       // owned by the window
+    QSplitter* m_splitter;         // owned by the window
+    QWidget* m_pnlGrid;            // owned by the window
+    QToolBar* m_navigator;         // owned by the window
+    TPanDBGrid* m_sqlGrid;         // owned by the window
+    QWidget* m_pnlInfo;            // owned by the window
+    QPlainTextEdit* m_memInfo;     // owned by the window
+    QStatusBar* m_statusBar;       // owned by the window
+    QLabel* m_statusPanel;         // owned by the window
+    QMenu* m_pmEdit;               // owned by the window
+    QMenu* m_pmGrid;               // owned by the window
+    QFileDialog* m_openDialog;     // owned by the window
+    QFileDialog* m_saveDialog;     // owned by the window
     QFontDialog* m_gridFontDialog; // owned by the window
     TTextViewerForm* m_textViewer; // owned by the window
-    QToolButton* m_btnWrap;       // owned by the window
+    QToolButton* m_btnWrap;        // owned by the window
 
-    QAction* m_actRunSql;   // owned by the window
-    QAction* m_actClear;    // owned by the window
-    QAction* m_actPause;    // owned by the window
-    QAction* m_actCopyGrid; // owned by the window
+    QAction* m_actRunSql;    // owned by the window
+    QAction* m_actClear;     // owned by the window
+    QAction* m_actPause;     // owned by the window
+    QAction* m_actCopyGrid;  // owned by the window
     QAction* m_actPasteGrid; // owned by the window
 
     std::unique_ptr<TUniQuery> m_query;

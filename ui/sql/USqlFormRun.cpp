@@ -143,9 +143,10 @@ void TSqlForm::OpenResult(const QString& text) {
     m_query->Open();
     if (editor) {
         m_rowEditor = std::make_unique<TSqliteRowEditor>(*editor);
-        m_model->SetCellWriter([this](const QVariant& rowKey, int fieldIndex, const QString& value) {
-            return WriteCell(rowKey, fieldIndex, value);
-        });
+        m_model->SetCellWriter(
+            [this](const QVariant& rowKey, int fieldIndex, const QString& value) {
+                return WriteCell(rowKey, fieldIndex, value);
+            });
     }
     m_model->SetQuery(m_query.get(), editor.has_value());
 }
@@ -178,8 +179,8 @@ void TSqlForm::ShowOutcome(bool opened, bool askCount, qint64 elapsedMs) {
     if (opened) {
         ShowGridPanel(true);
         m_sqlGrid->FitColumns();
-        const QString count = askCount ? QStringLiteral("%1 record(s)  ").arg(m_model->RecordCount())
-                                       : QString();
+        const QString count =
+            askCount ? QStringLiteral("%1 record(s)  ").arg(m_model->RecordCount()) : QString();
         m_statusPanel->setText(count + Seconds(elapsedMs) + QStringLiteral(" second(s)"));
         return;
     }
