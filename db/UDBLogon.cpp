@@ -160,18 +160,22 @@ void TDBLogon::OpenConnection() {
 }
 
 void TDBLogon::OpenTunnel() {
-    m_tunnel->SetDestPort(m_connection->Port());
+    OpenLogonTunnel(*m_connection, *m_tunnel);
+}
+
+void OpenLogonTunnel(TUniConnection& connection, TSSHConnection& tunnel) {
+    tunnel.SetDestPort(connection.Port());
     // Only a user at the window may accept a server key seen for the first time.
     if (TLogonPrompt* prompt = LogonPrompt()) {
-        m_tunnel->OnConfirmServerKey = [prompt](const QString& question) {
+        tunnel.OnConfirmServerKey = [prompt](const QString& question) {
             return prompt->Confirm(question);
         };
     } else {
-        m_tunnel->OnConfirmServerKey = nullptr;
+        tunnel.OnConfirmServerKey = nullptr;
     }
-    m_tunnel->Open();
-    m_connection->SetServer(QStringLiteral("127.0.0.1"));
-    m_connection->SetPort(m_tunnel->LocalPort());
+    tunnel.Open();
+    connection.SetServer(QStringLiteral("127.0.0.1"));
+    connection.SetPort(tunnel.LocalPort());
 }
 
 } // namespace tarnwick

@@ -40,6 +40,11 @@ public:
 TLogonPrompt* LogonPrompt(); // not owned; null when there is no user to ask
 void SetLogonPrompt(std::unique_ptr<TLogonPrompt> prompt);
 
+/// Opens the SSH tunnel to the connection's port and points the connection
+/// at the tunnel's local end. An unknown server key is put to the logon
+/// prompt, and refused when there is none.
+void OpenLogonTunnel(TUniConnection& connection, TSSHConnection& tunnel);
+
 /// One side's logon: owns the side's connection, its SSH tunnel, its logon
 /// option and, once asked for, its logon form, all of the side's kind
 /// ("Access" or "Sqlite"). It logs on from an INI section, from command-line

@@ -41,4 +41,15 @@ void TTarnwickApplication::HandleUnhandled(const QString& message) {
     }
 }
 
+void ReportUnhandled(const std::exception& error) {
+    const QString message = ExceptionMessage(error);
+    if (auto* application = qobject_cast<TTarnwickApplication*>(QCoreApplication::instance())) {
+        application->HandleUnhandled(message);
+    } else if (TApp* app = TGlobalStore::CurrentApp()) {
+        app->HandleException(message);
+    } else {
+        TLog::Global().Error(message);
+    }
+}
+
 } // namespace tarnwick

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 namespace tarnwick {
 
 /// The windowing application. Every exception that escapes an event handler
@@ -21,5 +23,10 @@ public:
 private:
     bool m_handling = false;
 };
+
+/// Hands an exception caught at a window's handler to the program's handler
+/// of unhandled exceptions (logged, and shown in the exception report), as
+/// if it had reached the event loop.
+void ReportUnhandled(const std::exception& error);
 
 } // namespace tarnwick

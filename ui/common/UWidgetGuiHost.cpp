@@ -1,10 +1,13 @@
 #include "ui/common/UWidgetGuiHost.h"
 
 #include "app/log/UExceptionStat.h"
+#include "ui/common/ULogonFormClasses.h"
 #include "ui/common/UTarnwickApplication.h"
+#include "ui/common/UWidgetLogonPrompt.h"
 #include "ui/main/UMainForm.h"
 
 #include <QMessageBox>
+
 
 namespace tarnwick {
 
@@ -46,6 +49,8 @@ void TWidgetGuiHost::ShowExceptionReport(const QString& message) {
 
 void InstallWidgetGuiHost(int argc, char** argv) {
     SetGuiHost(std::make_unique<TWidgetGuiHost>(argc, argv));
+    RegisterLogonFormClasses();
+    SetLogonPrompt(std::make_unique<TWidgetLogonPrompt>());
     TExceptionStat::SetReportWindow([](const QString& message) {
         if (TGuiHost* host = GuiHost()) {
             host->ShowExceptionReport(message);

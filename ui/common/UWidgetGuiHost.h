@@ -32,8 +32,9 @@ private:
     std::unique_ptr<TTarnwickApplication> m_application;
 };
 
-/// Installs the window system as the application's host and routes exception
-/// reports to it.
+/// Installs the window system as the application's host, routes exception
+/// reports to it, makes the logon forms known by name and lets logging on ask
+/// the user.
 void InstallWidgetGuiHost(int argc, char** argv);
 
 } // namespace tarnwick
