@@ -230,10 +230,10 @@ void TTableCreator::BuildSql() {
     }
     const int maxLength = MaxFieldNameLength();
 
-    // Not-null comes from the keys alone. The source's own flags are not
-    // carried over, and a unique index does not make its column not-null:
-    // both kinds let a unique column hold several NULLs, and rows that do
-    // would be refused.
+    // Not-null comes from the keys (and, when kept, from the description's
+    // own flags). A source's flags are not carried over, and a unique index does not make its
+    // column not-null: both kinds let a unique column hold several NULLs, and rows that do would be
+    // refused.
     auto isKey = [&info](const QString& column) {
         return IsTrueFlag(info.PrimaryKeys().Value(column));
     };
@@ -273,7 +273,8 @@ void TTableCreator::BuildSql() {
         m_fieldInfo.name = m_columnNames.at(i);
         m_fieldInfo.type = info.FieldDBTypes().Value(source).trimmed();
         m_fieldInfo.primaryKey = isKey(source);
-        m_fieldInfo.notNull = m_fieldInfo.primaryKey;
+        m_fieldInfo.notNull =
+            m_fieldInfo.primaryKey || (m_keepNotNulls && IsTrueFlag(info.NotNulls().Value(source)));
         m_fieldInfo.autoIncrement = IsTrueFlag(info.AutoIncrements().Value(source));
         m_fieldInfo.defaultValue = info.DefaultValues().Value(source).trimmed();
 

@@ -57,6 +57,10 @@ public:
     virtual bool AcceptsAutoIncrement(int keyColumnCount) const;
 
     void SetTableInfo(const TTableInfo* info) { m_tableInfo = info; } // not owned
+    /// Whether the description's own not-null flags are written too. Off for
+    /// descriptions read from a source, whose flags are not carried over; on
+    /// for a table the user designed column by column.
+    void SetKeepNotNulls(bool keep) { m_keepNotNulls = keep; }
     const TTableInfo* TableInfo() const { return m_tableInfo; }
 
     QString CleanTableName(const QString& name) const;
@@ -115,6 +119,7 @@ private:
     QStringList m_separatorChars;
     QStringList m_wideParenChars;
     const TTableInfo* m_tableInfo = nullptr; // not owned
+    bool m_keepNotNulls = false;
     TFieldInfo m_fieldInfo;
     TStatementRunner m_executor;
     std::unique_ptr<TDBHelper> m_helper;

@@ -191,6 +191,7 @@ private Q_SLOTS:
     void aFailingIndexLeavesNoTableAndKeepsTheDialogOpen();
     void viewingModeShowsAnAccessTableAndOnlyCloses();
     void theAccessSideShowsItsSqlButRefusesToCreate();
+    void rowsAreInsertedAfterTheCurrentOneAndDeletedWhenSelected();
     void proposedColumnsAreCleanedAndTypeModesRestoreThem();
     void queryColumnTypesAreProposedPerKind();
 };
@@ -215,6 +216,7 @@ void TestCreateTableDlg::createsTheDesignedTableInSqlite() {
         AddColumn(dialog, {QStringLiteral("product"), QStringLiteral("NVARCHAR(50)"), false, false,
                            QStringLiteral("it's")});
         AddColumn(dialog, {QStringLiteral("price"), QStringLiteral("REAL"), false, false, {}});
+        Grid(dialog, "grdColumns").item(2, 3)->setCheckState(Qt::Checked); // not null, no key
         AddColumn(dialog, {QStringLiteral("Note]\"x"), QStringLiteral("TEXT"), false, false, {}});
         AddIndex(dialog, QStringLiteral("ix_product"), QStringLiteral("product"),
                  QStringLiteral("UNIQUE"));
@@ -254,7 +256,7 @@ void TestCreateTableDlg::createsTheDesignedTableInSqlite() {
                                    "pragma_table_info('OrderLines') order by cid")),
         QStringList({QStringLiteral("id|INTEGER|1||1"),
                      QStringLiteral("product|NVARCHAR(50)|0|'it''s'|0"),
-                     QStringLiteral("price|REAL|0||0"), QStringLiteral("Note]\"x|TEXT|0||0")}));
+                     QStringLiteral("price|REAL|1||0"), QStringLiteral("Note]\"x|TEXT|0||0")}));
     QVERIFY(reader.Rows(QStringLiteral("select sql from sqlite_master where name='OrderLines'"))
                 .value(0)
                 .contains(QLatin1String("PRIMARY KEY AUTOINCREMENT")));
@@ -505,6 +507,53 @@ void TestCreateTableDlg::theAccessSideShowsItsSqlButRefusesToCreate() {
                  QLatin1String("Tables cannot be created in an Access database")),
              qPrintable(TDebugHelper::GetLogText()));
     QCOMPARE(access.GetDictionary().GetTables(QString()), QStringList());
+}
+
+void TestCreateTableDlg::rowsAreInsertedAfterTheCurrentOneAndDeletedWhenSelected() {
+    TSqliteTableCreator creator;
+    TCreateTableDlg dialog(nullptr);
+    dialog.SetTableCreator(&creator);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget& grid = Grid(dialog, "grdColumns");
+    auto names = [&grid] {
+        QStringList texts;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            texts << grid.item(row, 0)->text();
+        }
+        return texts;
+    };
+    AddColumn(dialog, {QStringLiteral("a"), QStringLiteral("TEXT"), false, false, {}});
+    AddColumn(dialog, {QStringLiteral("c"), QStringLiteral("TEXT"), false, false, {}});
+    grid.setCurrentCell(0, 0);
+    AddColumn(dialog, {QStringLiteral("b"), QStringLiteral("INTEGER"), true, true, {}});
+    QCOMPARE(names(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    // Unticking "Not Null" unticks the key and the auto increment of its row.
+    QCOMPARE(grid.item(1, 4)->checkState(), Qt::Checked);
+    grid.item(1, 3)->setCheckState(Qt::Unchecked);
+    QCOMPARE(grid.item(1, 4)->checkState(), Qt::Unchecked);
+    QCOMPARE(grid.item(1, 5)->checkState(), Qt::Unchecked);
+
+    QString shown;
+    grid.setCurrentCell(-1, -1);
+    AnswerNextMessageBox(shown);
+    Click(dialog, "btnDeleteColumn");
+    QCOMPARE(shown, QStringLiteral("Please select the COLUMN you want to delete."));
+    QCOMPARE(grid.rowCount(), 3);
+    grid.setCurrentCell(1, 0);
+    Click(dialog, "btnDeleteColumn");
+    QCOMPARE(names(), QStringList({QStringLiteral("a"), QStringLiteral("c")}));
+
+    AddIndex(dialog, QStringLiteral("ix"), QStringLiteral("a"), QStringLiteral("UNIQUE"));
+    QTableWidget& indexes = Grid(dialog, "grdIndexes");
+    indexes.setCurrentCell(-1, -1);
+    AnswerNextMessageBox(shown);
+    Click(dialog, "btnDeleteIndex");
+    QCOMPARE(shown, QStringLiteral("Please select the INDEX you want to delete."));
+    indexes.setCurrentCell(0, 0);
+    Click(dialog, "btnDeleteIndex");
+    QCOMPARE(indexes.rowCount(), 0);
 }
 
 void TestCreateTableDlg::proposedColumnsAreCleanedAndTypeModesRestoreThem() {

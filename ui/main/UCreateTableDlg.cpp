@@ -515,6 +515,8 @@ void TCreateTableDlg::ShowSqlView() {
     TTableCreator& creator = RequireCreator();
     m_designInfo = DesignToTableInfo();
     creator.SetTableInfo(m_designInfo.get());
+    // The "Not Null" boxes are the user's own choice: they are written.
+    creator.SetKeepNotNulls(true);
     creator.BuildSql();
     m_synSql->setText(PlainLines(creator.GetSqlText()));
     m_btnChangeView->setText(tr("View SQL"));
@@ -639,6 +641,8 @@ void TCreateTableDlg::CreateTable() {
     TTableCreator& creator = RequireCreator();
     m_designInfo = DesignToTableInfo();
     creator.SetTableInfo(m_designInfo.get());
+    // The "Not Null" boxes are the user's own choice: they are written.
+    creator.SetKeepNotNulls(true);
     // A design the creator cannot write (a type that is no type) raises here,
     // before anything runs.
     creator.BuildSql();
