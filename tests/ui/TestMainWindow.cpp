@@ -7,6 +7,7 @@
 #include "app/log/ULog.h"
 #include "app/log/UMemoryLogAppender.h"
 #include "tests/support/UTestSupport.h"
+#include "ui/common/UDBToDBLogonForm.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetGuiHost.h"
 #include "ui/main/UMainForm.h"
@@ -70,6 +71,7 @@ void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
     QFile::remove(errorLog);
 
     bool checked = false;
+    bool logonAsked = false;
     int boxesSeen = 0;
     QString errorMemoryAfterReport = QStringLiteral("(not read)");
     QTimer::singleShot(300, [&] {
@@ -79,7 +81,10 @@ void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
             return;
         }
         checked = form->windowTitle() == QLatin1String("Tarnwick") &&
-                  form->ChildArea() != nullptr && form->centralWidget() == form->ChildArea();
+                  form->ChildArea() != nullptr &&
+                  form->centralWidget()->isAncestorOf(form->ChildArea());
+        // Neither side is connected at the first show: the logon dialog is up.
+        logonAsked = qobject_cast<TDBToDBLogonForm*>(QApplication::activeModalWidget()) != nullptr;
         QTest::qWait(200);
         form->grab().save(test::TestOutputDir() + QStringLiteral("/main-window.png"));
 
@@ -101,12 +106,16 @@ void TestMainWindow::windowRoadShowsTheMainWindowAndSurvivesFailures() {
         QCoreApplication::sendEvent(&first, &event);
         errorMemoryAfterReport = TExceptionStat::ErrorMemory()->GetText();
         TLog::Global().Error(QStringLiteral("logged while the window is open"));
+        if (auto* logon = qobject_cast<TDBToDBLogonForm*>(QApplication::activeModalWidget())) {
+            logon->reject();
+        }
         form->close();
     });
     app->Run();
     TLog::Global().Error(QStringLiteral("logged after the window closed"));
 
     QVERIFY2(checked, "the main window titled Tarnwick with its child area was not shown");
+    QVERIFY2(logonAsked, "the first show of the main window did not ask for logon");
     QCOMPARE(boxesSeen, 1);
     QCOMPARE(errorMemoryAfterReport, QString()); // cleared once reported
     const QString log = ReadText(errorLog);
