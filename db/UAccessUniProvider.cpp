@@ -45,8 +45,10 @@ QString CatalogTypeWord(const TAccessColumnInfo& column) {
         return QStringLiteral("byte");
     case TAccessType::Int:
     case TAccessType::BigInt:
-    case TAccessType::Complex:
         return QStringLiteral("integer");
+    case TAccessType::Complex:
+        return ComplexColumnReadsAsText(column) ? QStringLiteral("longchar")
+                                                : QStringLiteral("integer");
     case TAccessType::Long:
         return column.autoNumber ? QStringLiteral("counter") : QStringLiteral("integer");
     case TAccessType::Money:

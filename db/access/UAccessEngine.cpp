@@ -37,11 +37,18 @@ QString TAccessEngine::TypeWord(const TAccessColumnInfo& column) {
     case TAccessType::Numeric:
         return QStringLiteral("DECIMAL");
     case TAccessType::Complex:
-        return QStringLiteral("COMPLEX");
+        return ComplexColumnReadsAsText(column) ? QStringLiteral("LONGCHAR")
+                                                : QStringLiteral("COMPLEX");
     case TAccessType::Unknown:
         return QStringLiteral("LONGBINARY");
     }
     return QStringLiteral("LONGBINARY");
+}
+
+bool ComplexColumnReadsAsText(const TAccessColumnInfo& column) {
+    return column.type == TAccessType::Complex &&
+           (column.complexType == QLatin1String("MULTI_VALUE") ||
+            column.complexType == QLatin1String("ATTACHMENT"));
 }
 
 QString AccessQueryKindName(TAccessQueryKind kind) {

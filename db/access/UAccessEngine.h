@@ -5,9 +5,11 @@
 // every Access table is a read-only virtual table. The database layer's
 // "Access" provider is built on this class alone.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -128,13 +130,27 @@ bool AccessQueryReturnsRows(TAccessQueryKind kind);
 ///   Text, Memo               TEXT, exact ("" stays "", never NULL)
 ///   Guid                     TEXT "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 ///   Binary, Ole, Unknown     BLOB, exact (zero-length stays zero-length)
-///   Complex                  INTEGER, the key stored in the row
+///   Complex                  multi-value: TEXT, the values in Access's order joined
+///                            by "; " ("" when none); attachment: TEXT, the file
+///                            names likewise; version history: INTEGER, the key
+///                            stored in the row
 /// NULL is SQL NULL for every type.
 
 /// An Access statement as SQLite runs it, and its result columns' types.
 struct TAccessTranslation {
     QString sql;
     std::vector<TAccessType> types; // per result column; empty when not all known
+};
+
+/// Whether a complex column reads as the text of its values (multi-value and
+/// attachment columns) rather than as its key.
+bool ComplexColumnReadsAsText(const TAccessColumnInfo& column);
+
+/// One file of an attachment column, as it was attached.
+struct TAccessAttachment {
+    QString fileName;
+    QString fileType; // the extension Access records, without the dot
+    QByteArray data;  // the file's bytes, unwrapped and inflated
 };
 
 /// Options of opening a file.
@@ -172,6 +188,16 @@ public:
     virtual const std::vector<TAccessQueryInfo>& Queries() const = 0;
     /// The saved query of that name (without regard to case), or nullptr.
     virtual const TAccessQueryInfo* FindQuery(const QString& name) const = 0;
+
+    /// The files of an attachment column, row by row in the order in which the
+    /// table's rows are read (the order of "select * from" the table on
+    /// Handle()): `each` gets the row's number from 0 and its files in
+    /// Access's order, none for a row without. TDbError when the table has no
+    /// such attachment column.
+    virtual void ReadAttachments(
+        const QString& table, const QString& column,
+        const std::function<void(qint64 row, const std::vector<TAccessAttachment>& files)>& each)
+        const = 0;
 
     /// The true number of rows (rows read, never the stale header count).
     virtual qint64 RowCount(const QString& table) = 0;

@@ -128,6 +128,14 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
     }
     TAccessCell& cell = cursor->cell;
     cursor->reader->Read(column, cell);
+    if (ComplexColumnReadsAsText(source->Info().columns[std::size_t(column)])) {
+        try {
+            source->ReadComplexText(column, cell);
+        } catch (const std::exception& error) {
+            sqlite3_result_error(context, ExceptionMessage(error).toUtf8().constData(), -1);
+            return SQLITE_ERROR;
+        }
+    }
     switch (cell.kind) {
     case TAccessCell::TKind::Null:
         sqlite3_result_null(context);

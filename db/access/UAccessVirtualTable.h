@@ -22,6 +22,9 @@ public:
     virtual std::unique_ptr<TMdbTableReader> NewReader() const = 0;
     /// Row count for the query planner only (the count stored in the file).
     virtual qint64 EstimatedRows() const = 0;
+    /// Turns the key a multi-value or attachment column stores (an integer
+    /// cell) into the text of its values.
+    virtual void ReadComplexText(int column, TAccessCell& cell) const = 0;
 };
 
 /// True while SQLite reads the declaration of one of these tables: the

@@ -4,6 +4,8 @@
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSavedQuery.h"
 #include "db/access/UMdbTableDefinition.h"
+#include "db/access/UMdbTableSource.h"
+#include "db/access/UOfficeCrypt.h"
 #include "util/UError.h"
 
 #include <QFileInfo>
@@ -29,6 +31,12 @@ QString OpenFailure(const QString& fileName, const QString& reason) {
            QStringLiteral("\": ") + reason;
 }
 
+TDbError PasswordRefused(const QString& fileName, const QString& given) {
+    return TDbError(OpenFailure(
+        fileName, given.isEmpty() ? QStringLiteral("the database has a password; none was given")
+                                  : QStringLiteral("the database password is wrong")));
+}
+
 QString Prop(const MdbColumn* column, const char* key) {
     const char* value = column->props ? mdb_col_get_prop(column, key) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
@@ -42,52 +50,23 @@ bool PropIsTrue(const MdbColumn* column, const char* key) {
 
 } // namespace
 
-/// A local table (read through a reader of its own) or a linked one (listed,
-/// readable only when its target can be reached).
-class TMdbAccessEngine::TTableSource final : public TAccessTableSource {
-public:
-    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec, unsigned long pageCount)
-        : m_handle(handle), m_codec(codec), m_pageCount(pageCount) {}
-
-    const TAccessTableInfo& Info() const override { return info; }
-    qint64 EstimatedRows() const override { return headerRows; }
-
-    std::unique_ptr<TMdbTableReader> NewReader() const override {
-        if (info.linked) {
-            throw TDbError(QStringLiteral("The linked table ") + info.name +
-                           QStringLiteral(" cannot be read: its target \"") + info.linkedDatabase +
-                           QStringLiteral("\" (table ") + info.linkedTable +
-                           QStringLiteral(") is missing"));
-        }
-        return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec,
-                                                 m_pageCount);
-    }
-
-    TAccessTableInfo info;
-    MdbCatalogEntry entry{}; // copy of libmdb's entry, without its properties
-    unsigned long tablePage = 0;
-    qint64 headerRows = 0;
-    std::vector<int> mdbColumns;
-    std::vector<TAccessColumnCodec> codecs;
-
-private:
-    MdbHandle& m_handle;
-    const TJet3TextCodec* m_codec;
-    unsigned long m_pageCount;
-};
-
 std::unique_ptr<TAccessEngine> TAccessEngine::Open(const QString& fileName,
                                                    const TAccessOpenOptions& options) {
     return std::make_unique<TMdbAccessEngine>(fileName, options);
 }
 
 TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options)
+    : TMdbAccessEngine(fileName, options, {}) {}
+
+TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options,
+                                   const QStringList& linkingFiles)
     : TAccessEngine(fileName) {
     TLog::Global().Debug(QStringLiteral("TMdbAccessEngine: opening ") + fileName);
     OpenFile(options);
     ReadCatalog();
     ReadSystemObjects();
     ReadComplexColumns();
+    ResolveLinkedTables(options, linkingFiles);
     OpenSqlite();
 }
 
@@ -100,21 +79,29 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
     const QString fileName = FileName();
     m_header = ReadJetHeader(fileName);
     if (m_header.IsAce() && m_header.encodingKey != 0) {
-        throw TDbError(
-            OpenFailure(fileName, QStringLiteral("the file is encrypted with a password "
-                                                 "(Office encryption), which cannot be read")));
+        OpenEncryptedFile(options.password);
+    } else {
+        if (!m_header.password.isEmpty() && options.password != m_header.password) {
+            throw PasswordRefused(fileName, options.password);
+        }
+        m_file = std::make_unique<QFile>(fileName);
+        if (m_file->open(QIODevice::ReadOnly)) {
+            m_mapping = m_file->map(0, m_file->size());
+        }
     }
-    if (!m_header.password.isEmpty() && options.password != m_header.password) {
-        throw TDbError(OpenFailure(
-            fileName, options.password.isEmpty()
-                          ? QStringLiteral("the database has a password; none was given")
-                          : QStringLiteral("the database password is wrong")));
-    }
-    m_file = std::make_unique<QFile>(fileName);
-    if (m_file->open(QIODevice::ReadOnly)) {
-        m_mapping = m_file->map(0, m_file->size());
-    }
-    if (m_mapping) {
+    if (m_decrypted) {
+        // libmdb opens a file only by name or from memory: open it by name,
+        // since page 0 is stored plain, then read every page through the
+        // decrypting stream, which libmdb is not to decode again.
+        const QByteArray path = QFile::encodeName(fileName);
+        m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
+        if (m_handle) {
+            FILE* stored = m_handle->f->stream;
+            m_handle->f->stream = m_decrypted->OpenStream();
+            m_handle->f->db_key = 0;
+            std::fclose(stored);
+        }
+    } else if (m_mapping) {
         m_handle.reset(mdb_open_buffer(m_mapping, std::size_t(m_file->size()), MDB_NOFLAGS));
     } else {
         const QByteArray path = QFile::encodeName(fileName);
@@ -132,6 +119,34 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
         throw TDbError(
             OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
     }
+}
+
+void TMdbAccessEngine::OpenEncryptedFile(const QString& password) {
+    const QString fileName = FileName();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TDbError(OpenFailure(fileName, file.errorString()));
+    }
+    const QByteArray page0 = file.read(m_header.PageSize());
+    const qsizetype infoLength = page0.size() > kOfficeCryptInfoOffset + 1
+                                     ? qsizetype(uchar(page0[kOfficeCryptInfoOffset]) |
+                                                 (uchar(page0[kOfficeCryptInfoOffset + 1]) << 8))
+                                     : 0;
+    const QByteArray info = page0.mid(kOfficeCryptInfoOffset + 2, infoLength);
+    std::unique_ptr<TOfficePageCipher> cipher;
+    try {
+        cipher = TryOpenOfficeCipher(m_header.encodingKey, info, password);
+    } catch (const TError& error) {
+        throw TDbError(OpenFailure(fileName, QStringLiteral("the file is encrypted with a "
+                                                            "password in a way that cannot be "
+                                                            "read: ") +
+                                                 error.Message()));
+    }
+    if (!cipher) {
+        throw PasswordRefused(fileName, password);
+    }
+    m_decrypted = std::make_unique<TDecryptedAccessFile>(fileName, m_header.PageSize(),
+                                                         m_header.encodingKey, std::move(cipher));
 }
 
 namespace {
@@ -448,14 +463,6 @@ TMdbAccessEngine::ReadSystemTable(const QString& table,
 
 namespace {
 
-QString CellText(const TAccessCell& cell) {
-    return cell.kind == TAccessCell::TKind::Text ? QString::fromStdString(cell.bytes) : QString();
-}
-
-qint64 CellInteger(const TAccessCell& cell) {
-    return cell.kind == TAccessCell::TKind::Integer ? cell.integer : 0;
-}
-
 constexpr qint64 kObjectIdMask = 0x00FFFFFF;
 
 } // namespace
@@ -485,6 +492,7 @@ void TMdbAccessEngine::ReadSystemObjects() {
             source->info.linkedDatabase =
                 CellText(row[type == kMsysTypeLinked ? kDatabase : kConnect]);
             source->info.linkedTable = CellText(row[kForeignName]);
+            source->accessLinked = type == kMsysTypeLinked;
             if (!name.isEmpty()) {
                 m_tables.push_back(std::move(source));
             }
@@ -560,47 +568,6 @@ void TMdbAccessEngine::ReadSavedQueries(const std::vector<std::pair<qint64, QStr
     }
 }
 
-void TMdbAccessEngine::ReadComplexColumns() {
-    enum { kColumnName, kTypeObject, kTable, kFlatTable };
-    const auto rows =
-        ReadSystemTable(QStringLiteral("MSysComplexColumns"),
-                        {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
-    for (const auto& row : rows) {
-        const auto table = m_byLowerName.find(m_objectNames[CellInteger(row[kTable])].toLower());
-        const auto typeTable =
-            m_byLowerName.find(m_objectNames[CellInteger(row[kTypeObject])].toLower());
-        if (table == m_byLowerName.end()) {
-            continue;
-        }
-        // The kind shows in the columns of the type's template table: files
-        // for attachments, a memo with its date for version history.
-        QString kind = QStringLiteral("MULTI_VALUE");
-        if (typeTable != m_byLowerName.end()) {
-            bool fileData = false;
-            bool memo = false;
-            bool date = false;
-            for (const TAccessColumnInfo& column : typeTable->second->info.columns) {
-                fileData = fileData ||
-                           column.name.compare(QLatin1String("FileData"), Qt::CaseInsensitive) == 0;
-                memo = memo || column.type == TAccessType::Memo;
-                date = date || column.type == TAccessType::ShortDateTime;
-            }
-            if (fileData) {
-                kind = QStringLiteral("ATTACHMENT");
-            } else if (memo && date && typeTable->second->info.columns.size() == 2) {
-                kind = QStringLiteral("VERSION_HISTORY");
-            }
-        }
-        TTableSource* source = table->second;
-        for (TAccessColumnInfo& column : source->info.columns) {
-            if (column.type == TAccessType::Complex && column.name == CellText(row[kColumnName])) {
-                column.complexType = kind;
-                column.complexValueTable = m_objectNames[CellInteger(row[kFlatTable])];
-            }
-        }
-    }
-}
-
 void TMdbAccessEngine::OpenSqlite() {
     sqlite3* db = nullptr;
     // Used by one thread at a time, like every connection of the program:
@@ -622,102 +589,6 @@ void TMdbAccessEngine::OpenSqlite() {
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(db, &TMdbAccessEngine::Authorize, this);
-}
-
-namespace {
-
-// Names of the actions the authorizer refuses, for the refusal message.
-QString ActionName(int action) {
-    switch (action) {
-    case SQLITE_INSERT:
-        return QStringLiteral("INSERT");
-    case SQLITE_UPDATE:
-        return QStringLiteral("UPDATE");
-    case SQLITE_DELETE:
-        return QStringLiteral("DELETE");
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_INDEX:
-    case SQLITE_CREATE_TEMP_TABLE:
-    case SQLITE_CREATE_TEMP_TRIGGER:
-    case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_CREATE_VTABLE:
-        return QStringLiteral("CREATE");
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_INDEX:
-    case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_TEMP_TRIGGER:
-    case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_TRIGGER:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_VTABLE:
-        return QStringLiteral("DROP");
-    case SQLITE_ALTER_TABLE:
-        return QStringLiteral("ALTER");
-    case SQLITE_ATTACH:
-        return QStringLiteral("ATTACH");
-    case SQLITE_DETACH:
-        return QStringLiteral("DETACH");
-    case SQLITE_PRAGMA:
-        return QStringLiteral("PRAGMA");
-    case SQLITE_TRANSACTION:
-        return QStringLiteral("transaction control");
-    case SQLITE_SAVEPOINT:
-        return QStringLiteral("SAVEPOINT");
-    case SQLITE_REINDEX:
-        return QStringLiteral("REINDEX");
-    case SQLITE_ANALYZE:
-        return QStringLiteral("ANALYZE");
-    default:
-        return QStringLiteral("action %1").arg(action);
-    }
-}
-
-} // namespace
-
-int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const char* b, const char*,
-                                const char*) {
-    // Declaring a virtual table's columns parses a CREATE TABLE of its own.
-    if (IsDeclaringAccessTable()) {
-        return SQLITE_OK;
-    }
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_PRAGMA:
-        // Reading a pragma is harmless; setting one (query_only among them) is not.
-        if (b == nullptr && a != nullptr) {
-            return SQLITE_OK;
-        }
-        break;
-    default:
-        break;
-    }
-    // SQLite asks first about the schema table that a CREATE, DROP or ALTER
-    // would change; say which of these it was.
-    const QByteArray object(a ? a : "");
-    QString what = ActionName(action);
-    if (object.startsWith("sqlite_") && (object.endsWith("master") || object.endsWith("schema"))) {
-        what = action == SQLITE_INSERT   ? QStringLiteral("CREATE")
-               : action == SQLITE_DELETE ? QStringLiteral("DROP")
-                                         : QStringLiteral("ALTER");
-    } else if (a != nullptr && action != SQLITE_TRANSACTION) {
-        what += QLatin1Char(' ') + QString::fromUtf8(a);
-    }
-    static_cast<TMdbAccessEngine*>(self)->m_lastRefusal =
-        QStringLiteral("The Access database is opened read-only: ") + what +
-        QStringLiteral(" is not allowed");
-    return SQLITE_DENY;
-}
-
-QString TMdbAccessEngine::LastRefusal() const {
-    return m_lastRefusal;
 }
 
 unsigned long TMdbAccessEngine::PageCount() const {
@@ -769,18 +640,6 @@ sqlite3* TMdbAccessEngine::Handle() const {
     return m_db.get();
 }
 
-QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
-    return TAccessSqlTranslator(this).Translate(accessSql);
-}
-
-TAccessTranslation TMdbAccessEngine::TranslateTyped(const QString& accessSql) const {
-    TAccessSqlTranslator translator(this);
-    TAccessTranslation translation;
-    translation.sql = translator.Translate(accessSql);
-    translation.types = translator.ResultTypes();
-    return translation;
-}
-
 QStringList TMdbAccessEngine::QueryNames() const {
     QStringList names;
     for (const TAccessQueryInfo& query : m_queries) {
@@ -805,51 +664,6 @@ const TAccessQueryInfo* TMdbAccessEngine::FindQuery(const QString& name) const {
 const TAccessTableInfo* TMdbAccessEngine::FindTable(const QString& name) const {
     const auto found = m_byLowerName.find(name.toLower());
     return found == m_byLowerName.end() ? nullptr : &found->second->info;
-}
-
-namespace {
-
-using TStatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-TStatementPtr PrepareOn(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) !=
-        SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        throw TDbError(message, sql);
-    }
-    return TStatementPtr(statement, &sqlite3_finalize);
-}
-
-} // namespace
-
-std::vector<QStringList> TMdbAccessEngine::Rows(const QString& sqliteSql) const {
-    TStatementPtr statement = PrepareOn(m_db.get(), sqliteSql);
-    std::vector<QStringList> rows;
-    const int columns = sqlite3_column_count(statement.get());
-    int rc;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        QStringList row;
-        for (int i = 0; i < columns; ++i) {
-            const auto* text =
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i));
-            row << (text ? QString::fromUtf8(text) : QString());
-        }
-        rows.push_back(row);
-    }
-    if (rc != SQLITE_DONE)
-        throw TDbError(QString::fromUtf8(sqlite3_errmsg(m_db.get())), sqliteSql);
-    return rows;
-}
-
-QStringList TMdbAccessEngine::ColumnNames(const QString& sqliteSql) const {
-    TStatementPtr statement = PrepareOn(m_db.get(), sqliteSql);
-    QStringList names;
-    for (int i = 0; i < sqlite3_column_count(statement.get()); ++i)
-        names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
-    return names;
 }
 
 } // namespace tarnwick

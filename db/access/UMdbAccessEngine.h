@@ -7,6 +7,7 @@
 #include "db/access/UAccessSqlTranslator.h"
 #include "db/access/UAccessText.h"
 #include "db/access/UAccessVirtualTable.h"
+#include "db/access/UDecryptedAccessFile.h"
 #include "db/access/UJetHeader.h"
 #include "db/access/UMdbHandle.h"
 
@@ -27,6 +28,10 @@ class TMdbAccessEngine final : public TAccessEngine, private TAccessSqlContext {
 public:
     /// Opens the file; TDbError with the file name and the reason on failure.
     TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options);
+    /// The same, for the target of a linked table: linkingFiles are the files
+    /// whose links led here, which no link may lead back to.
+    TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options,
+                     const QStringList& linkingFiles);
     ~TMdbAccessEngine() override;
 
     QString FileFormat() const override;
@@ -35,6 +40,10 @@ public:
     QStringList SystemTableNames() const override;
     const TAccessTableInfo& Table(const QString& name) const override;
     qint64 RowCount(const QString& table) override;
+    void ReadAttachments(
+        const QString& table, const QString& column,
+        const std::function<void(qint64 row, const std::vector<TAccessAttachment>& files)>& each)
+        const override;
     sqlite3* Handle() const override;
     QString TranslateSql(const QString& accessSql) const override;
     TAccessTranslation TranslateTyped(const QString& accessSql) const override;
@@ -54,6 +63,8 @@ private:
     class TTableSource;
 
     void OpenFile(const TAccessOpenOptions& options);
+    /// Keys the decrypting view of a file encrypted with a password.
+    void OpenEncryptedFile(const QString& password);
     void CheckObjectProperties();
     unsigned long PageCount() const;
     void ReadCatalog();
@@ -61,6 +72,11 @@ private:
     void ReadSystemObjects();
     /// Kind and value table of attachment, multi-value and history columns.
     void ReadComplexColumns();
+    /// Where the values of a multi-value or attachment column are kept.
+    void FindComplexValues(TTableSource& source, const TAccessColumnInfo& column,
+                           const TTableSource* typeTable);
+    /// Finds the target of every table linked to another Access file.
+    void ResolveLinkedTables(const TAccessOpenOptions& options, QStringList linkingFiles);
     /// The given columns (NULL where missing) of every row of a system table.
     std::vector<std::vector<TAccessCell>>
     ReadSystemTable(const QString& table, const std::vector<const char*>& columns) const;
@@ -76,11 +92,16 @@ private:
     // the handle so that it is unmapped after it.
     std::unique_ptr<QFile> m_file;
     uchar* m_mapping = nullptr;
+    // Or, for a file encrypted with a password, its plain pages; also kept
+    // until the handle is closed.
+    std::unique_ptr<TDecryptedAccessFile> m_decrypted;
     TMdbHandlePtr m_handle;
     std::optional<TJet3TextCodec> m_jet3Codec;
     std::vector<std::unique_ptr<TTableSource>> m_tables;
     std::map<QString, TTableSource*> m_byLowerName;
     std::map<qint64, QString> m_objectNames; // catalog id -> object name
+    // The files linked tables read from, by absolute path.
+    std::map<QString, std::unique_ptr<TMdbAccessEngine>> m_linkedFiles;
     QStringList m_tableNames;
     QStringList m_systemTableNames;
     std::vector<TAccessQueryInfo> m_queries;

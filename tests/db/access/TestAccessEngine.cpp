@@ -2,11 +2,14 @@
 // read-only enforcement, interleaved cursors, true row counts, catalog kinds.
 
 #include "db/access/UAccessEngine.h"
+#include "db/access/UDecryptedAccessFile.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -75,14 +78,191 @@ TEST(AccessEngine, JetPasswordIsCheckedAgainstTheHeader) {
     EXPECT_NO_THROW(OpenFixture(QStringLiteral("linkee1.mdb"), QStringLiteral("anything")));
 }
 
-TEST(AccessEngine, EncryptedAceFilesAreRefusedByName) {
+// One file per scheme Access writes: RC4 CryptoAPI with a 40-bit key, agile
+// AES-256 with SHA-512, and AES-256 without the AES flag or key stretching.
+TEST(AccessEngine, PasswordEncryptedAceFilesOpenOnlyWithTheirPassword) {
     TARNWICK_REQUIRE_FIXTURES();
-    for (const char* name : {"db2013-enc.accdb", "db-nonstandard.accdb", "db2007-oldenc.accdb"}) {
-        const QString file = Fixture(QLatin1String(name));
-        const QString message = OpenError(file, QStringLiteral("wrong"));
-        EXPECT_TRUE(message.contains(file) && message.contains(QStringLiteral("encrypted")))
-            << message.toStdString();
+    const struct {
+        const char* file;
+        const char* table;
+        qint64 rows;
+    } cases[] = {{"db2007-oldenc.accdb", "Table1", 1},
+                 {"db2013-enc.accdb", "Customers", 7},
+                 {"db-nonstandard.accdb", "Table_One", 1}};
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.file);
+        const QString file = Fixture(name);
+        const QString missing = OpenError(file);
+        EXPECT_TRUE(missing.contains(file) &&
+                    missing.contains(QStringLiteral("password; none was given")))
+            << missing.toStdString();
+        // The right password in another case is another password.
+        const QString wrong = OpenError(file, test::FixturePassword(name).toUpper() + 'x');
+        EXPECT_TRUE(wrong.contains(file) && wrong.contains(QStringLiteral("password is wrong")))
+            << wrong.toStdString();
+        const auto engine = OpenFixture(name, test::FixturePassword(name));
+        EXPECT_EQ(engine->RowCount(QLatin1String(c.table)), c.rows) << c.file;
     }
+}
+
+// A stand-in cipher: every byte of page p was stored XOR p.
+class TPageXorCipher final : public TOfficePageCipher {
+public:
+    void DecryptPage(std::uint32_t page, unsigned char* data, std::size_t size) const override {
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] ^= static_cast<unsigned char>(page);
+    }
+};
+
+// libmdb seeks and reads through the stream: reads that start inside a page,
+// cross pages or run past the end must give the plain bytes, and page 0 its
+// stored bytes with the encoding key cleared.
+TEST(AccessEngine, DecryptingStreamGivesThePlainBytesOfAnyRange) {
+    constexpr int kPageSize = 256;
+    constexpr int kPages = 5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.bin"));
+    QByteArray plain(kPageSize * kPages, '\0');
+    for (int i = 0; i < plain.size(); ++i)
+        plain[i] = char((i * 31 + 7) & 0xFF);
+    QByteArray stored = plain;
+    for (int i = kPageSize; i < stored.size(); ++i)
+        stored[i] = char(stored[i] ^ char(i / kPageSize));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    const std::uint32_t key = 0x11223344;
+    QByteArray expected = plain;
+    for (int i = 0; i < 4; ++i)
+        expected[0x3E + i] = char(expected[0x3E + i] ^ char((key >> (8 * i)) & 0xFF));
+    TDecryptedAccessFile decrypted(path, kPageSize, key, std::make_unique<TPageXorCipher>());
+    std::unique_ptr<FILE, decltype(&std::fclose)> stream(decrypted.OpenStream(), &std::fclose);
+    ASSERT_EQ(fseeko(stream.get(), 0, SEEK_END), 0);
+    EXPECT_EQ(ftello(stream.get()), plain.size());
+    const struct {
+        int offset;
+        int length;
+    } ranges[] = {{0, kPageSize},
+                  {10, 20},
+                  {kPageSize - 3, 6},
+                  {300, 3 * kPageSize},
+                  {4 * kPageSize + 250, 10},
+                  {0, kPages * kPageSize}};
+    for (const auto& range : ranges) {
+        QByteArray got(range.length, '\0');
+        ASSERT_EQ(fseeko(stream.get(), range.offset, SEEK_SET), 0);
+        const std::size_t read = std::fread(got.data(), 1, std::size_t(got.size()), stream.get());
+        got.truncate(qsizetype(read));
+        EXPECT_EQ(got, expected.mid(range.offset, range.length))
+            << range.offset << "+" << range.length;
+    }
+}
+
+// Every file of the attachment columns, row by row: name, type, size and
+// SHA-256 of the unwrapped bytes against what the expected contents (read by
+// an independent reader) hold.
+TEST(AccessEngine, AttachmentFilesAreReadUnwrappedRowByRow) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const struct {
+        const char* file;
+        const char* column;
+    } cases[] = {{"attachments.accdb", "Attachments"},
+                 {"complexDataTestV2007.accdb", "attach-data"}};
+    for (const auto& c : cases) {
+        const auto engine = OpenFixture(QLatin1String(c.file));
+        const std::vector<QJsonObject> expected =
+            test::ReadJsonLines(test::FixturesDir() + QStringLiteral("/oracle/") + c.file +
+                                QStringLiteral("/Table1.jsonl"));
+        qint64 rows = 0;
+        int files = 0;
+        engine->ReadAttachments(
+            QStringLiteral("Table1"), QLatin1String(c.column),
+            [&](qint64 row, const std::vector<TAccessAttachment>& got) {
+                ASSERT_LT(std::size_t(row), expected.size());
+                ++rows;
+                const QJsonArray want = expected[std::size_t(row)]
+                                            .value(QLatin1String(c.column))
+                                            .toObject()
+                                            .value(QStringLiteral("values"))
+                                            .toArray();
+                ASSERT_EQ(std::size_t(want.size()), got.size()) << c.file << " row " << row;
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    const QJsonObject file = want[qsizetype(i)].toObject();
+                    const QByteArray bytes = QByteArray::fromHex(
+                        file.value(QStringLiteral("fileData")).toString().toLatin1());
+                    EXPECT_EQ(got[i].fileName, file.value(QStringLiteral("fileName")).toString());
+                    EXPECT_EQ(got[i].fileType, file.value(QStringLiteral("fileType")).toString());
+                    EXPECT_EQ(got[i].data.size(), bytes.size()) << got[i].fileName.toStdString();
+                    EXPECT_EQ(QCryptographicHash::hash(got[i].data, QCryptographicHash::Sha256),
+                              QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
+                        << got[i].fileName.toStdString();
+                    ++files;
+                }
+            });
+        EXPECT_EQ(rows, qint64(expected.size())) << c.file;
+        EXPECT_GT(files, 0) << c.file;
+    }
+    EXPECT_THROW(OpenFixture(QStringLiteral("attachments.accdb"))
+                     ->ReadAttachments(QStringLiteral("Table1"), QStringLiteral("Comment"),
+                                       [](qint64, const std::vector<TAccessAttachment>&) {}),
+                 TDbError);
+}
+
+// Multi-value and attachment columns read, in SQL, as their values joined
+// the way Access shows them.
+TEST(AccessEngine, ComplexColumnsReadAsTheirJoinedValues) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const auto engine = OpenFixture(QStringLiteral("complexDataTestV2007.accdb"));
+    auto statement =
+        Prepare(*engine, QStringLiteral("select [multi-value-data], [attach-data] from Table1 "
+                                        "where id = 'row3' or id = 'row2' order by id"));
+    QStringList values;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        for (int i = 0; i < 2; ++i)
+            values << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), i)));
+    }
+    EXPECT_EQ(values, (QStringList{QStringLiteral("value1; value4"),
+                                   QStringLiteral("test_data.txt; test_data2.txt"),
+                                   QStringLiteral("value1; value2; value3; value4"), QString()}));
+}
+
+// A table linked to a file that was moved: read from the file of the same
+// name beside the linking one, in any case; a target found nowhere fails
+// naming both places.
+TEST(AccessEngine, LinkedTablesAreReadFromTheTargetBesideTheFile) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const auto linking = OpenFixture(QStringLiteral("linked.mdb"));
+    const auto target = OpenFixture(QStringLiteral("linkee2.mdb"));
+    EXPECT_EQ(linking->RowCount(QStringLiteral("table2")),
+              target->RowCount(QStringLiteral("table2")));
+    EXPECT_EQ(linking->Table(QStringLiteral("table2")).columns.size(),
+              target->Table(QStringLiteral("table2")).columns.size());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("linkerTestV2007.accdb")),
+                            dir.filePath(QStringLiteral("linker.accdb"))));
+    const QString missing = OpenError(dir.filePath(QStringLiteral("linker.accdb")));
+    EXPECT_TRUE(missing.isEmpty()) << missing.toStdString(); // opens; only reading fails
+    {
+        const auto engine = TAccessEngine::Open(dir.filePath(QStringLiteral("linker.accdb")), {});
+        try {
+            engine->RowCount(QStringLiteral("Table2"));
+            ADD_FAILURE() << "a missing target was read";
+        } catch (const TDbError& error) {
+            EXPECT_TRUE(
+                error.Message().contains(QStringLiteral("Z:\\jackcess_test\\linkeeTest.accdb")) &&
+                error.Message().contains(dir.filePath(QStringLiteral("linkeeTest.accdb"))))
+                << error.Message().toStdString();
+        }
+    }
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("linkeeTest.accdb")),
+                            dir.filePath(QStringLiteral("LINKEETEST.ACCDB"))));
+    const auto engine = TAccessEngine::Open(dir.filePath(QStringLiteral("linker.accdb")), {});
+    EXPECT_EQ(engine->RowCount(QStringLiteral("Table2")),
+              OpenFixture(QStringLiteral("linkeeTest.accdb"))->RowCount(QStringLiteral("Table2")));
 }
 
 TEST(AccessEngine, RcFourEncodedJetFilesAreRead) {
@@ -269,16 +449,17 @@ TEST(AccessEngine, CatalogKindsAndDeclaredTypes) {
     EXPECT_TRUE(queries->SystemTableNames().contains(QStringLiteral("MSysObjects")));
     EXPECT_TRUE(queries->Table(QStringLiteral("MSysCompactError")).system);
 
-    const auto linked = OpenFixture(QStringLiteral("linked.mdb"));
-    const TAccessTableInfo& table1 = linked->Table(QStringLiteral("Table1"));
-    EXPECT_TRUE(table1.linked);
-    EXPECT_EQ(table1.linkedDatabase, QStringLiteral("C:\\db\\linkee1.mdb"));
+    const auto linked = OpenFixture(QStringLiteral("edge_V2000.mdb"));
+    const TAccessTableInfo& missing = linked->Table(QStringLiteral("LinkedMissing"));
+    EXPECT_TRUE(missing.linked);
+    EXPECT_EQ(missing.linkedDatabase, QStringLiteral("C:\\nowhere\\missing.mdb"));
     sqlite3_stmt* raw = nullptr;
-    EXPECT_NE(sqlite3_prepare_v2(linked->Handle(), "SELECT * FROM \"Table1\"", -1, &raw, nullptr),
-              SQLITE_OK);
+    EXPECT_NE(
+        sqlite3_prepare_v2(linked->Handle(), "SELECT * FROM \"LinkedMissing\"", -1, &raw, nullptr),
+        SQLITE_OK);
     sqlite3_finalize(raw);
     EXPECT_TRUE(QString::fromUtf8(sqlite3_errmsg(linked->Handle()))
-                    .contains(QStringLiteral("C:\\db\\linkee1.mdb")));
+                    .contains(QStringLiteral("C:\\nowhere\\missing.mdb")));
 
     const auto edge = OpenFixture(QStringLiteral("edge_V2010.accdb"));
     EXPECT_EQ(edge->FileFormat(), QStringLiteral("V2010"));

@@ -23,11 +23,6 @@ namespace {
 
 using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-// Files whose encryption this program cannot read: they must fail clearly.
-const std::set<QString> kUnreadableEncrypted = {QStringLiteral("db2013-enc.accdb"),
-                                                QStringLiteral("db-nonstandard.accdb"),
-                                                QStringLiteral("db2007-oldenc.accdb")};
-
 QString Compact(const QJsonValue& value) {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
 }
@@ -68,17 +63,8 @@ void TFixtureComparison::CompareFile(const QString& file) {
         options.password = test::FixturePassword(file);
         engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
     } catch (const TError& error) {
-        if (kUnreadableEncrypted.count(file) && error.Message().contains(file) &&
-            error.Message().contains(QStringLiteral("encrypted"))) {
-            Note(file + QStringLiteral(": refused as expected: ") + error.Message());
-        } else {
-            failures << file + QStringLiteral(": cannot open: ") + error.Message();
-            Note(failures.last());
-        }
-        return;
-    }
-    if (kUnreadableEncrypted.count(file)) {
-        failures << file + QStringLiteral(": an encrypted file opened without a clear error");
+        failures << file + QStringLiteral(": cannot open: ") + error.Message();
+        Note(failures.last());
         return;
     }
     if (engine->FileFormat() != oracle.value(QStringLiteral("fileFormat")).toString()) {
@@ -121,6 +107,26 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
                                       const QJsonObject& table, TTally& tally) {
     const QString name = table.value(QStringLiteral("name")).toString();
     const QString where = file + QStringLiteral(" / ") + name;
+    if (table.value(QStringLiteral("linked")).toBool() && engine.Table(name).columns.size() > 0) {
+        // A linked table found beside the file reads as its target, whose
+        // expected contents are the target file's.
+        const TAccessTableInfo& info = engine.Table(name);
+        const QString target = info.linkedDatabase.section(QLatin1Char('\\'), -1);
+        const QJsonObject oracle =
+            test::ReadJsonObject(test::FixturesDir() + QStringLiteral("/oracle/") + target +
+                                 QStringLiteral("/_database.json"));
+        for (const QJsonValue& entry : oracle.value(QStringLiteral("tables")).toArray()) {
+            QJsonObject targetTable = entry.toObject();
+            if (targetTable.value(QStringLiteral("name")).toString() == info.linkedTable) {
+                Note(where + QStringLiteral(": read from ") + target);
+                targetTable.insert(QStringLiteral("name"), name);
+                CompareTable(engine, target, targetTable, tally);
+                return;
+            }
+        }
+        failures << where + QStringLiteral(": no expected contents for ") + target;
+        return;
+    }
     QString sql;
     TStmtPtr statement(nullptr, &sqlite3_finalize);
     try {
@@ -220,8 +226,8 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
     }
 
     // The same rows must also come out as the very same text, which is what
-    // the dump tool prints; complex columns are left out (their values are a
-    // later step's).
+    // the dump tool prints; tables with complex columns are left out (their
+    // expected lines hold the values' details, not the text they read as).
     bool hasComplex = false;
     for (const TAccessColumnInfo& column : info.columns)
         hasComplex = hasComplex || column.type == TAccessType::Complex;
@@ -291,11 +297,29 @@ void TFixtureComparison::CompareTable(TAccessEngine& engine, const QString& file
 bool TFixtureComparison::CellsEqual(const QJsonValue& expected, const QJsonValue& actual,
                                     const TAccessColumnInfo* column, QString& reason) const {
     if (expected.isObject() && column && column->type == TAccessType::Complex) {
-        // Complex columns deliver their stored key only; their values are a later step's.
-        const QJsonValue fk = expected.toObject().value(QStringLiteral("fk"));
-        if (actual.isDouble() && fk.toInteger() == actual.toInteger())
+        // Multi-value columns read as their values and attachment columns as
+        // their file names, joined as Access shows them; version history as
+        // its stored key.
+        const QJsonObject complex = expected.toObject();
+        if (!ComplexColumnReadsAsText(*column)) {
+            if (actual.isDouble() &&
+                complex.value(QStringLiteral("fk")).toInteger() == actual.toInteger())
+                return true;
+            reason = QStringLiteral("complex key differs");
+            return false;
+        }
+        QStringList values;
+        for (const QJsonValue value : complex.value(QStringLiteral("values")).toArray()) {
+            // Attachments by file name; values of an unknown kind by their one value.
+            const QJsonObject object = value.toObject();
+            values << (!value.isObject() ? value.toVariant().toString()
+                       : object.contains(QStringLiteral("fileName"))
+                           ? object.value(QStringLiteral("fileName")).toString()
+                           : object.begin().value().toString());
+        }
+        if (actual.toString() == values.join(QStringLiteral("; ")))
             return true;
-        reason = QStringLiteral("complex key differs");
+        reason = QStringLiteral("complex values differ");
         return false;
     }
     if (expected.type() != actual.type()) {
@@ -404,8 +428,6 @@ TEST(AccessFixtures, CatalogOfEveryTableEqualsTheOracle) {
     int tables = 0;
     for (const QString& file :
          QDir(dir + QStringLiteral("/access")).entryList(QDir::Files, QDir::Name)) {
-        if (kUnreadableEncrypted.count(file))
-            continue;
         TAccessOpenOptions options;
         options.password = test::FixturePassword(file);
         const auto engine = TAccessEngine::Open(dir + QStringLiteral("/access/") + file, options);
