@@ -252,9 +252,6 @@ void CompareTable(TUniConnection& connection, const QString& file, const QJsonOb
 
 /// Differences known today, each with its reason; anything else fails the test.
 const std::pair<const char*, const char*> kKnownDifferences[] = {
-    {"db-nonstandard.accdb: not copied", "the Access layer cannot open Office-encrypted files"},
-    {"db2007-oldenc.accdb: not copied", "the Access layer cannot open Office-encrypted files"},
-    {"db2013-enc.accdb: not copied", "the Access layer cannot open Office-encrypted files"},
     {"edge_V2000.mdb / Floats: D: NULL", "SQLite stores a NaN real as NULL"},
     {"edge_V2000.mdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
     {"edge_V2010.accdb / Floats: D: NULL", "SQLite stores a NaN real as NULL"},
@@ -270,6 +267,43 @@ QString KnownReason(const QString& difference) {
         }
     }
     return {};
+}
+
+// A file encrypted with a password is copied only with that password: the
+// run without one, or with a wrong one, copies nothing and logs why, naming
+// the file.
+TEST(FixtureRoundTrip, EncryptedFilesAreRefusedWithoutTheirPassword) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    for (const char* name : {"db2007-oldenc.accdb", "db2013-enc.accdb", "db-nonstandard.accdb"}) {
+        const QString file = FixturesDir() + QStringLiteral("/access/") + QLatin1String(name);
+        for (const QString& password : {QString(), QStringLiteral("wrong")}) {
+            const QString out =
+                dir.filePath(QLatin1String(name) + password + QStringLiteral(".db"));
+            const QString log =
+                dir.filePath(QLatin1String(name) + password + QStringLiteral(".log"));
+            QStringList arguments{QStringLiteral("access_database=") + file,
+                                  QStringLiteral("sqlite_database=") + out,
+                                  QStringLiteral("tables=*"), QStringLiteral("logfile=") + log};
+            if (!password.isEmpty()) {
+                arguments << QStringLiteral("access_password=") + password;
+            }
+            RunProgram(arguments);
+            QFile logFile(log);
+            ASSERT_TRUE(logFile.open(QIODevice::ReadOnly)) << name;
+            const QString text = QString::fromUtf8(logFile.readAll());
+            EXPECT_FALSE(
+                QFile::exists(out) &&
+                !SqliteRows(out, QStringLiteral("select name from sqlite_master")).isEmpty())
+                << name;
+            EXPECT_TRUE(
+                text.contains(file) &&
+                text.contains(password.isEmpty()
+                                  ? QStringLiteral("the database has a password; none was given")
+                                  : QStringLiteral("the database password is wrong")))
+                << name << ": " << text.toStdString();
+        }
+    }
 }
 
 TEST(FixtureRoundTrip, EveryReadableTableArrivesCellForCell) {
