@@ -12,6 +12,8 @@ namespace {
 // Page 0 holds the page-encoding key here, masked like the rest of its header
 // by a fixed RC4 stream: the stored byte is the key byte XOR the stream byte.
 constexpr int kEncodingKeyOffset = 0x3E;
+// Pages kept decrypted: 64 pages are 256 KB of 4 KB pages.
+constexpr std::size_t kCachedPages = 64;
 
 /// One stream's view: the file and the position of its next read.
 struct TStreamCookie {
@@ -62,7 +64,9 @@ TDecryptedAccessFile::TDecryptedAccessFile(const QString& fileName, int pageSize
                                            std::uint32_t encodingKey,
                                            std::unique_ptr<TOfficePageCipher> cipher)
     : m_file(fileName), m_pageSize(pageSize), m_cipher(std::move(cipher)),
-      m_page0(std::size_t(pageSize)), m_page(std::size_t(pageSize)) {
+      m_page0(std::size_t(pageSize)),
+      m_cached(kCachedPages, std::vector<unsigned char>(std::size_t(pageSize))),
+      m_cachedPage(kCachedPages, -1) {
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
         m_file.read(reinterpret_cast<char*>(m_page0.data()), pageSize) != pageSize) {
         throw TDbError(QStringLiteral("Cannot open the Access database \"") + fileName +
@@ -86,23 +90,29 @@ FILE* TDecryptedAccessFile::OpenStream() {
                        m_file.fileName() + QLatin1Char('"'));
     }
     cookie.release(); // the stream's close frees it
-    // libmdb reads whole pages; a buffer in between would only copy them again.
-    setvbuf(stream, nullptr, _IONBF, 0);
+    // libmdb reads whole pages after a seek. Unbuffered, the stream would ask
+    // for them a byte at a time; with a buffer of one page, once.
+    setvbuf(stream, nullptr, _IOFBF, std::size_t(m_pageSize));
     return stream;
 }
 
-bool TDecryptedAccessFile::LoadPage(qint64 page) {
-    if (page == m_loadedPage) {
-        return true;
+const unsigned char* TDecryptedAccessFile::PlainPage(qint64 page) {
+    for (std::size_t slot = 0; slot < m_cachedPage.size(); ++slot) {
+        if (m_cachedPage[slot] == page) {
+            return m_cached[slot].data();
+        }
     }
-    m_loadedPage = -1;
+    const std::size_t slot = m_nextSlot;
+    m_nextSlot = (m_nextSlot + 1) % m_cached.size();
+    std::vector<unsigned char>& plain = m_cached[slot];
+    m_cachedPage[slot] = -1;
     if (!m_file.seek(page * m_pageSize) ||
-        m_file.read(reinterpret_cast<char*>(m_page.data()), m_pageSize) != m_pageSize) {
-        return false;
+        m_file.read(reinterpret_cast<char*>(plain.data()), m_pageSize) != m_pageSize) {
+        return nullptr;
     }
-    m_cipher->DecryptPage(std::uint32_t(page), m_page.data(), m_page.size());
-    m_loadedPage = page;
-    return true;
+    m_cipher->DecryptPage(std::uint32_t(page), plain.data(), plain.size());
+    m_cachedPage[slot] = page;
+    return plain.data();
 }
 
 std::size_t TDecryptedAccessFile::Read(qint64 offset, char* buffer, std::size_t length) {
@@ -111,13 +121,11 @@ std::size_t TDecryptedAccessFile::Read(qint64 offset, char* buffer, std::size_t 
         const qint64 page = offset / m_pageSize;
         const auto within = std::size_t(offset % m_pageSize);
         const std::size_t count = std::min(length - done, std::size_t(m_pageSize) - within);
-        if (page == 0) {
-            std::memcpy(buffer + done, m_page0.data() + within, count);
-        } else if (LoadPage(page)) {
-            std::memcpy(buffer + done, m_page.data() + within, count);
-        } else {
+        const unsigned char* plain = page == 0 ? m_page0.data() : PlainPage(page);
+        if (plain == nullptr) {
             break;
         }
+        std::memcpy(buffer + done, plain + within, count);
         done += count;
         offset += qint64(count);
     }

@@ -27,7 +27,7 @@ public:
     TDecryptedAccessFile(const TDecryptedAccessFile&) = delete;
     TDecryptedAccessFile& operator=(const TDecryptedAccessFile&) = delete;
 
-    /// A new read-only, unbuffered stream over the plain pages; whoever
+    /// A new read-only stream over the plain pages; whoever
     /// receives it closes it, and must do so before this object goes.
     FILE* OpenStream();
 
@@ -36,16 +36,21 @@ public:
     qint64 Size() const { return m_size; }
 
 private:
-    /// Loads one plain page into m_page (kept while the next read stays on it).
-    bool LoadPage(qint64 page);
+    /// The plain bytes of one page (page > 0), decrypted now or kept from a
+    /// recent read; nullptr past the end of the file.
+    const unsigned char* PlainPage(qint64 page);
 
     QFile m_file;
     int m_pageSize;
     qint64 m_size = 0;
     std::unique_ptr<TOfficePageCipher> m_cipher;
     std::vector<unsigned char> m_page0;
-    std::vector<unsigned char> m_page;
-    qint64 m_loadedPage = -1;
+    // libmdb reads the same few pages again and again (table definitions,
+    // usage maps, memo pages between rows): the last pages read stay
+    // decrypted, a fixed number of them, replaced in turn.
+    std::vector<std::vector<unsigned char>> m_cached;
+    std::vector<qint64> m_cachedPage;
+    std::size_t m_nextSlot = 0;
 };
 
 } // namespace tarnwick
