@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -268,7 +269,7 @@ void TestLogonForms::anEmptyFileNameIsAskedFor() {
     });
     QTest::mouseClick(Control<QPushButton>(form, "btnConnect"), Qt::LeftButton);
     QTRY_COMPARE(shown, message);
-    QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget*>(edit));
+    QCOMPARE(dialog.focusWidget(), form.findChild<QWidget*>(edit));
     QCOMPARE(Control<QLabel>(form, "lblConnect")->text(), QStringLiteral("Not Connected."));
 }
 
@@ -281,15 +282,21 @@ void TestLogonForms::newSqliteFileFromTheSaveDialog() {
     Control<QTabWidget>(dialog, "pgcDB")->setCurrentIndex(1);
     TDBLogonForm& form = dialog.TargetForm();
     QString title;
+    QString name;
     AnswerNextModal<QFileDialog>([&](QFileDialog& save) {
         title = save.windowTitle();
-        QCOMPARE(save.objectName(), QStringLiteral("dlgNewSqliteFile"));
+        name = save.objectName();
         SaveScreenshot(save, QStringLiteral("logon_new_sqlite_file"));
-        save.selectFile(chosen);
-        save.accept();
+        // As a user does: a folder, a name, and Save.
+        save.setDirectory(m_dir->path());
+        save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("made here");
+        save.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Save)
+            ->click();
     });
     QTest::mouseClick(Control<QPushButton>(form, "btnNew"), Qt::LeftButton);
     QTRY_COMPARE(title, QStringLiteral("New SQLite File"));
+    QCOMPARE(name, QStringLiteral("dlgNewSqliteFile"));
     QCOMPARE(Control<QLineEdit>(form, "edtSqliteFile")->text(), chosen);
     QVERIFY(QFile::exists(chosen));
     QVERIFY(!sides.Target().Connection().Connected());
