@@ -5,6 +5,11 @@
 
 #include "app/UAppSettings.h"
 #include "db/UUniQuery.h"
+#include "ui/common/UDBLogonForm.h"
+#include "ui/common/UDBToDBLogonForm.h"
+#include "ui/common/ULogonFormClasses.h"
+#include "ui/common/UWidgetLogonPrompt.h"
+#include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UDBInfoDlg.h"
 #include "ui/main/UDBObjectView.h"
 #include "ui/main/UDialogFactory.h"
@@ -17,6 +22,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -101,7 +107,10 @@ class TestMainForm : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase();
+    void firstShowLogsOnThroughTheLogonDialog();
     void logonShowsBothDatabasesInTheirTrees();
+    void viewTableStructShowsTheTableInTheCreateTableDialog();
     void passwordMdbListsItsTables();
     void logoffResetsCaptionsAndKeepsTabCaptions();
     void viewTableDataWithoutSelectionAsksForOne();
@@ -119,9 +128,94 @@ void TestMainForm::init() {
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
+void TestMainForm::cleanupTestCase() {
+    // The logon forms the sides made are windows: they go while the window
+    // system is still there.
+    TApp::DestroyInstance();
+}
+
 void TestMainForm::cleanup() {
     LogOffBoth();
     m_dir.reset();
+}
+
+void TestMainForm::firstShowLogsOnThroughTheLogonDialog() {
+    const QString source = Fixture(QStringLiteral("V2000_with-password.mdb"));
+    if (source.isEmpty()) {
+        QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
+    }
+    RegisterLogonFormClasses();
+    SetLogonPrompt(std::make_unique<TWidgetLogonPrompt>());
+    const QString target = m_dir->filePath(QStringLiteral("new target.db"));
+    bool asked = false;
+    WhenModal([&](QWidget* modal) {
+        auto* logon = qobject_cast<TDBToDBLogonForm*>(modal);
+        if (logon == nullptr) {
+            modal->close();
+            return;
+        }
+        asked = true;
+        TDBLogonForm& access = logon->SourceForm();
+        access.findChild<QLineEdit*>(QStringLiteral("edtAccessFile"))->setText(source);
+        access.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(
+            FixturePassword(QStringLiteral("V2000_with-password.mdb")));
+        access.ConnectClick();
+        TDBLogonForm& sqlite = logon->TargetForm();
+        sqlite.findChild<QLineEdit*>(QStringLiteral("edtSqliteFile"))->setText(target);
+        sqlite.ConnectClick();
+        Screenshot(logon, QStringLiteral("main-form-logon-dialog"));
+        logon->findChild<QPushButton*>(QStringLiteral("btConnect"))->click();
+    });
+    TMainForm form;
+    form.show();
+    QTRY_VERIFY(form.LoggedOn());
+    QVERIFY(asked);
+    QVERIFY(SourceFactory().Connection().Connected());
+    QVERIFY(TargetFactory().Connection().Connected());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick -- Source Access: ") + source +
+                                     QStringLiteral("  Target SQLite: ") + target);
+    const QStringList tables = ChildTexts(form.SourceView().TablesNode());
+    QVERIFY2(!tables.isEmpty(), "the password-protected file lists no tables");
+    form.SourceView().TablesNode()->setExpanded(true);
+    Screenshot(&form, QStringLiteral("main-form-after-logon-dialog"));
+
+    // Logged off, the Database menu's Logon asks again; a cancel changes nothing.
+    form.Action(QStringLiteral("actLogoff"))->trigger();
+    WhenModal([](QWidget* modal) { modal->close(); });
+    form.Action(QStringLiteral("actLogon"))->trigger();
+    QVERIFY(!form.LoggedOn());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tarnwick -- Not Logged On"));
+}
+
+void TestMainForm::viewTableStructShowsTheTableInTheCreateTableDialog() {
+    if (!LogOnAccessSource()) {
+        QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
+    }
+    LogOn(TargetFactory(),
+          MakeSqlite(*m_dir, QStringLiteral("t.db"),
+                     {QStringLiteral("create table parts (id integer primary key, "
+                                     "name varchar(40) not null)")}));
+    TMainForm form;
+    form.show();
+    QTest::qWait(50);
+    form.ShowLoggedOn();
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("tvTargetDB"));
+    QVERIFY(SelectChild(tree, form.TargetView().TablesNode(), QStringLiteral("parts")));
+    QVERIFY(form.TargetView().MenuItem(QStringLiteral("View Table Struct"))->isEnabled());
+    QString shownName;
+    bool viewing = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TCreateTableDlg*>(modal);
+        if (dialog != nullptr) {
+            shownName = dialog->GetTableName();
+            viewing = dialog->ViewMode();
+            Screenshot(dialog, QStringLiteral("view-table-struct"));
+        }
+        modal->close();
+    });
+    form.TargetView().MenuItem(QStringLiteral("View Table Struct"))->trigger();
+    QCOMPARE(shownName, QStringLiteral("parts"));
+    QVERIFY(viewing);
 }
 
 void TestMainForm::logonShowsBothDatabasesInTheirTrees() {
@@ -271,6 +365,8 @@ void TestMainForm::dropOfAHostileNameDropsExactlyThatTable() {
     QVERIFY(SelectChild(tree, view.TablesNode(), QStringLiteral("x]y")));
     AnswerBox(&question, QMessageBox::Ok);
     view.MenuItem(QStringLiteral("Drop Table"))->trigger();
+    form.findChild<QTabWidget*>(QStringLiteral("pgDBs"))->setCurrentIndex(1);
+    view.TablesNode()->setExpanded(true);
     Screenshot(&form, QStringLiteral("main-form-after-drop"));
     form.Action(QStringLiteral("actLogoff"))->trigger();
     QCOMPARE(SqliteTables(target), QStringList{QStringLiteral("victim")});

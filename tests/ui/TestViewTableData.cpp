@@ -61,6 +61,7 @@ class TestViewTableData : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void cleanupTestCase();
     void accessNamesWithBlanksAndSignsOpenTheirRows_data();
     void accessNamesWithBlanksAndSignsOpenTheirRows();
     void aHostileTargetNameShowsExactlyItsOwnRows();
@@ -75,6 +76,12 @@ void TestViewTableData::init() {
     EnsureApplicationObject();
     TAppSettings::SetShowLaunch(false);
     m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestViewTableData::cleanupTestCase() {
+    // The logon forms the sides made are windows: they go while the window
+    // system is still there.
+    TApp::DestroyInstance();
 }
 
 void TestViewTableData::cleanup() {

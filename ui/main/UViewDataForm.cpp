@@ -20,6 +20,7 @@ namespace tarnwick {
 
 namespace {
 constexpr int kMaxColumnWidth = 200;
+constexpr int kColumnSlack = 24;
 } // namespace
 
 TViewDataForm::TViewDataForm(QWidget* owner)
@@ -63,6 +64,8 @@ TViewDataForm::TViewDataForm(QWidget* owner)
     m_grdData->setModel(m_model);
     m_grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grdData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grdData->setWordWrap(false);
+    m_grdData->verticalHeader()->setDefaultSectionSize(m_grdData->fontMetrics().height() + 6);
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -113,11 +116,11 @@ void TViewDataForm::OpenQuery(const QString& statement) {
             m_query->SetQueryRecCount(false);
         }
     }
+    // Sized on the first rows, with room for the longer values further down.
     m_grdData->resizeColumnsToContents();
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_grdData->columnWidth(column) > kMaxColumnWidth) {
-            m_grdData->setColumnWidth(column, kMaxColumnWidth);
-        }
+        m_grdData->setColumnWidth(
+            column, qMin(m_grdData->columnWidth(column) + kColumnSlack, kMaxColumnWidth));
     }
 }
 
