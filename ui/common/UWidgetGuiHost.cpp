@@ -4,9 +4,8 @@
 #include "ui/common/ULogonFormClasses.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetLogonPrompt.h"
+#include "ui/diag/UExceptionReportDlg.h"
 #include "ui/main/UMainForm.h"
-
-#include <QMessageBox>
 
 
 namespace tarnwick {
@@ -44,7 +43,7 @@ void TWidgetGuiHost::RunMainWindow(const QString& title) {
 
 void TWidgetGuiHost::ShowExceptionReport(const QString& message) {
     EnsureApplication();
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tarnwick"), message);
+    tarnwick::ShowExceptionReport(message);
 }
 
 void InstallWidgetGuiHost(int argc, char** argv) {

@@ -20,7 +20,7 @@ public:
     ~TWidgetGuiHost() override;
 
     void RunMainWindow(const QString& title) override;
-    /// A plain message box until the exception report window exists.
+    /// The exception report window.
     void ShowExceptionReport(const QString& message) override;
 
 private:
