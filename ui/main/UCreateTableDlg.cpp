@@ -393,7 +393,6 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo& info) {
         types.Add(name, info.FieldDBTypes().Value(name));
     }
     FillColumns(info.FieldNames(), types, &info);
-    m_filling = true;
     for (const auto& [name, columns] : info.IndexFields().Entries()) {
         const int row = m_grdIndexes->rowCount();
         m_grdIndexes->insertRow(row);
@@ -402,7 +401,6 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo& info) {
                     RequireCreator().AdjustName(columns));
         SetCellText(*m_grdIndexes, row, Col(TIndexCol::IndexType), info.IndexKinds().Value(name));
     }
-    m_filling = false;
     ShowColumnsPage();
 }
 
