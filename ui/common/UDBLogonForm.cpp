@@ -5,6 +5,7 @@
 #include "app/log/ULog.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
+#include "platform/UKnownFolders.h"
 #include "ui/common/UHelp.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "util/UError.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,6 +266,10 @@ QFileDialog* TDBLogonForm::NewFileDialog(const QString& name, const QString& tit
 }
 
 bool TDBLogonForm::ChooseNewFile(QFileDialog& dialog, QLineEdit& fileEdit) {
+    // A new file goes beside the one named, or into the user's documents.
+    const QString current = fileEdit.text().trimmed();
+    dialog.setDirectory(current.isEmpty() ? KnownFolders().Documents()
+                                          : QFileInfo(current).absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
