@@ -149,6 +149,12 @@ void TUniField::ReadString(QString& text) const {
     }
 }
 
+bool TUniField::Utf8View(QByteArrayView& bytes) const {
+    return Storage() == TUniStorage::Text &&
+           !(m_dataSet.TrimFixedChar() && IsFixedText(m_dataType)) &&
+           m_dataSet.Utf8At(m_index, bytes);
+}
+
 qint64 TUniField::AsLargeInt() const {
     switch (Storage()) {
     case TUniStorage::Null:

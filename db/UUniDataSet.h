@@ -3,6 +3,7 @@
 #include "db/UFieldType.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,10 @@ public:
     /// AsString into the caller's buffer, which keeps its capacity: for a
     /// value read again on every row.
     void ReadString(QString& text) const;
+    /// The UTF-8 bytes of a value stored as text, as the database holds them
+    /// (valid until the data set moves on); false when the value is not such
+    /// a text, or is one that AsString trims.
+    bool Utf8View(QByteArrayView& bytes) const;
     qint64 AsLargeInt() const;
     /// The value as a 32-bit integer; TDbError when it does not fit.
     int AsInteger() const;
@@ -115,6 +120,8 @@ protected:
     virtual QString TextAt(int index) const = 0;
     /// TextAt into a buffer of the caller's.
     virtual void TextInto(int index, QString& text) const { text = TextAt(index); }
+    /// The UTF-8 bytes of a text value in place; false when the data set has none to lend.
+    virtual bool Utf8At(int /*index*/, QByteArrayView& /*bytes*/) const { return false; }
     virtual QByteArray BlobAt(int index) const = 0;
     /// The connection is closing: drop everything that refers to it.
     virtual void ConnectionClosing();

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace tarnwick {
 
 namespace {
@@ -382,6 +384,12 @@ void TUniQuery::TextInto(int index, QString& text) const {
     text.truncate(end - text.constData());
 }
 
+bool TUniQuery::Utf8At(int index, QByteArrayView& bytes) const {
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), index));
+    bytes = QByteArrayView(utf8, sqlite3_column_bytes(m_statement.get(), index));
+    return true;
+}
+
 QByteArray TUniQuery::BlobAt(int index) const {
     const void* data = sqlite3_column_blob(m_statement.get(), index);
     const int size = sqlite3_column_bytes(m_statement.get(), index);
@@ -575,6 +583,22 @@ void TUniQuery::BindText(int param, QStringView text) {
     for (const int marker : markers) {
         CheckBind(sqlite3_bind_text64(m_statement.get(), marker, utf8.constData(),
                                       static_cast<sqlite3_uint64>(utf8.size()), SQLITE_STATIC,
+                                      SQLITE_UTF8));
+    }
+}
+
+void TUniQuery::BindUtf8(int param, QByteArrayView utf8) {
+    const std::vector<int>& markers = MarkersOf(param);
+    // Copied into the parameter's kept buffer, as BindText does, so the
+    // caller's bytes may change before the statement runs.
+    QByteArray& bound = m_boundText[static_cast<size_t>(param)];
+    bound.resize(utf8.size());
+    if (!utf8.isEmpty()) {
+        std::memcpy(bound.data(), utf8.data(), static_cast<size_t>(utf8.size()));
+    }
+    for (const int marker : markers) {
+        CheckBind(sqlite3_bind_text64(m_statement.get(), marker, bound.constData(),
+                                      static_cast<sqlite3_uint64>(bound.size()), SQLITE_STATIC,
                                       SQLITE_UTF8));
     }
 }

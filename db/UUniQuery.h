@@ -142,6 +142,8 @@ public:
     void BindInteger(int param, qint64 value);
     void BindFloat(int param, double value);
     void BindText(int param, QStringView text);
+    /// Text that is already UTF-8, bound as it is.
+    void BindUtf8(int param, QByteArrayView utf8);
     void BindBytes(int param, QByteArrayView bytes);
     /// Runs the statement (one that returns no rows) with the values bound above.
     void ExecuteBound();
@@ -157,6 +159,7 @@ protected:
     double FloatAt(int index) const override;
     QString TextAt(int index) const override;
     void TextInto(int index, QString& text) const override;
+    bool Utf8At(int index, QByteArrayView& bytes) const override;
     QByteArray BlobAt(int index) const override;
     void ConnectionClosing() override;
 

@@ -149,24 +149,28 @@ void TOneByOneExecutor::SetValue(int row, int column, const TValue& value) {
         return;
     }
     const std::optional<QString>& nullIf = m_nullIfs[static_cast<size_t>(column)];
-    if (nullIf && value.text.compare(*nullIf, Qt::CaseInsensitive) == 0) {
+    if (nullIf && value.Text().compare(*nullIf, Qt::CaseInsensitive) == 0) {
         query.BindNull(param);
         return;
     }
     if (bindClass == TBindClass::DateTime && row < kDateTraceRows) {
-        m_dateTrace += FieldNames().at(column) + QStringLiteral("=>\"") + value.text +
+        m_dateTrace += FieldNames().at(column) + QStringLiteral("=>\"") + value.Text() +
                        QStringLiteral("\"    ");
     }
     try {
         if (bindClass == TBindClass::Text) {
             // Text goes in exactly as read: "", "null" and blanks stay.
-            query.BindText(param, value.text);
+            if (const QByteArray* utf8 = value.Utf8()) {
+                query.BindUtf8(param, *utf8);
+            } else {
+                query.BindText(param, value.Text());
+            }
         } else if (bindClass == TBindClass::Binary) {
             // Binary values travel one character per byte.
-            query.BindBytes(param, value.text.toLatin1());
-        } else if (!value.typed && (TSqlCreator::IsNullWord(value.text) ||
+            query.BindBytes(param, value.Text().toLatin1());
+        } else if (!value.typed && (TSqlCreator::IsNullWord(value.Text()) ||
                                     (bindClass != TBindClass::DateTime &&
-                                     TSqlCreator::IsEmptyMarker(value.text)))) {
+                                     TSqlCreator::IsEmptyMarker(value.Text())))) {
             query.BindNull(param);
         } else {
             BindTyped(column, bindClass, value);
@@ -189,7 +193,7 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             query.BindInteger(param, value.integer);
             return;
         }
-        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        const QString number = value.typed ? value.Text() : NumberText(column, value.Text());
         bool ok = false;
         const qint64 integer = number.toLongLong(&ok);
         if (ok) {
@@ -200,7 +204,7 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             // A fraction in an integer column: the column's affinity keeps it.
             query.BindText(param, number);
         } else {
-            throw TError(QLatin1Char('\'') + value.text +
+            throw TError(QLatin1Char('\'') + value.Text() +
                          QStringLiteral("' is not a valid integer value"));
         }
         return;
@@ -214,7 +218,7 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             query.BindInteger(param, value.real != 0 ? 1 : 0);
             return;
         }
-        const QString text = value.text.trimmed();
+        const QString text = value.Text().trimmed();
         if (text.isEmpty() || text.compare(QLatin1String("N/A"), Qt::CaseInsensitive) == 0) {
             query.BindNull(param);
             return;
@@ -238,11 +242,11 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             query.BindFloat(param, static_cast<double>(value.integer));
             return;
         }
-        const QString number = value.typed ? value.text : NumberText(column, value.text);
+        const QString number = value.typed ? value.Text() : NumberText(column, value.Text());
         bool ok = false;
         const double real = number.toDouble(&ok); // always the C locale
         if (!ok) {
-            throw TError(QLatin1Char('\'') + value.text +
+            throw TError(QLatin1Char('\'') + value.Text() +
                          QStringLiteral("' is not a valid floating point value"));
         }
         query.BindFloat(param, real);
@@ -250,16 +254,16 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
     }
     case TBindClass::Decimal: {
         if (value.typed) {
-            if (!IsNumericLiteral(value.text)) {
-                throw TError(QLatin1Char('\'') + value.text +
+            if (!IsNumericLiteral(value.Text())) {
+                throw TError(QLatin1Char('\'') + value.Text() +
                              QStringLiteral("' is not a valid decimal value"));
             }
-            query.BindText(param, value.text);
+            query.BindText(param, value.Text());
             return;
         }
-        const QString number = NumberText(column, value.text);
+        const QString number = NumberText(column, value.Text());
         if (!IsNumericLiteral(number)) {
-            throw TError(QLatin1Char('\'') + value.text +
+            throw TError(QLatin1Char('\'') + value.Text() +
                          QStringLiteral("' is not a valid decimal value"));
         }
         query.BindText(param, number);
@@ -267,10 +271,10 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
     }
     case TBindClass::DateTime: {
         if (value.typed) {
-            query.BindText(param, value.text);
+            query.BindText(param, value.Text());
             return;
         }
-        const QString text = value.text.trimmed();
+        const QString text = value.Text().trimmed();
         if (TSqlCreator::IsEmptyValue(text.toLower())) {
             query.BindNull(param);
             return;
@@ -280,7 +284,7 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
     }
     case TBindClass::Binary:
     case TBindClass::Text:
-        query.BindText(param, value.text);
+        query.BindText(param, value.Text());
         return;
     }
 }
@@ -385,19 +389,19 @@ QString ValueLiteral(TSqlCreator& creator, int column, const TValue& value) {
         return QStringLiteral("null");
     }
     const QString& name = creator.GetColumns().at(column);
-    if (creator.IsNullIfValue(name, value.text)) {
+    if (creator.IsNullIfValue(name, value.Text())) {
         return QStringLiteral("null");
     }
     const bool dateColumn = creator.IsDateColumn(name);
     if (value.typed && dateColumn) {
         // The reader's fixed date form needs no parsing and is never a "no date" text.
-        return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+        return QLatin1Char('\'') + value.Text() + QLatin1Char('\'');
     }
-    if (!value.typed && TSqlCreator::IsNullWord(value.text) && !dateColumn &&
+    if (!value.typed && TSqlCreator::IsNullWord(value.Text()) && !dateColumn &&
         !creator.IsNumberColumn(name) && creator.GetFieldType(column) != TFieldType::ftBoolean) {
-        return QLatin1Char('\'') + value.text + QLatin1Char('\'');
+        return QLatin1Char('\'') + value.Text() + QLatin1Char('\'');
     }
-    return creator.GetValueLiteral(column, value.text);
+    return creator.GetValueLiteral(column, value.Text());
 }
 
 } // namespace tarnwick

@@ -2,6 +2,8 @@
 
 #include "app/registry/URttiUtil.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -12,34 +14,50 @@ namespace tarnwick {
 /// text "null" stay what they are. Typed values (numbers, dates, Yes/No,
 /// binary) are marked, because the text rules that turn words such as "null"
 /// or "1900-01-01" into NULL are meant for values read from text columns only.
-/// Rows reuse their values, so a value's text keeps its capacity between rows.
+/// Rows reuse their values, so a value's buffers keep their capacity between rows.
 ///
 /// A reader that holds a value as a stored integer or double says so beside
 /// the text (which it still fills): a writer binding a number then takes it
-/// as it is instead of parsing the text back.
+/// as it is instead of parsing the text back. A reader that holds a text as
+/// UTF-8 may hand over those bytes instead: a writer storing UTF-8 takes them
+/// as they are, and the text is decoded only when something asks for it.
 struct TValue {
     enum class TNumber : unsigned char { None, Integer, Real };
 
-    QString text;
     bool isNull = true;
     bool typed = false;
     TNumber number = TNumber::None;
     qint64 integer = 0;
     double real = 0;
 
+    /// The value as text; a NULL is empty.
+    const QString& Text() const {
+        if (!m_textValid) {
+            DecodeUtf8();
+        }
+        return m_text;
+    }
+    /// The text as UTF-8 when it was given so (SetUtf8); nullptr otherwise.
+    const QByteArray* Utf8() const { return m_hasUtf8 ? &m_utf8 : nullptr; }
+
     void SetNull(bool isTyped) {
-        text.clear();
+        SetState(false, isTyped);
+        m_text.clear();
         isNull = true;
-        typed = isTyped;
-        number = TNumber::None;
     }
     void SetText(const QString& value, bool isTyped) {
-        text = value;
-        isNull = false;
-        typed = isTyped;
-        number = TNumber::None;
+        SetState(false, isTyped);
+        m_text = value;
     }
-    /// A stored integer; text is its decimal form, written into the reused buffer.
+    /// A text given as well-formed UTF-8, copied into the reused buffer.
+    void SetUtf8(QByteArrayView bytes, bool isTyped);
+    /// The text buffer, for a reader that writes the text in place; the value
+    /// is that text afterwards.
+    QString& TextBuffer(bool isTyped) {
+        SetState(false, isTyped);
+        return m_text;
+    }
+    /// A stored integer; its decimal form is written into the reused text buffer.
     void SetInteger(qint64 value);
     /// A stored double and its text form.
     void SetReal(double value, const QString& valueText) {
@@ -47,7 +65,27 @@ struct TValue {
         number = TNumber::Real;
         real = value;
     }
+
+private:
+    void DecodeUtf8() const;
+    void SetState(bool utf8, bool isTyped) {
+        isNull = false;
+        typed = isTyped;
+        number = TNumber::None;
+        m_hasUtf8 = utf8;
+        m_textValid = !utf8;
+    }
+
+    mutable QString m_text;
+    mutable bool m_textValid = true;
+    bool m_hasUtf8 = false;
+    QByteArray m_utf8;
 };
+
+/// Whether the bytes are well-formed UTF-8 (no overlong forms, no encoded
+/// surrogates, nothing above U+10FFFF): exactly the texts that decode to
+/// the same bytes again.
+bool IsWellFormedUtf8(QByteArrayView bytes);
 
 /// Delivers the rows of one source as texts, column by column, moving forward
 /// only: Open, TotalRows, GotoIndex(1), then HasNext / FilteredValue / Next

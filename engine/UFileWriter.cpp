@@ -157,9 +157,9 @@ void TTxtWriter::SetValue(int column, const TValue& value) {
         type = ColumnTypes().TryValue(SourceNames().at(column));
     }
     if (type && IsNumberType(*type)) {
-        m_line += value.text;
+        m_line += value.Text();
     } else {
-        QString text = value.text;
+        QString text = value.Text();
         if (m_quoteChar == QLatin1String("\"")) {
             text.replace(QLatin1Char('"'), QLatin1String("\"\""));
         }

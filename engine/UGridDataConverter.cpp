@@ -232,7 +232,7 @@ void TGridDataConverter::ConvertOneRecord() {
             RecordError(QStringLiteral("Set Value Error, at ") + PositionText() +
                             QStringLiteral(", Col: ") + QString::number(c) + QStringLiteral(" [") +
                             m_columnNames.at(c) + QLatin1Char(']') +
-                            QStringLiteral(", Value: ") + value.text,
+                            QStringLiteral(", Value: ") + value.Text(),
                         error.Message());
             m_badFile->WriteBadRow(m_row->values);
             return;
@@ -260,7 +260,7 @@ void TGridDataConverter::WriteError(const QString& message) {
     ++Status().Errors;
     QString text = QStringLiteral("Write Data Error, at: ") + PositionText() + kCrLf;
     for (int i = 0; i < m_columnCount; ++i) {
-        const QString value = m_row->values[static_cast<size_t>(i)].text.trimmed();
+        const QString value = m_row->values[static_cast<size_t>(i)].Text().trimmed();
         text += QStringLiteral("Col: ") + QString::number(i) + QStringLiteral("  Value: ") + value +
                 QStringLiteral("  Length: ") + QString::number(value.size()) + kCrLf;
     }

@@ -244,7 +244,7 @@ QString TUniDBReader::ColumnName(int index) const {
 QString TUniDBReader::Value(int index) const {
     TValue value;
     FilteredValue(index, value);
-    return value.text;
+    return value.Text();
 }
 
 void TUniDBReader::FilteredValue(int index, TValue& value) const {
@@ -271,10 +271,15 @@ void TUniDBReader::FilteredValue(int index, TValue& value) const {
         // double it widens to: only doubles travel as their number.
         value.SetReal(field.AsFloat(), field.AsString());
     } else if (storage == TUniStorage::Text) {
-        field.ReadString(value.text);
-        value.isNull = false;
-        value.typed = typed;
-        value.number = TValue::TNumber::None;
+        // A text column's UTF-8 goes on as it is: the writer stores UTF-8
+        // too, and decoding it here only to encode it there again was a
+        // fifth of a conversion's work.
+        QByteArrayView utf8;
+        if (!typed && field.Utf8View(utf8) && IsWellFormedUtf8(utf8)) {
+            value.SetUtf8(utf8, false);
+        } else {
+            field.ReadString(value.TextBuffer(typed));
+        }
     } else {
         value.SetText(field.AsString(), typed);
     }

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tarnwick {
 
@@ -152,8 +154,17 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
         }
         break;
     case TAccessCell::TKind::Text:
-        sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8);
+        // Given no length, SQLite keeps the text's terminator with it, so a
+        // caller reading the value as text takes it in place instead of
+        // having it copied again to add one. A text holding a NUL character
+        // keeps its exact length.
+        if (cell.bytes.size() < std::numeric_limits<int>::max() &&
+            std::memchr(cell.bytes.data(), 0, cell.bytes.size()) == nullptr) {
+            sqlite3_result_text(context, cell.bytes.c_str(), -1, SQLITE_TRANSIENT);
+        } else {
+            sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(),
+                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
         break;
     case TAccessCell::TKind::Blob:
         // A zero-length blob must stay a blob, not turn into NULL.

@@ -5,6 +5,7 @@
 #include "engine/UBadFileCreator.h"
 #include "engine/UGridDataConverter.h"
 #include "engine/UOutputer.h"
+#include "engine/UUniDBReader.h"
 #include "tests/engine/UEngineTestKit.h"
 #include "tests/support/UTestSupport.h"
 
@@ -252,6 +253,62 @@ TEST_F(GridDataConverter, AReaderThatBreaksFailsTheItemAfterItsRowsAreWritten) {
     EXPECT_FALSE(m_dest.Writer().IsWorking());
     EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*), max(k) from t")),
               QStringList({"1200|1200"}));
+}
+
+TEST_F(GridDataConverter, TextArrivesByteForByteAndRejectedTextIsFiledAsRead) {
+    // Read by the real reader from a SQLite source: well-formed UTF-8 goes
+    // through as it is (a leading U+FEFF too); bytes that are no UTF-8 are
+    // read as the replacement character, as every text of the layer is.
+    TSqliteDest source({QStringLiteral("create table s (k integer, n text)"),
+                        QStringLiteral("insert into s values (1, ''), (2, 'null'), (3, 'caf\u00e9'), "
+                                       "(4, '\u65e5\u672c'), (5, char(128512)), "
+                                       "(6, char(65279) || 'bom'), (7, cast(x'61ff62' as text)), "
+                                       "(3, 'd\u00e9j\u00e0')")},
+                       QString());
+    TUniDBReader reader;
+    reader.SetConnection(&source.Connection());
+    reader.SetTableName(QStringLiteral("s"));
+    reader.SetSql(QStringLiteral("select k, n from s order by rowid"));
+    TTestItem item(reader, m_dest.Writer());
+    TGridDataConverter converter;
+    converter.SetItem(&item);
+    QString firstError;
+    converter.Status().OnError = [&](TConvertStatus& status) {
+        if (firstError.isEmpty()) {
+            firstError = status.LastError;
+        }
+    };
+    converter.Execute();
+
+    EXPECT_EQ(converter.Status().Errors, 1);
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select k, hex(n) from t order by k")),
+              QStringList({"1|", "2|6E756C6C", "3|636166C3A9", "4|E697A5E69CAC", "5|F09F9880",
+                           "6|EFBBBF626F6D", "7|61EFBFBD62"}));
+    EXPECT_TRUE(firstError.contains(QStringLiteral("Col: 1  Value: d\u00e9j\u00e0  Length: 4")))
+        << firstError.toStdString();
+    EXPECT_EQ(ReadFile(item.BadFileCreator().BadFileName()).remove(QChar(0xFEFF)),
+              QStringLiteral("\"3\",\"d\u00e9j\u00e0\"\r\n"));
+}
+
+TEST(Utf8, WellFormedIsExactlyWhatDecodesToTheSameBytes) {
+    struct TCase {
+        const char* bytes;
+        bool wellFormed;
+    };
+    for (const TCase& c : {TCase{"", true}, TCase{"plain", true}, TCase{"caf\xC3\xA9", true},
+                           TCase{"\xE6\x97\xA5", true}, TCase{"\xF0\x9F\x98\x80", true},
+                           TCase{"\xEF\xBB\xBF", true}, TCase{"\xC0\x80", false},
+                           TCase{"\xE0\x80\xAF", false}, TCase{"\xED\xA0\x80", false},
+                           TCase{"\xF4\x90\x80\x80", false}, TCase{"\xE6\x97", false},
+                           TCase{"a\xFFb", false}, TCase{"\xC3\x28", false}}) {
+        const QByteArray bytes(c.bytes);
+        EXPECT_EQ(IsWellFormedUtf8(bytes), c.wellFormed) << bytes.toHex().toStdString();
+        if (c.wellFormed) {
+            TValue value;
+            value.SetUtf8(bytes, false);
+            EXPECT_EQ(value.Text().toUtf8(), bytes) << bytes.toHex().toStdString();
+        }
+    }
 }
 
 TEST_F(GridDataConverter, AFailedFinalCommitFailsTheItem) {

@@ -30,7 +30,7 @@ QStringList ReadAll(TDataReader& reader, int column) {
     TValue value;
     while (reader.HasNext()) {
         reader.FilteredValue(column, value);
-        values << (value.isNull ? QStringLiteral("NULL") : value.text);
+        values << (value.isNull ? QStringLiteral("NULL") : value.Text());
         reader.Next();
     }
     return values;
