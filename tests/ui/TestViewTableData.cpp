@@ -12,8 +12,10 @@
 #include "ui/main/UMainForm.h"
 #include "ui/main/UViewDataForm.h"
 #include "ui/sql/USqlForm.h"
+#include "ui/sql/UQsci.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void aHostileTargetNameShowsExactlyItsOwnRows();
     void viewerReadsFiftyRowsAtATime();
     void logoffWaitsForARunningScript();
+    void editMenuActsOnTheFocusedEditor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -190,17 +193,18 @@ void TestViewTableData::logoffWaitsForARunningScript() {
     auto* sql = qobject_cast<TSqlForm*>(form.FormManager().Pager().ChildOfTab(0));
     QVERIFY(sql != nullptr);
     QCOMPARE(form.ChildTabs()->tabText(0), QStringLiteral("Target SQLite: Query"));
-    QStringList script;
-    for (int n = 0; n < 3000; ++n) {
-        script << QStringLiteral("insert into t values (%1);").arg(n);
-    }
-    sql->SetSqlText(script.join(QLatin1Char('\n')));
+    // The window lets events through after every thousand changed rows.
+    const QString thousandRows = QStringLiteral(
+        "insert into t with recursive c(x) as (select 1 union all select x + 1 from c "
+        "where x < 1000) select x from c;");
+    sql->SetSqlText(thousandRows + QLatin1Char('\n') + thousandRows + QLatin1Char('\n') +
+                    thousandRows);
 
     // While the script runs, the user logs off and then closes the program.
     bool stillConnected = false;
     bool wasRunning = false;
     QString message;
-    QTimer::singleShot(20, &form, [&] {
+    QTimer::singleShot(0, &form, [&] {
         wasRunning = sql->IsRunning();
         WhenModal([&message](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -222,6 +226,34 @@ void TestViewTableData::logoffWaitsForARunningScript() {
     form.Action(QStringLiteral("actLogoff"))->trigger();
     QVERIFY(!form.LoggedOn());
     QTRY_COMPARE(form.FormManager().PageCount(), 0);
+}
+
+void TestViewTableData::editMenuActsOnTheFocusedEditor() {
+    const QString source = Fixture(QStringLiteral("testV2007.accdb"));
+    if (source.isEmpty()) {
+        QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
+    }
+    LogOn(SourceFactory(), source);
+    LogOn(TargetFactory(), MakeSqlite(*m_dir, {}));
+    TMainForm form;
+    form.show();
+    QTest::qWait(50);
+    form.ShowLoggedOn();
+    form.Action(QStringLiteral("actQuerySource"))->trigger();
+    auto* sql = qobject_cast<TSqlForm*>(form.FormManager().Pager().ChildOfTab(0));
+    QVERIFY(sql != nullptr);
+    sql->SetSqlText(QStringLiteral("select 1"));
+    form.activateWindow();
+    sql->Editor()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() == sql->Editor());
+    QApplication::clipboard()->clear();
+    form.Action(QStringLiteral("EditSelectAll1"))->trigger();
+    form.Action(QStringLiteral("EditCopy1"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("select 1"));
+    form.Action(QStringLiteral("EditDelete1"))->trigger();
+    QCOMPARE(sql->SqlText(), QString());
+    form.Action(QStringLiteral("EditUndo1"))->trigger();
+    QCOMPARE(sql->SqlText(), QStringLiteral("select 1"));
 }
 
 } // namespace tarnwick

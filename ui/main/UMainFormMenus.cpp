@@ -102,7 +102,10 @@ void TMainForm::CreateActions() {
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     // The standard edit actions act on whichever editor or grid has the focus,
-    // in this window or in a child window.
+    // in this window or in a child window. Their keys are only shown: the
+    // editors and grids take those keys themselves (the SQL editor has its own
+    // actions for them), and a second, window-wide shortcut would make every
+    // one of them ambiguous there.
     const struct {
         const char* name;
         const char* caption;
@@ -114,12 +117,11 @@ void TMainForm::CreateActions() {
                  {"EditUndo1", "&Undo", QKeySequence::Undo},
                  {"EditDelete1", "&Delete", QKeySequence(Qt::Key_Delete)}};
     for (const auto& edit : edits) {
-        QAction* action = AddAction(QLatin1String(edit.name), tr(edit.caption));
-        action->setShortcut(edit.keys);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        QAction* action = AddAction(QLatin1String(edit.name),
+                                    tr(edit.caption) + QLatin1Char('\t') +
+                                        edit.keys.toString(QKeySequence::NativeText));
         const QString command = QLatin1String(edit.name).mid(4).chopped(1);
         connect(action, &QAction::triggered, this, [this, command] { ForwardEdit(command); });
-        addAction(action);
     }
 }
 
@@ -142,6 +144,13 @@ void TMainForm::CreateMenus() {
     }
     m_mniOpenSession->setEnabled(false);
     file->addAction(Action(QStringLiteral("actExit")));
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    for (const char* name :
+         {"EditUndo1", "EditCut1", "EditCopy1", "EditPaste1", "EditDelete1", "EditSelectAll1"}) {
+        edit->addAction(Action(QLatin1String(name)));
+    }
 
     QMenu* database = bar->addMenu(tr("&Database"));
     database->setObjectName(QStringLiteral("Database1"));

@@ -38,7 +38,6 @@ public:
     /// thread with the latest version. An empty address means "no newer
     /// version": done gets the current version without any request.
     void Start(const QString& address, TDone done);
-    bool Running() const { return m_thread.joinable() && !m_finished; }
 
     /// The latest version of a reply: the body when the status is 200 and the
     /// trimmed body is a version number, else the current version.
