@@ -77,6 +77,18 @@ QString CatalogTypeWord(const TAccessColumnInfo& column) {
     return QStringLiteral("longbinary");
 }
 
+/// Whether an index covers a complex column that reads as the text of its values.
+bool IndexesComplexText(const TAccessTableInfo& table, const TAccessIndexInfo& index) {
+    for (const TAccessIndexColumn& key : index.columns) {
+        for (const TAccessColumnInfo& column : table.columns) {
+            if (column.name == key.name && ComplexColumnReadsAsText(column)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// Field types of the engine's declared column types (its type words).
 TFieldType FieldTypeOfWord(const QString& word) {
     const QString upper = word.trimmed().toUpper();
@@ -383,8 +395,11 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
             }
             const TAccessTableInfo& table = m_engine->Table(entry.first);
             for (const TAccessIndexInfo& index : table.indexes) {
-                // A relationship's index is the other table's business, not an index to copy.
-                if (index.foreignKey || (!indexName.isEmpty() && indexName != index.name)) {
+                // A relationship's index is the other table's business, not an index to copy;
+                // Access's own index on the key of a multi-value or attachment column means
+                // nothing for the text those columns read as.
+                if (index.foreignKey || (!indexName.isEmpty() && indexName != index.name) ||
+                    IndexesComplexText(table, index)) {
                     continue;
                 }
                 if (indexes) {

@@ -41,9 +41,15 @@ QString ExpectedType(const QJsonObject& column) {
     if (type == QLatin1String("MEMO")) {
         return QStringLiteral("ntext");
     }
+    if (type == QLatin1String("COMPLEX_TYPE")) {
+        // Version history reads as its key; the other kinds as their values' text.
+        return column.value(QStringLiteral("complexType")).toString() ==
+                       QLatin1String("VERSION_HISTORY")
+                   ? QStringLiteral("integer")
+                   : QStringLiteral("ntext");
+    }
     if (type == QLatin1String("BYTE") || type == QLatin1String("INT") ||
-        type == QLatin1String("LONG") || type == QLatin1String("BIG_INT") ||
-        type == QLatin1String("COMPLEX_TYPE")) {
+        type == QLatin1String("LONG") || type == QLatin1String("BIG_INT")) {
         return QStringLiteral("integer");
     }
     if (type == QLatin1String("FLOAT") || type == QLatin1String("DOUBLE")) {
@@ -223,6 +229,17 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
 
     QStringList indexes;
     const QStringList& notNull = keys; // unique columns may hold several NULLs
+    // Access's index on the key of a multi-value or attachment column is not
+    // copied: the column reads as its values' text.
+    QStringList complexText;
+    for (const auto& value : schema.value(QStringLiteral("columns")).toArray()) {
+        const QJsonObject column = value.toObject();
+        if (column.value(QStringLiteral("type")).toString() == QLatin1String("COMPLEX_TYPE") &&
+            column.value(QStringLiteral("complexType")).toString() !=
+                QLatin1String("VERSION_HISTORY")) {
+            complexText << column.value(QStringLiteral("name")).toString();
+        }
+    }
     for (const auto& value : schema.value(QStringLiteral("indexes")).toArray()) {
         const QJsonObject index = value.toObject();
         if (index.value(QStringLiteral("primaryKey")).toBool() ||
@@ -232,7 +249,9 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
         const QStringList indexColumns = Names(index.value(QStringLiteral("columns")).toArray());
         const bool unique = index.value(QStringLiteral("unique")).toBool();
         if (std::any_of(indexColumns.begin(), indexColumns.end(),
-                        [&keys](const QString& column) { return keys.contains(column); })) {
+                        [&keys, &complexText](const QString& column) {
+                            return keys.contains(column) || complexText.contains(column);
+                        })) {
             continue;
         }
         indexes.append((unique ? QStringLiteral("unique:") : QStringLiteral("index:")) +
