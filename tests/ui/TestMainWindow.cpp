@@ -10,6 +10,7 @@
 #include "ui/common/UDBToDBLogonForm.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetGuiHost.h"
+#include "ui/diag/UExceptionReportDlg.h"
 #include "ui/main/UMainForm.h"
 #include "util/UError.h"
 
@@ -48,7 +49,10 @@ TMainForm* FindMainForm() {
 int VisibleMessageBoxes() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        count += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+        // A failure is shown in the exception report window.
+        count += qobject_cast<TExceptionReportDlg*>(widget) != nullptr && widget->isVisible()
+                     ? 1
+                     : 0;
     }
     return count;
 }
