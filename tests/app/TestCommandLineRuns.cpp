@@ -34,6 +34,9 @@ class CommandLineRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TARNWICK_REQUIRE_FIXTURES();
+        // Runs write bad-record files into the documents folder: each test
+        // keeps its own, so tests running side by side never share one.
+        qputenv("XDG_DOCUMENTS_DIR", Path(QStringLiteral("Documents")).toUtf8());
         m_source = FixturesDir() + QStringLiteral("/access/edge_V2000.mdb");
         m_target = Path(QStringLiteral("target.db"));
         ASSERT_TRUE(
