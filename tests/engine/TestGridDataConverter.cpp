@@ -43,6 +43,11 @@ protected:
         return rows;
     }
 
+    // Rejected rows are filed in the documents folder: each test keeps its
+    // own, so tests running side by side never share a bad-record file.
+    void SetUp() override { qputenv("XDG_DOCUMENTS_DIR", m_documents.path().toUtf8()); }
+
+    QTemporaryDir m_documents;
     TSqliteDest m_dest{{QStringLiteral("create table t (k integer primary key, n text)")}};
 };
 
