@@ -2,14 +2,12 @@
 
 #include "app/UAppSettings.h"
 #include "platform/USettingsStore.h"
+#include "ui/common/UHttpsHandle.h"
 #include "util/UError.h"
 
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 namespace tarnwick {
 
@@ -19,9 +17,6 @@ constexpr long kRequestTimeoutSeconds = 60;
 // An answer is a short page; anything larger is not the report service.
 constexpr qsizetype kMaxAnswerBytes = 1024 * 1024;
 
-struct TCurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct TMimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
@@ -86,9 +81,7 @@ void PostReport(const QString& address, const TReportFields& fields, QString& an
     const QByteArray url =
         server.resolved(QUrl(QStringLiteral("report_exception.php"))).toEncoded();
 
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    const std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    const TCurlHandle curl = NewHttpsHandle(url, kConnectTimeoutSeconds, kRequestTimeoutSeconds);
     if (!curl) {
         throw TError(QStringLiteral("Cannot start sending the report."));
     }
@@ -111,14 +104,6 @@ void PostReport(const QString& address, const TReportFields& fields, QString& an
     }
 
     TAnswer received;
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, form.get());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteAnswer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);

@@ -1,13 +1,10 @@
 #include "ui/main/UUpdateCheck.h"
 
+#include "ui/common/UHttpsHandle.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
 
 namespace tarnwick {
 
@@ -35,15 +32,6 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<TTransfer*>(user)->abort->load() ? 1 : 0;
 }
 
-struct TCurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-
-void EnsureCurl() {
-    // Not thread-safe in libcurl: done once, on the thread that starts checks.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 } // namespace
 
 QList<int> TBuildVersion::Numbers() {
@@ -94,7 +82,7 @@ void TUpdateCheck::Start(const QString& address, TDone done) {
             this, [this] { Deliver(TBuildVersion::Short()); }, Qt::QueuedConnection);
         return;
     }
-    EnsureCurl();
+    InitHttps();
     m_thread = std::thread([this, address] {
         const QString latest = Fetch(address);
         m_finished = true;
@@ -147,21 +135,13 @@ QString TUpdateCheck::RequestAddress(const QString& address) {
 
 QString TUpdateCheck::Fetch(const QString& address) const {
     const QString current = TBuildVersion::Short();
-    const std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    const TCurlHandle curl = NewHttpsHandle(RequestAddress(address).toUtf8(),
+                                            kConnectTimeoutSeconds, kRequestTimeoutSeconds);
     if (!curl) {
         return current;
     }
-    const QByteArray url = RequestAddress(address).toUtf8();
     TTransfer transfer{QByteArray(), &m_abort};
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
