@@ -16,6 +16,7 @@
 
 #include "tests/support/UTestSshd.h"
 #include "tests/support/UTestSupport.h"
+#include "tests/ui/UWindowTestKit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -36,6 +37,10 @@ namespace tarnwick {
 
 namespace {
 
+using test::AnswerNextModal;
+using test::Control;
+using test::SaveScreenshot;
+
 /// The application object on the window road; its window is the test's.
 class TReportingApp : public TApp {
 public:
@@ -49,32 +54,6 @@ public:
 
     std::function<void()> Body;
 };
-
-/// Answers the next modal window of the given class once the event loop shows it.
-template <typename WindowT> void AnswerNextModal(std::function<void(WindowT&)> answer) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* window = qobject_cast<WindowT*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*window);
-        }
-    });
-    timer->start();
-}
-
-void SaveScreenshot(QWidget& window, const QString& name) {
-    window.grab().save(QDir(test::TestOutputDir()).filePath(name + QStringLiteral(".png")));
-}
-
-template <typename ControlT> ControlT* Control(const QWidget& window, const char* name) {
-    auto* control = window.findChild<ControlT*>(QLatin1String(name));
-    if (control == nullptr) {
-        qFatal("no control %s in %s", name, qPrintable(window.objectName()));
-    }
-    return control;
-}
 
 /// What a report window showed, read while it was up.
 struct TShownReport {

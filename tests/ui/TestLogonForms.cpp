@@ -19,6 +19,7 @@
 
 #include "tests/support/UTestSshd.h"
 #include "tests/support/UTestSupport.h"
+#include "tests/ui/UWindowTestKit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,6 +44,10 @@ namespace tarnwick {
 
 namespace {
 
+using test::AnswerNextModal;
+using test::Control;
+using test::SaveScreenshot;
+
 /// The two sides of the program, as the application publishes them.
 class TSides {
 public:
@@ -66,33 +71,6 @@ private:
     std::unique_ptr<TDBObjectFactory> m_source;
     std::unique_ptr<TDBObjectFactory> m_target;
 };
-
-/// Answers the next modal window of the given class once the event loop
-/// shows it (a message box raised by a click, a file dialog).
-template <typename WindowT> void AnswerNextModal(std::function<void(WindowT&)> answer) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto* window = qobject_cast<WindowT*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*window);
-        }
-    });
-    timer->start();
-}
-
-void SaveScreenshot(QWidget& window, const QString& name) {
-    window.grab().save(QDir(test::TestOutputDir()).filePath(name + QStringLiteral(".png")));
-}
-
-template <typename ControlT> ControlT* Control(const QWidget& window, const char* name) {
-    auto* control = window.findChild<ControlT*>(QLatin1String(name));
-    if (control == nullptr) {
-        qFatal("no control %s in %s", name, qPrintable(window.objectName()));
-    }
-    return control;
-}
 
 QString ConnectError(TDBLogonForm& form) {
     return test::ErrorOf([&] { form.ConnectClick(); });
