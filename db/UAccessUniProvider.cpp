@@ -185,6 +185,26 @@ public:
 
     TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) override;
 
+    QStringList AttachmentColumns(const QString& table) const override {
+        QStringList columns;
+        for (const TAccessColumnInfo& column : m_engine->Table(table).columns) {
+            if (column.complexType == QLatin1String("ATTACHMENT")) {
+                columns << column.name;
+            }
+        }
+        return columns;
+    }
+
+    void ReadAttachments(const QString& table, const QString& column,
+                         const TAttachmentVisitor& each) const override {
+        m_engine->ReadAttachments(table, column,
+                                  [&each](qint64 row, const std::vector<TAccessAttachment>& files) {
+                                      for (const TAccessAttachment& file : files) {
+                                          each(row, file.fileName, file.fileType, file.data);
+                                      }
+                                  });
+    }
+
 private:
     /// User tables (and system tables when asked for) under the restrictions.
     std::vector<std::pair<QString, QString>> Tables(const TNameValueList& restrictions) const;

@@ -41,6 +41,16 @@ std::unique_ptr<TUniProvider> TUniProvider::Create(const QString& providerName) 
     return found->second();
 }
 
+QStringList TUniSession::AttachmentColumns(const QString& /*table*/) const {
+    return {};
+}
+
+void TUniSession::ReadAttachments(const QString& table, const QString& column,
+                                  const TAttachmentVisitor& /*each*/) const {
+    throw TDbError(QStringLiteral("The table \"") + table +
+                   QStringLiteral("\" has no attachment column \"") + column + QLatin1Char('"'));
+}
+
 QStringList MetaDataColumns(const QString& kind) {
     const QStringList table = {QStringLiteral("TABLE_CATALOG"), QStringLiteral("TABLE_SCHEMA"),
                                QStringLiteral("TABLE_NAME")};

@@ -38,6 +38,12 @@ struct TSessionStatement {
     QStringList columnTypes;
 };
 
+/// Each file of an attachment column's cell: the row's number from 0 in the
+/// order in which "select * from" the table reads its rows, the file's name,
+/// its type (the extension, without the dot) and its bytes.
+using TAttachmentVisitor = std::function<void(qint64 row, const QString& fileName,
+                                              const QString& fileType, const QByteArray& data)>;
+
 /// One open database of a provider. Both providers end in a SQLite
 /// connection: the SQLite provider's own file, or the Access engine's
 /// in-memory connection of virtual tables. What differs is how a statement
@@ -69,6 +75,14 @@ public:
     /// Reads one kind of metadata ("Tables", "Columns", "Indexes",
     /// "IndexColumns", "SpecialColumns") under the restrictions given by name.
     virtual TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) = 0;
+
+    /// The columns of a table whose cells name files that the database holds
+    /// beside the row, in column order; none unless the kind has such columns.
+    virtual QStringList AttachmentColumns(const QString& table) const;
+    /// Every file of one of them, row by row; TDbError when the table has no
+    /// such column.
+    virtual void ReadAttachments(const QString& table, const QString& column,
+                                 const TAttachmentVisitor& each) const;
 };
 
 /// A provider: knows how to open one kind of database. Providers are found

@@ -7,6 +7,7 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "options/UAttachmentTables.h"
 #include "options/UDestSetOptions.h"
 #include "options/UMyIniFile.h"
 #include "options/USourceSetOptions.h"
@@ -249,6 +250,7 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName
     // from a source table.
     auto& source = As<TTableSourceOptions>(SourceSet().SourceOptions(), "TTableSourceOptions");
     m_tableCreated = true;
+    m_createdFrom = source.GetTableName();
     CreateCommand().SetForeignKeys(ForeignKeysOf(source.GetTableName()));
     return CreateCommand().CreateFromSource(SourceDBFactory().GetKindName(), source.GetSchema(),
                                             source.GetTableName(), TargetDBFactory().GetKindName(),
@@ -258,6 +260,8 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName
 void TTableItemMapDestColumnOptions::AfterItemWritten() {
     if (m_tableCreated) {
         CreateCommand().CreateIndexes();
+        CopyAttachmentTables(SourceDBFactory().Connection(), m_createdFrom,
+                             TargetDBFactory().Connection(), CreateCommand());
     }
 }
 

@@ -136,7 +136,8 @@ public:
     /// table, with a FOREIGN KEY clause for each enforced relationship to
     /// another table the run creates.
     QString PrepareDestTable(const QString& destName) override;
-    /// Builds the indexes of a table created for this item.
+    /// Builds the indexes of a table created for this item, and the child
+    /// tables holding the files of its source's attachment columns.
     void AfterItemWritten() override;
 
     /// "TableMaps" and "FieldsMaps"; a name that the forms cannot hold is
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<TCreateDestTableCommand> m_createCommand;
     TFieldsMapStringTranslator m_translator;
     bool m_tableCreated = false;
+    QString m_createdFrom; // the source table of the table created for this item
 };
 
 } // namespace tarnwick

@@ -12,6 +12,7 @@
 #include "tests/app/UProgramRun.h"
 #include "tests/support/UTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -385,6 +386,90 @@ TEST(FixtureRoundTrip, EveryReadableTableArrivesCellForCell) {
     }
     EXPECT_TRUE(unexplained.isEmpty()) << unexplained.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(again.unequal, first.unequal);
+}
+
+// The files of attachment columns, which a copied table holds only as their
+// names, arrive in a child table "<table>_<column>" of the created table:
+// every file of every row with its name, type, size and bytes (SHA-256
+// against the expected contents), joined to its row by the table's key. A
+// second run into the tables it made adds no files.
+TEST(FixtureRoundTrip, AttachmentFilesArriveInChildTablesJoinedToTheirRows) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        const char* column;
+        const char* key;
+        const char* other; // a column of the parent row, shown beside its files
+        const char* child; // named as the destination names tables: "-" becomes "_"
+    } cases[] = {
+        {"attachments.accdb", "Attachments", "ID", "Comment", "Table1_Attachments"},
+        {"complexDataTestV2007.accdb", "attach-data", "id", "memo-data", "Table1_attach_data"}};
+    for (const auto& c : cases) {
+        const QString file = QLatin1String(c.file);
+        const QString column = QLatin1String(c.column);
+        QStringList expected;
+        for (const QJsonObject& row : ReadJsonLines(FixturesDir() + QStringLiteral("/oracle/") +
+                                                    file + QStringLiteral("/Table1.jsonl"))) {
+            const QJsonValue other = row.value(QLatin1String(c.other));
+            for (const QJsonValue value :
+                 row.value(column).toObject().value(QStringLiteral("values")).toArray()) {
+                const QJsonObject attached = value.toObject();
+                const QByteArray bytes = QByteArray::fromHex(
+                    attached.value(QStringLiteral("fileData")).toString().toLatin1());
+                expected << QStringList{row.value(QLatin1String(c.key)).toVariant().toString(),
+                                        other.isNull() ? QStringLiteral("<null>")
+                                                       : other.toVariant().toString(),
+                                        attached.value(QStringLiteral("fileName")).toString(),
+                                        attached.value(QStringLiteral("fileType")).toString(),
+                                        QString::number(bytes.size()),
+                                        QString::fromLatin1(QCryptographicHash::hash(
+                                                                bytes, QCryptographicHash::Sha256)
+                                                                .toHex())}
+                                .join(QLatin1Char('|'));
+            }
+        }
+        ASSERT_FALSE(expected.isEmpty()) << c.file;
+        const QString out = dir.filePath(file + QStringLiteral(".db"));
+        const QString session = dir.filePath(file + QStringLiteral(".ula"));
+        RunProgram(
+            {QStringLiteral("access_database=") + FixturesDir() + QStringLiteral("/access/") + file,
+             QStringLiteral("sqlite_database=") + out, QStringLiteral("tables=*"),
+             QStringLiteral("save_session=") + session,
+             QStringLiteral("logfile=") + dir.filePath(file + QStringLiteral(".log"))});
+        const QString child = QLatin1Char('"') + QLatin1String(c.child) + QLatin1Char('"');
+        const QString key = QLatin1Char('"') + QLatin1String(c.key) + QLatin1Char('"');
+        const QString files =
+            QStringLiteral("select t.") + key + QStringLiteral(", t.\"") + QLatin1String(c.other) +
+            QStringLiteral("\", a.FileName, a.FileType, length(a.FileData), hex(a.FileData) "
+                           "from ") +
+            child + QStringLiteral(" a join \"Table1\" t on t.") + key + QStringLiteral(" = a.") +
+            key + QStringLiteral(" order by a.rowid");
+        const auto stored = [&] {
+            QStringList rows;
+            for (const QString& row : SqliteRows(out, files)) {
+                QStringList fields = row.split(QLatin1Char('|'));
+                if (fields.size() == 6) {
+                    fields[5] = QString::fromLatin1(
+                        QCryptographicHash::hash(QByteArray::fromHex(fields[5].toLatin1()),
+                                                 QCryptographicHash::Sha256)
+                            .toHex());
+                }
+                rows << fields.join(QLatin1Char('|'));
+            }
+            return rows;
+        };
+        EXPECT_EQ(stored(), expected) << c.file;
+        EXPECT_EQ(SqliteRows(out, QStringLiteral("select count(*) from ") + child),
+                  QStringList{QString::number(expected.size())})
+            << c.file;
+        EXPECT_EQ(SqliteRows(out, QStringLiteral("select typeof(FileData) from ") + child +
+                                      QStringLiteral(" group by 1")),
+                  QStringList{QStringLiteral("blob")})
+            << c.file;
+        RunProgram({QStringLiteral("session=") + session});
+        EXPECT_EQ(stored(), expected) << c.file << " after a second run";
+    }
 }
 
 } // namespace
