@@ -157,16 +157,22 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
             return;
         }
     }
+    bool finished = true;
     try {
         m_session->AfterConvertOne(index);
     } catch (const std::exception& error) {
-        TLog::Global().Debug(QStringLiteral("ConvertSession.AfterConvertOne(") +
-                             QString::number(index) + QStringLiteral("): ") +
-                             ExceptionMessage(error));
+        // The rows are in, but what comes after them (the indexes of a table
+        // the run created, its attachment files) is not: the item is partly done.
+        const QString place =
+            QStringLiteral("ConvertSession.AfterConvertOne(") + QString::number(index) + ')';
+        TLog::Global().Debug(place + QStringLiteral(": ") + ExceptionMessage(error));
+        ReportFailure(place, ExceptionMessage(error));
+        finished = false;
     }
     const TConvertStatus& status = m_converter.Status();
     m_totalRows += converterRan ? status.Converted : 0;
-    const bool partly = converterRan && (m_converter.IsStopped() || status.Errors > 0);
+    const bool partly =
+        !finished || (converterRan && (m_converter.IsStopped() || status.Errors > 0));
     (partly ? m_failedItems : m_succeededItems).append(name);
 }
 

@@ -325,6 +325,35 @@ TEST_F(CommandLineRunTest, TablesRunWithoutASessionAndAgainFromTheSavedOne) {
     EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Failed (partly) 1 tables")));
 }
 
+TEST_F(CommandLineRunTest, AnIndexThatCannotBeBuiltAfterTheRowsFailsTheItem) {
+    // A first copy shows the names the indexes of Indexed get; a second target
+    // already uses those names, so the indexes built after the rows fail there.
+    const QString first = Path(QStringLiteral("first.db"));
+    const auto copyIndexed = [this](const QString& out) {
+        return RunProgram({QStringLiteral("access_database=") + m_source,
+                           QStringLiteral("sqlite_database=") + out,
+                           QStringLiteral("tables=Indexed"), QStringLiteral("exitcode=status"),
+                           QStringLiteral("logfile=") + Path(QStringLiteral("index.log"))})
+            .exitCode;
+    };
+    ASSERT_EQ(copyIndexed(first), 0);
+    const QStringList names = SqliteRows(
+        first, QStringLiteral("select name from sqlite_master where type = 'index' and sql is "
+                              "not null"));
+    ASSERT_FALSE(names.isEmpty());
+    const QString second = Path(QStringLiteral("second.db"));
+    ASSERT_TRUE(SqliteExec(second, QStringLiteral("create table Other (x);")));
+    for (const QString& name : names) {
+        ASSERT_TRUE(SqliteExec(second, QStringLiteral("create index \"") + name +
+                                           QStringLiteral("\" on Other (x);")));
+    }
+    EXPECT_EQ(copyIndexed(second), 2); // the item is partly done, not a success
+    const QString log = ReadText(Path(QStringLiteral("index.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ConvertSessionExecutor.Convert "
+                                            "ConvertSession.AfterConvertOne(0) Exception")))
+        << log.toStdString();
+}
+
 TEST_F(CommandLineRunTest, EnforcedRelationshipsBetweenCreatedTablesBecomeForeignKeys) {
     const auto run = [this](const QString& out, const QString& tables) {
         return RunProgram({QStringLiteral("access_database=") + m_source,
