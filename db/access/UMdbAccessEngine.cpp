@@ -84,10 +84,7 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
         if (!m_header.password.isEmpty() && options.password != m_header.password) {
             throw PasswordRefused(fileName, options.password);
         }
-        m_file = std::make_unique<QFile>(fileName);
-        if (m_file->open(QIODevice::ReadOnly)) {
-            m_mapping = m_file->map(0, m_file->size());
-        }
+        m_mapped = std::make_unique<TMappedAccessFile>(fileName);
     }
     if (m_decrypted) {
         // libmdb opens a file only by name or from memory: open it by name,
@@ -101,8 +98,10 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
             m_handle->f->db_key = 0;
             std::fclose(stored);
         }
-    } else if (m_mapping) {
-        m_handle.reset(mdb_open_buffer(m_mapping, std::size_t(m_file->size()), MDB_NOFLAGS));
+    } else if (m_mapped->Data() != nullptr) {
+        // libmdb only reads the buffer, whatever its signature says.
+        m_handle.reset(mdb_open_buffer(const_cast<uchar*>(m_mapped->Data()),
+                                       std::size_t(m_mapped->Size()), MDB_NOFLAGS));
     } else {
         const QByteArray path = QFile::encodeName(fileName);
         m_handle.reset(mdb_open(path.constData(), MDB_NOFLAGS));
@@ -314,7 +313,7 @@ TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
         return nullptr;
     }
     auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr,
-                                                 PageCount());
+                                                 PageCount(), m_mapped.get());
     source->tablePage = entry.table_pg;
     source->entry = entry;
     source->entry.props = nullptr;

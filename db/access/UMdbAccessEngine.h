@@ -9,9 +9,9 @@
 #include "db/access/UAccessVirtualTable.h"
 #include "db/access/UDecryptedAccessFile.h"
 #include "db/access/UJetHeader.h"
+#include "db/access/UMappedAccessFile.h"
 #include "db/access/UMdbHandle.h"
 
-#include <QFile>
 
 #include <sqlite3.h>
 
@@ -87,11 +87,9 @@ private:
                          const char* d);
 
     TJetHeader m_header;
-    // libmdb reads the file from this read-only mapping: a page read is then a
-    // copy in memory instead of a seek and a read system call. Declared before
-    // the handle so that it is unmapped after it.
-    std::unique_ptr<QFile> m_file;
-    uchar* m_mapping = nullptr;
+    // libmdb reads the file from this read-only mapping. Declared before the
+    // handle so that it is unmapped after it.
+    std::unique_ptr<TMappedAccessFile> m_mapped;
     // Or, for a file encrypted with a password, its plain pages; also kept
     // until the handle is closed.
     std::unique_ptr<TDecryptedAccessFile> m_decrypted;

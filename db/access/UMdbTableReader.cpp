@@ -24,9 +24,11 @@ unsigned long Le32(const unsigned char* p) {
 TMdbTableReader::TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry,
                                  std::vector<int> mdbColumns,
                                  std::vector<TAccessColumnCodec> codecs,
-                                 const TJet3TextCodec* jet3Codec, unsigned long pageCount)
+                                 const TJet3TextCodec* jet3Codec, unsigned long pageCount,
+                                 TMappedAccessFile* mapped)
     : m_handle(mdb_clone_handle(&source)), m_mdbColumns(std::move(mdbColumns)),
-      m_codecs(std::move(codecs)), m_decoder(m_handle.get(), jet3Codec), m_pageCount(pageCount) {
+      m_codecs(std::move(codecs)), m_decoder(m_handle.get(), jet3Codec), m_pageCount(pageCount),
+      m_mapped(mapped) {
     if (!m_handle) {
         throw TDbError(QStringLiteral("Cannot open another handle on the Access file"));
     }
@@ -133,6 +135,9 @@ bool TMdbTableReader::LoadNextDataPage() {
     for (unsigned long page = NextMappedPage(m_page); page != 0 && page < m_pageCount;
          page = NextMappedPage(page)) {
         m_page = page;
+        if (m_mapped != nullptr) {
+            m_mapped->PageLoaded();
+        }
         if (mdb_read_pg(handle, page) == handle->fmt->pg_size &&
             handle->pg_buf[0] == MDB_PAGE_DATA && Le32(handle->pg_buf + 4) == m_entry.table_pg) {
             return true;

@@ -5,6 +5,7 @@
 // current page in the handle, and two scans on one handle overwrite it.
 
 #include "db/access/UAccessValueDecoder.h"
+#include "db/access/UMappedAccessFile.h"
 #include "db/access/UMdbHandle.h"
 
 #include <vector>
@@ -18,9 +19,11 @@ public:
     /// definition page matter). columns: per column of the reader, its index
     /// in libmdb's column list and how to decode it.
     /// pageCount: pages in the file, the bound of every page number read.
+    /// mapped: the mapping libmdb reads from, told of each page loaded (not
+    /// owned; null when the file is not read from a mapping).
     TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry, std::vector<int> mdbColumns,
                     std::vector<TAccessColumnCodec> codecs, const TJet3TextCodec* jet3Codec,
-                    unsigned long pageCount);
+                    unsigned long pageCount, TMappedAccessFile* mapped = nullptr);
 
     /// Back to before the first row.
     void Rewind();
@@ -45,6 +48,7 @@ private:
     std::vector<MdbField> m_fields;
     TAccessValueDecoder m_decoder;
     unsigned long m_pageCount;
+    TMappedAccessFile* m_mapped; // not owned; may be null
     unsigned long m_page = 0; // current data page, 0 before the first
     bool m_pageLoaded = false;
     int m_rowsOnPage = 0;

@@ -18,8 +18,9 @@ namespace tarnwick {
 /// readable only when its target can be reached).
 class TMdbAccessEngine::TTableSource final : public TAccessTableSource {
 public:
-    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec, unsigned long pageCount)
-        : m_handle(handle), m_codec(codec), m_pageCount(pageCount) {}
+    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec, unsigned long pageCount,
+                 TMappedAccessFile* mapped = nullptr)
+        : m_handle(handle), m_codec(codec), m_pageCount(pageCount), m_mapped(mapped) {}
 
     const TAccessTableInfo& Info() const override { return info; }
     qint64 EstimatedRows() const override { return target ? target->EstimatedRows() : headerRows; }
@@ -37,7 +38,7 @@ public:
                                      info.linkedTable + QStringLiteral(") is missing"));
         }
         return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec,
-                                                 m_pageCount);
+                                                 m_pageCount, m_mapped);
     }
 
     TAccessTableInfo info;
@@ -108,6 +109,7 @@ private:
     MdbHandle& m_handle;
     const TJet3TextCodec* m_codec;
     unsigned long m_pageCount;
+    TMappedAccessFile* m_mapped; // not owned; null when the file is not mapped
     // The text of each key, per complex column, once read.
     mutable std::map<int, std::unique_ptr<std::map<qint64, std::string>>> m_complexTexts;
 };
