@@ -305,7 +305,7 @@ TEST(Utf8, WellFormedIsExactlyWhatDecodesToTheSameBytes) {
                            TCase{"\xEF\xBB\xBF", true}, TCase{"\xC0\x80", false},
                            TCase{"\xE0\x80\xAF", false}, TCase{"\xED\xA0\x80", false},
                            TCase{"\xF4\x90\x80\x80", false}, TCase{"\xE6\x97", false},
-                           TCase{"a\xFFb", false}, TCase{"\xC3\x28", false}}) {
+                           TCase{"a\xFF" "b", false}, TCase{"\xC3\x28", false}}) {
         const QByteArray bytes(c.bytes);
         EXPECT_EQ(IsWellFormedUtf8(bytes), c.wellFormed) << bytes.toHex().toStdString();
         if (c.wellFormed) {

@@ -6,12 +6,15 @@
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "platform/UKnownFolders.h"
+#include "ui/common/UFileNameEdit.h"
 #include "ui/common/UHelp.h"
 #include "ui/common/UTarnwickApplication.h"
+#include "util/UBoolText.h"
 #include "util/UError.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -152,7 +155,7 @@ void TDBLogonForm::InitForm() {
         const int last = recent.indexOf(option.GetLastLogon(Role()));
         RecentDatabaseChosen(last < 0 ? 0 : last);
     }
-    NewButton()->setVisible(IsTarget());
+    m_btnNew->setVisible(IsTarget());
 }
 
 void TDBLogonForm::RecentDatabaseChosen(int index) {
@@ -207,7 +210,11 @@ void TDBLogonForm::OpenConnection() {
     m_connection->Connect();
 }
 
-void TDBLogonForm::PrepareConnect() {}
+void TDBLogonForm::PrepareConnect() {
+    TDBLogonOption& option = Option();
+    FormToOption(option);
+    option.PrepareConnect(*m_connection, IsTarget());
+}
 
 QString TDBLogonForm::GetFailureHint() const {
     return {};
@@ -251,29 +258,83 @@ void TDBLogonForm::SetStatus(TStatus status) {
                                                  : QStringLiteral("color: ") + colour + u';');
 }
 
-QFileDialog* TDBLogonForm::NewFileDialog(const QString& name, const QString& title,
-                                         const QString& filter, const QString& defaultExt) {
-    auto* dialog = new QFileDialog(this, title);
-    dialog->setObjectName(name);
+void TDBLogonForm::AddFileRow(const QString& label, const QString& editName,
+                              const QString& dialogName, const QString& dialogTitle,
+                              const QString& filter, const QString& defaultExt) {
+    m_edtFile = new TFileNameEdit(this);
+    m_edtFile->setObjectName(editName);
+    m_edtFile->SetFilter(filter);
+    m_edtFile->SetDefaultExt(defaultExt);
+    m_btnNew = new QPushButton(tr("New "), this);
+    m_btnNew->setObjectName(QStringLiteral("btnNew"));
+    m_btnNew->setAutoDefault(false);
+    AddRow(label, m_edtFile, m_btnNew);
+
+    m_dlgNewFile = new QFileDialog(this, dialogTitle);
+    m_dlgNewFile->setObjectName(dialogName);
     // The same dialog on every desktop, and one the window tests can drive.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    m_dlgNewFile->setOption(QFileDialog::DontUseNativeDialog);
+    m_dlgNewFile->setAcceptMode(QFileDialog::AcceptSave);
     // An existing file is opened as it is, never replaced.
-    dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(defaultExt);
-    return dialog;
+    m_dlgNewFile->setOption(QFileDialog::DontConfirmOverwrite);
+    m_dlgNewFile->setNameFilter(filter);
+    m_dlgNewFile->setDefaultSuffix(defaultExt);
+    connect(m_btnNew, &QPushButton::clicked, this, [this] {
+        try {
+            NewClick();
+        } catch (const std::exception& error) {
+            ReportUnhandled(error);
+        }
+    });
 }
 
-bool TDBLogonForm::ChooseNewFile(QFileDialog& dialog, QLineEdit& fileEdit) {
+void TDBLogonForm::AddPasswordRows() {
+    m_edtPassword = new QLineEdit(this);
+    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    m_edtPassword->setEchoMode(QLineEdit::Password);
+    AddRow(tr("Password:"), m_edtPassword);
+
+    auto* boxes = new QWidget(this);
+    auto* boxesLayout = new QHBoxLayout(boxes);
+    boxesLayout->setContentsMargins(0, 0, 0, 0);
+    m_chkSavePassword = new QCheckBox(tr("Save Password"), boxes);
+    m_chkSavePassword->setObjectName(QStringLiteral("chkSavePassword"));
+    m_chkUseUnicode = new QCheckBox(tr("Use Unicode"), boxes);
+    m_chkUseUnicode->setObjectName(QStringLiteral("chkUseUnicode"));
+    m_chkUseUnicode->setChecked(true);
+    boxesLayout->addWidget(m_chkSavePassword);
+    boxesLayout->addWidget(m_chkUseUnicode);
+    boxesLayout->addStretch(1);
+    AddRow(QString(), boxes);
+}
+
+void TDBLogonForm::OptionToPasswordRows(const TDBLogonOption& option) {
+    m_chkUseUnicode->setChecked(StrToBoolDef(option.UseUnicode(), false));
+    m_edtPassword->setText(option.Password());
+    m_chkSavePassword->setChecked(option.SavePassword());
+}
+
+void TDBLogonForm::PasswordRowsToOption(TDBLogonOption& option) const {
+    option.SetUseUnicode(m_chkUseUnicode->isChecked() ? QStringLiteral("True")
+                                                      : QStringLiteral("False"));
+    // A password is taken as typed: blanks at its ends are part of it.
+    option.SetPassword(m_edtPassword->text());
+    option.SetSavePassword(m_chkSavePassword->isChecked());
+}
+
+QString TDBLogonForm::FileName() const {
+    return m_edtFile->text().trimmed();
+}
+
+bool TDBLogonForm::NewClick() {
     // A new file goes beside the one named, or into the user's documents.
-    const QString current = fileEdit.text().trimmed();
-    dialog.setDirectory(current.isEmpty() ? KnownFolders().Documents()
-                                          : QFileInfo(current).absolutePath());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const QString current = FileName();
+    m_dlgNewFile->setDirectory(current.isEmpty() ? KnownFolders().Documents()
+                                                 : QFileInfo(current).absolutePath());
+    if (m_dlgNewFile->exec() != QDialog::Accepted || m_dlgNewFile->selectedFiles().isEmpty()) {
         return false;
     }
-    fileEdit.setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    m_edtFile->setText(QDir::toNativeSeparators(m_dlgNewFile->selectedFiles().constFirst()));
     return true;
 }
 

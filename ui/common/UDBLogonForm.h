@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
@@ -14,6 +15,7 @@ class QPushButton;
 namespace tarnwick {
 
 class TDBLogonOption;
+class TFileNameEdit;
 class TSSHConnection;
 class TUniConnection;
 
@@ -70,20 +72,30 @@ protected:
     virtual void OpenConnection();
     /// Checks the form before connecting; says what is missing and answers false.
     virtual bool CanConnect() = 0;
-    /// Runs before connecting; raises when the database cannot be there.
+    /// Runs before connecting: writes the form into the option, which makes
+    /// the database ready; raises when the database cannot be there.
     virtual void PrepareConnect();
     /// Added to the message of a refused logon.
     virtual QString GetFailureHint() const;
     virtual void OptionToForm(TDBLogonOption& option) = 0;
     virtual void FormToOption(TDBLogonOption& option) = 0;
 
-    /// The "New " button; shown only on the target side.
-    virtual QPushButton* NewButton() const = 0;
-    /// The save dialog of the "New " button.
-    QFileDialog* NewFileDialog(const QString& name, const QString& title, const QString& filter,
-                               const QString& defaultExt);
-    /// Shows the save dialog; a chosen name goes into the file edit. False when cancelled.
-    bool ChooseNewFile(QFileDialog& dialog, QLineEdit& fileEdit);
+    /// The row of the database file: its edit (named editName) with the
+    /// kind's filter and extension, and beside it the "New " button, shown
+    /// only on the target side, whose save dialog is named dialogName.
+    void AddFileRow(const QString& label, const QString& editName, const QString& dialogName,
+                    const QString& dialogTitle, const QString& filter, const QString& defaultExt);
+    /// The password row and the row of the "Save Password" and "Use Unicode" boxes.
+    void AddPasswordRows();
+    /// The settings of those rows from and into the option.
+    void OptionToPasswordRows(const TDBLogonOption& option);
+    void PasswordRowsToOption(TDBLogonOption& option) const;
+    /// The file name as typed, without blanks at its ends.
+    QString FileName() const;
+    TFileNameEdit& FileEdit() const { return *m_edtFile; }
+    /// The "New " button: the save dialog; a chosen name goes into the file
+    /// edit. False when cancelled.
+    virtual bool NewClick();
     /// A plain message box over the form.
     void ShowMessage(const QString& message);
     TDBLogonOption& Option() const;
@@ -102,6 +114,12 @@ private:
     QPushButton* m_btnHelp = nullptr;
     QComboBox* m_cbbRecentDatabases = nullptr;
     QGridLayout* m_fields = nullptr;
+    TFileNameEdit* m_edtFile = nullptr;
+    QPushButton* m_btnNew = nullptr;
+    QFileDialog* m_dlgNewFile = nullptr;
+    QLineEdit* m_edtPassword = nullptr;
+    QCheckBox* m_chkSavePassword = nullptr;
+    QCheckBox* m_chkUseUnicode = nullptr;
     int m_connectWidth = 0;
 };
 

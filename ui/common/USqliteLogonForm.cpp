@@ -3,23 +3,13 @@
 #include "db/USqliteDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UFileNameEdit.h"
-#include "ui/common/UTarnwickApplication.h"
-#include "util/UBoolText.h"
 #include "util/UError.h"
-
-#include <QCheckBox>
-#include <QFileDialog>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include <optional>
 
 namespace tarnwick {
 
 namespace {
-const QString kSqliteFilter = QStringLiteral("SQLite DB Files (*.db *.db3 *.sqlite)");
-
 TSqliteDBLogonOption& SqliteOption(TDBLogonOption& option) {
     return dynamic_cast<TSqliteDBLogonOption&>(option);
 }
@@ -27,42 +17,10 @@ TSqliteDBLogonOption& SqliteOption(TDBLogonOption& option) {
 
 TSqliteLogonForm::TSqliteLogonForm(QWidget* owner) : TDBLogonForm(owner) {
     setObjectName(QStringLiteral("SqliteLogonForm"));
-    m_edtSqliteFile = new TFileNameEdit(this);
-    m_edtSqliteFile->setObjectName(QStringLiteral("edtSqliteFile"));
-    m_edtSqliteFile->SetFilter(kSqliteFilter);
-    m_edtSqliteFile->SetDefaultExt(QStringLiteral("db"));
-    m_btnNew = new QPushButton(tr("New "), this);
-    m_btnNew->setObjectName(QStringLiteral("btnNew"));
-    m_btnNew->setAutoDefault(false);
-    AddRow(tr("SQLite File:"), m_edtSqliteFile, m_btnNew);
-
-    m_edtPassword = new QLineEdit(this);
-    m_edtPassword->setObjectName(QStringLiteral("edtPassword"));
-    m_edtPassword->setEchoMode(QLineEdit::Password);
-    AddRow(tr("Password:"), m_edtPassword);
-
-    auto* boxes = new QWidget(this);
-    auto* boxesLayout = new QHBoxLayout(boxes);
-    boxesLayout->setContentsMargins(0, 0, 0, 0);
-    m_chkSavePassword = new QCheckBox(tr("Save Password"), boxes);
-    m_chkSavePassword->setObjectName(QStringLiteral("chkSavePassword"));
-    m_chkUseUnicode = new QCheckBox(tr("Use Unicode"), boxes);
-    m_chkUseUnicode->setObjectName(QStringLiteral("chkUseUnicode"));
-    m_chkUseUnicode->setChecked(true);
-    boxesLayout->addWidget(m_chkSavePassword);
-    boxesLayout->addWidget(m_chkUseUnicode);
-    boxesLayout->addStretch(1);
-    AddRow(QString(), boxes);
-
-    m_dlgNewSqliteFile = NewFileDialog(QStringLiteral("dlgNewSqliteFile"), tr("New SQLite File"),
-                                       kSqliteFilter, QStringLiteral("db"));
-    connect(m_btnNew, &QPushButton::clicked, this, [this] {
-        try {
-            NewClick();
-        } catch (const std::exception& error) {
-            ReportUnhandled(error);
-        }
-    });
+    AddFileRow(tr("SQLite File:"), QStringLiteral("edtSqliteFile"),
+               QStringLiteral("dlgNewSqliteFile"), tr("New SQLite File"),
+               QStringLiteral("SQLite DB Files (*.db *.db3 *.sqlite)"), QStringLiteral("db"));
+    AddPasswordRows();
 }
 
 void TSqliteLogonForm::OpenConnection() {
@@ -90,46 +48,35 @@ void TSqliteLogonForm::OpenConnection() {
 }
 
 bool TSqliteLogonForm::CanConnect() {
-    if (m_edtSqliteFile->text().trimmed().isEmpty()) {
+    if (FileName().isEmpty()) {
         ShowMessage(tr("Please input Sqlite file name."));
-        m_edtSqliteFile->setFocus();
+        FileEdit().setFocus();
         return false;
     }
     return true;
 }
 
-void TSqliteLogonForm::PrepareConnect() {
-    TDBLogonOption& option = Option();
-    FormToOption(option);
-    option.PrepareConnect(*Connection(), IsTarget());
-}
-
 QString TSqliteLogonForm::GetFailureHint() const {
-    return QStringLiteral("  Sqlite file: ") + m_edtSqliteFile->text().trimmed();
+    return QStringLiteral("  Sqlite file: ") + FileName();
 }
 
 void TSqliteLogonForm::OptionToForm(TDBLogonOption& option) {
-    TSqliteDBLogonOption& sqlite = SqliteOption(option);
-    m_edtSqliteFile->setText(sqlite.Database());
-    m_chkUseUnicode->setChecked(StrToBoolDef(sqlite.UseUnicode(), false));
-    m_edtPassword->setText(sqlite.Password());
-    m_chkSavePassword->setChecked(sqlite.SavePassword());
+    FileEdit().setText(SqliteOption(option).Database());
+    OptionToPasswordRows(option);
 }
 
 void TSqliteLogonForm::FormToOption(TDBLogonOption& option) {
-    TSqliteDBLogonOption& sqlite = SqliteOption(option);
-    sqlite.SetDatabase(m_edtSqliteFile->text().trimmed());
-    sqlite.SetUseUnicode(m_chkUseUnicode->isChecked() ? QStringLiteral("True")
-                                                      : QStringLiteral("False"));
-    // A password is taken as typed: blanks at its ends are part of it.
-    sqlite.SetPassword(m_edtPassword->text());
-    sqlite.SetSavePassword(m_chkSavePassword->isChecked());
+    SqliteOption(option).SetDatabase(FileName());
+    PasswordRowsToOption(option);
 }
 
-void TSqliteLogonForm::NewClick() {
-    if (ChooseNewFile(*m_dlgNewSqliteFile, *m_edtSqliteFile)) {
-        PrepareConnect();
+bool TSqliteLogonForm::NewClick() {
+    // The chosen file is made at once, as a new empty database.
+    if (!TDBLogonForm::NewClick()) {
+        return false;
     }
+    PrepareConnect();
+    return true;
 }
 
 } // namespace tarnwick
