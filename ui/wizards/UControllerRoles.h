@@ -8,6 +8,15 @@ class TConvertSession;
 class TDestSetOptions;
 class TSourceSetOptions;
 
+/// The source side of a wizard: one table or query, or a set of tables.
+class TSourceSetController : public TDataConvertController {
+public:
+    /// Takes the chosen set (schema and items) into the options and tells
+    /// the pages that follow. Base: nothing (a single source follows its
+    /// controls at once).
+    virtual void CommitChoice() {}
+};
+
 /// The destination side of a wizard: follows the source and opens the
 /// destination for viewing ("View" of the convert page).
 class TDestSetController : public TDataConvertController {

@@ -177,8 +177,10 @@ TWizardObjectFactory::NewShapeController(const QString& creator) const {
         Args(setType.isEmpty() ? type : BaseWord(type), source ? setType : QString()));
 }
 
-std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewSourceSetController() const {
-    return NewShapeController(QStringLiteral("NewSourceSetController"));
+std::unique_ptr<TSourceSetController> TWizardObjectFactory::NewSourceSetController() const {
+    return ControllerAs<TSourceSetController>(
+        NewShapeController(QStringLiteral("NewSourceSetController")),
+        QStringLiteral("TSourceSetController"));
 }
 
 std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController() const {

@@ -18,6 +18,7 @@ class TFieldMapController;
 class TItemMapController;
 class TPartUIPackage;
 class TPreviewController;
+class TSourceSetController;
 class TWizardDlg;
 class TWizardObjectFactory;
 
@@ -79,7 +80,7 @@ public:
     std::unique_ptr<TPartUIPackage> NewExecuteUIPackage() const;
     std::unique_ptr<TPartUIPackage> NewMiscUIPackage() const;
 
-    std::unique_ptr<TDataConvertController> NewSourceSetController() const;
+    std::unique_ptr<TSourceSetController> NewSourceSetController() const;
     std::unique_ptr<TDestSetController> NewDestSetController() const;
     std::unique_ptr<TItemMapController> NewItemMapController() const;
     std::unique_ptr<TFieldMapController> NewFieldMapController() const;

@@ -1,0 +1,7 @@
+#include "ui/wizards/UWizardClasses.h"
+
+namespace tarnwick {
+
+void RegisterSetPageClasses() {}
+
+} // namespace tarnwick
