@@ -1,7 +1,12 @@
 #include "ui/wizards/UConvertSessionViewConfiguration.h"
 
 #include "engine/UConvertSession.h"
+#include "options/UConvertMiscOptions.h"
+#include "options/UConvertRowsSelectOptions.h"
+#include "options/UDestSetOptions.h"
+#include "options/UItemMapOptions.h"
 #include "options/USessionModels.h"
+#include "options/USourceSetOptions.h"
 #include "ui/wizards/UControllerRoles.h"
 #include "ui/wizards/UConvertSessionSaveLoadAgent.h"
 #include "ui/wizards/UConvertUIPackage.h"
