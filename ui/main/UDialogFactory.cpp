@@ -22,6 +22,7 @@ void TDialogFactory::ShowAbout() {
 
 void TDialogFactory::ShowLaunch() {
     TStartTaskDlg dialog(m_owner, m_wizardActions, m_sessionActions);
+    dialog.OnOpenRecent = OnOpenRecentSession;
     dialog.exec();
 }
 

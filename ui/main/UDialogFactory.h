@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -31,6 +33,9 @@ public:
     void StartUpdateNotice();
 
     bool LaunchShown() const { return m_launchShown; }
+
+    /// What the launch window's recent session entries open.
+    std::function<void(int kind, const QString& fileName)> OnOpenRecentSession;
 
 private:
     QWidget* m_owner; // not owned

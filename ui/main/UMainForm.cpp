@@ -10,6 +10,7 @@
 #include "ui/main/UDBObjectView.h"
 #include "ui/main/UDialogFactory.h"
 #include "ui/main/UWorkspace.h"
+#include "ui/wizards/UConvertWizard.h"
 #include "util/UError.h"
 
 #include <QAction>
@@ -119,6 +120,9 @@ TMainForm::TMainForm(QWidget* parent)
                         Action(QStringLiteral("actQueryToTableSession")),
                         Action(QStringLiteral("actTablesToTablesSession")),
                         Action(QStringLiteral("actTablesToTableSession"))});
+    m_dialogFactory->OnOpenRecentSession = [this](int kind, const QString& fileName) {
+        OpenRecentSession(kind, fileName);
+    };
 
     CreateMenus();
     CreateToolBar();
@@ -205,10 +209,14 @@ QWidget* TMainForm::CreateChildPane() {
 void TMainForm::SetLoggedOn(bool loggedOn) {
     m_loggedOn = loggedOn;
     Action(QStringLiteral("actLogon"))->setEnabled(!loggedOn);
-    for (const char* name : {"actLogoff", "actQuerySource", "actQueryTarget", "actOpenSourceSql",
-                             "actOpenTargetSql"}) {
-        Action(QLatin1String(name))->setEnabled(loggedOn);
+    QStringList names = WizardActionNames();
+    names << QStringLiteral("actLogoff") << QStringLiteral("actQuerySource")
+          << QStringLiteral("actQueryTarget") << QStringLiteral("actOpenSourceSql")
+          << QStringLiteral("actOpenTargetSql");
+    for (const QString& name : std::as_const(names)) {
+        Action(name)->setEnabled(loggedOn);
     }
+    m_mniOpenSession->setEnabled(loggedOn);
     for (QToolButton* button : m_loggedOnButtons) {
         button->setEnabled(loggedOn);
     }
@@ -239,6 +247,11 @@ void TMainForm::ShowLoggedOn() {
 }
 
 bool TMainForm::NothingRunning() {
+    if (TConvertWizard::AnyRunning()) {
+        QMessageBox::information(this, QStringLiteral("Tarnwick"),
+                                 tr("A conversion is running. Please stop it first."));
+        return false;
+    }
     if (m_formManager->AnyRunning()) {
         QMessageBox::information(this, QStringLiteral("Tarnwick"),
                                  tr("A SQL window is still running. Please stop it first."));

@@ -61,6 +61,14 @@ public:
     void OpenQuery(bool source);
     /// Asks for a SQL file and opens it in a SQL window on one side.
     void OpenSqlFile(bool source);
+    /// The wizard of the convert type, new or from a session file; returns
+    /// when it has closed.
+    void RunWizard(const QString& convertType, const QString& sessionFile);
+    /// Asks for a session file of the kind (0 table, 1 query, 2 all tables,
+    /// 3 similar tables) and opens it in its wizard.
+    void OpenSession(int kind);
+    /// Opens a recent session file of the kind in its wizard.
+    void OpenRecentSession(int kind, const QString& fileName);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +80,9 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void ConnectWizardActions();
+    /// The wizard, session and batch-file actions, enabled while logged on.
+    static QStringList WizardActionNames();
     QWidget* CreateSidePage(TSide& side, const QString& prefix);
     QWidget* CreateChildPane();
     void SetLoggedOn(bool loggedOn);

@@ -39,12 +39,6 @@
 namespace tarnwick {
 
 namespace {
-/// Actions that belong to work not in this program yet: shown, never enabled.
-const char* const kLaterActions[] = {
-    "actTableToTable",          "actQueryToTable",         "actTablesToTables",
-    "actTablesToTable",         "actTableToTableSession",  "actQueryToTableSession",
-    "actTablesToTablesSession", "actTablesToTableSession", "actCreateBatchFile"};
-
 void OpenFileOrSay(QWidget* owner, const QString& path) {
     if (!QFileInfo::exists(path)) {
         QMessageBox::information(owner, QStringLiteral("Tarnwick"),
@@ -80,9 +74,7 @@ void TMainForm::CreateActions() {
     AddAction(QStringLiteral("actTablesToTableSession"),
               tr("Similar Tables To 1 Table Session"));
     AddAction(QStringLiteral("actCreateBatchFile"), tr("Create Batch File"));
-    for (const char* name : kLaterActions) {
-        Action(QLatin1String(name))->setEnabled(false);
-    }
+    ConnectWizardActions();
 
     QAction* querySource = AddAction(QStringLiteral("actQuerySource"), tr("Source DB Sql Query"));
     connect(querySource, &QAction::triggered, this, [this] { OpenQuery(true); });
@@ -142,7 +134,6 @@ void TMainForm::CreateMenus() {
                              "actTablesToTablesSession", "actTablesToTableSession"}) {
         m_mniOpenSession->addAction(Action(QLatin1String(name)));
     }
-    m_mniOpenSession->setEnabled(false);
     file->addAction(Action(QStringLiteral("actExit")));
 
     QMenu* edit = bar->addMenu(tr("&Edit"));
@@ -279,10 +270,7 @@ void TMainForm::CreateToolBar() {
     QToolButton* taskList = button(QStringLiteral("btnTaskList"), tr("Select Task"),
                                    tr("Select Task"), look->standardIcon(QStyle::SP_FileDialogListView));
     connect(taskList, &QToolButton::clicked, this, [this] { m_dialogFactory->ShowLaunch(); });
-    // The import and session menus hold only later work; their buttons stay off.
-    exportButton->setEnabled(false);
-    session->setEnabled(false);
-    m_loggedOnButtons = {query, taskList};
+    m_loggedOnButtons = {exportButton, query, session, taskList};
 }
 
 void TMainForm::UpdateWindowMenu() {

@@ -64,6 +64,12 @@ TStartTaskDlg::TStartTaskDlg(QWidget* owner, const QList<QAction*>& wizardAction
         for (const QString& file : files) {
             QAction* entry = recent->addAction(file);
             entry->setToolTip(file);
+            connect(entry, &QAction::triggered, this, [this, index, file] {
+                accept();
+                if (OnOpenRecent) {
+                    OnOpenRecent(index, file);
+                }
+            });
         }
         more->setMenu(recent);
         more->setEnabled(action != nullptr && action->isEnabled());

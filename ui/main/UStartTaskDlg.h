@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QToolButton;
@@ -25,6 +27,9 @@ public:
     static QStringList RecentSessionKeys();
 
     QCheckBox* NotShowBox() const { return m_chkNotShow; }
+
+    /// Opens a recent session file of a kind (0 "Table" ... 3 "Similar Tables").
+    std::function<void(int kind, const QString& fileName)> OnOpenRecent;
 
 private:
     QToolButton* AddLink(QWidget* group, const QString& name, const QString& caption,
