@@ -3,6 +3,7 @@
 #include "app/log/UExceptionStat.h"
 #include "app/log/ULog.h"
 #include "app/log/ULogger.h"
+#include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UOutputer.h"
 #include "options/UConvertTypeOptions.h"
@@ -89,6 +90,10 @@ bool TConvertSessionExecutor::Execute() {
     bool result = false;
     try {
         m_itemCount = m_session->ItemCount();
+        if (m_batchOutputer != nullptr) {
+            m_batchOutputer->RunStart();
+            m_batchOutputer->RunItemCount(m_itemCount);
+        }
         m_convertOutputer = dynamic_cast<TConvertOutputer*>(m_outputer);
         if (m_convertOutputer != nullptr) {
             m_convertOutputer->Bind(m_converter.Status());
@@ -140,6 +145,7 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
                       ExceptionMessage(error));
         m_failedItems.append(
             name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index) : name);
+        HandToBatch(QStringLiteral("Failed"), 0);
         return;
     }
     const bool converterRan = m_session->NeedConvert();
@@ -154,6 +160,7 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
                                      .arg(m_converter.LoopCount()));
             ReportFailure(QStringLiteral("GridDataConverter.Execute"), message);
             m_failedItems.append(name);
+            HandToBatch(QStringLiteral("Failed"), 0);
             return;
         }
     }
@@ -170,10 +177,35 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
         finished = false;
     }
     const TConvertStatus& status = m_converter.Status();
-    m_totalRows += converterRan ? status.Converted : 0;
+    const int rows = converterRan ? status.Converted : 0;
+    m_totalRows += rows;
     const bool partly =
         !finished || (converterRan && (m_converter.IsStopped() || status.Errors > 0));
     (partly ? m_failedItems : m_succeededItems).append(name);
+    HandToBatch(partly ? QStringLiteral("Partly") : QStringLiteral("Success"), rows);
+}
+
+void TConvertSessionExecutor::HandToBatch(const QString& result, int rows) {
+    if (m_batchOutputer == nullptr) {
+        return;
+    }
+    // An item that failed before it was selected has no names to give.
+    QString sourceName;
+    QString destName;
+    try {
+        sourceName = m_session->SourceItemName();
+        destName = m_session->DestItemName();
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("TConvertSessionExecutor.HandToBatch: ") +
+                             ExceptionMessage(error));
+    }
+    m_batchOutputer->ItemStart(sourceName);
+    m_batchOutputer->ItemResult(result);
+    if (result != QLatin1String("Failed")) {
+        m_batchOutputer->ItemRows(rows);
+    }
+    // The destination comes last: a progress display counts the item on it.
+    m_batchOutputer->ItemDest(destName);
 }
 
 void TConvertSessionExecutor::ConvertAll() {
@@ -217,6 +249,9 @@ void TConvertSessionExecutor::ConvertAll() {
                 Output(name);
             }
         }
+    }
+    if (m_batchOutputer != nullptr) {
+        m_batchOutputer->RunTotal(m_totalRows);
     }
 }
 

@@ -7,6 +7,7 @@
 
 namespace tarnwick {
 
+class TBatchOutputer;
 class TConvertOutputer;
 class TConvertSession;
 class TOutputer;
@@ -50,6 +51,9 @@ public:
     void Stop() override;
     void ConvertAll() override;
 
+    /// Follows the items of the run (not owned; null for none): per item its
+    /// source name, result, rows (unless it failed) and destination name.
+    void SetBatchOutputer(TBatchOutputer* batchOutputer) { m_batchOutputer = batchOutputer; }
     /// Window runs keep a copy of the session they ran; command-line runs do not.
     void SetSaveRecentCopy(bool value) { m_saveRecentCopy = value; }
     TGridDataConverter& Converter() { return m_converter; }
@@ -66,9 +70,12 @@ private:
     void Output(const QString& text);
     void ReportFailure(const QString& place, const QString& message);
     void ConvertItem(int index, int& attempted);
+    /// The item's names, result and rows to the batch outputer, when one is set.
+    void HandToBatch(const QString& result, int rows);
 
     TGridDataConverter m_converter;
     TConvertOutputer* m_convertOutputer = nullptr; // not owned
+    TBatchOutputer* m_batchOutputer = nullptr;     // not owned
     int m_itemCount = 0;
     int m_totalRows = 0;
     bool m_stopped = false;

@@ -57,6 +57,7 @@ void TIterativeConverter::StartConvert() {
     CalcTotalRows();
     m_status.Start();
     m_lastProgressTick = m_status.StartTick;
+    m_pump.Restart(m_status.StartTick);
 }
 
 void TIterativeConverter::RunLoop() {
@@ -76,6 +77,7 @@ void TIterativeConverter::RunLoop() {
     }
     AfterLastRecord();
     m_status.RaiseProgress();
+    PumpMessages();
 }
 
 bool TIterativeConverter::ShouldStop() {
@@ -99,6 +101,7 @@ void TIterativeConverter::Progress(bool force) {
         m_lastProgressTick = now;
         m_status.RaiseProgress();
     }
+    m_pump.PumpIfDue(now);
 }
 
 void TIterativeConverter::EndConvert() {
@@ -171,6 +174,7 @@ void TGridDataConverter::StartConvert() {
         Announce(QStringLiteral("TGridDataConverter.StartConvert Done"));
         m_row = nullptr;
         m_readAhead = std::make_unique<TRowReadAhead>(*m_reader, m_columnCount);
+        m_readAhead->SetWhileWaiting([this] { PumpMessages(); });
     } catch (const TError& error) {
         RecordIndexError(error.Message());
         throw TError(error.Message());

@@ -2,6 +2,7 @@
 
 #include "engine/UConvertStatus.h"
 #include "engine/UDataReader.h"
+#include "engine/UMessagePump.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,7 +60,10 @@ protected:
 
     /// The stop request, or the error limit exceeded (which sets the stop reason).
     bool ShouldStop();
-    /// Converted from the position; the progress event when its time has come.
+    /// The window's pending events, now.
+    void PumpMessages() { m_pump.Pump(); }
+    /// Converted from the position; the progress event when its time has
+    /// come; the window's events when theirs has.
     void Progress(bool force);
 
     int m_errorsToAllow = 0;
@@ -73,6 +77,7 @@ private:
     int m_loopCount = 0;
     QString m_step;
     double m_lastProgressTick = 0;
+    TMessagePump m_pump;
 };
 
 /// The item converter: hands the values of each row of the item's reader to

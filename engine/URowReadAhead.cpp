@@ -2,6 +2,8 @@
 
 #include "util/UError.h"
 
+#include <chrono>
+
 namespace tarnwick {
 
 TRowReadAhead::TRowReadAhead(TDataReader& reader, int columnCount)
@@ -126,7 +128,14 @@ const TReadRow* TRowReadAhead::NextRow() {
             m_changed.notify_all();
         }
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_full.empty(); });
+        while (!m_changed.wait_for(lock, std::chrono::milliseconds(kWaitSliceMs),
+                                   [this] { return !m_full.empty(); })) {
+            if (m_whileWaiting) {
+                lock.unlock();
+                m_whileWaiting();
+                lock.lock();
+            }
+        }
         m_current = m_full.front();
         m_full.erase(m_full.begin());
         m_next = 0;

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -56,6 +57,11 @@ public:
     /// The next row, waiting for it; nullptr once the reader has no more.
     /// The row stays valid until the next call.
     const TReadRow* NextRow();
+    /// Called on the caller's thread every kWaitSliceMs that NextRow waits
+    /// for the reader (a slow source keeps the window pumped meanwhile).
+    void SetWhileWaiting(std::function<void()> action) { m_whileWaiting = std::move(action); }
+
+    static constexpr int kWaitSliceMs = 20;
     /// Ends the thread (rows not yet taken are dropped) and waits for it;
     /// the reader is the caller's again afterwards.
     void Stop();
@@ -81,6 +87,7 @@ private:
     TBatch* m_current = nullptr;
     int m_next = 0;
     bool m_ended = false;
+    std::function<void()> m_whileWaiting;
     std::jthread m_thread;
 };
 

@@ -1,6 +1,7 @@
 // The session executor over real sessions: the lines it writes, a stop
 // request in the middle of a run, and items whose destination copies no rows.
 
+#include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UEngineClasses.h"
@@ -26,6 +27,21 @@ public:
     int started = 0;
     int stopAtStart = 0;
     TConvertSessionExecutor* executor = nullptr; // not owned
+};
+
+/// Writes down every call, one text each.
+class TRecordingBatchOutputer : public TBatchOutputer {
+public:
+    void ItemStart(const QString& name) override { calls << "ItemStart " + name; }
+    void ItemResult(const QString& result) override { calls << "ItemResult " + result; }
+    void ItemRows(int count) override { calls << "ItemRows " + QString::number(count); }
+    void ItemDest(const QString& name) override { calls << "ItemDest " + name; }
+    void RunStart() override { calls << QStringLiteral("RunStart"); }
+    void RunItemCount(int count) override { calls << "RunItemCount " + QString::number(count); }
+    void RunTotal(int total) override { calls << "RunTotal " + QString::number(total); }
+    void ShowMessage(const QString& text) override { calls << "ShowMessage " + text; }
+
+    QStringList calls;
 };
 
 class ConvertSessionExecutorTest : public test::SidesTest {
@@ -55,6 +71,12 @@ protected:
                        .toUtf8());
         file.close();
         return TConvertSession::CreateFromFile(m_factory, path);
+    }
+
+    void Exec(const QString& sql) {
+        TUniQuery query(&m_target->Connection());
+        query.SetSQL(sql);
+        query.ExecSQL();
     }
 
     int Count(const QString& table) {
@@ -98,6 +120,38 @@ TEST_F(ConvertSessionExecutorTest, AStopEndsTheCurrentItemPartlyAndStartsNoOther
     EXPECT_TRUE(outputer.lines.contains(QStringLiteral("Total Convert Records: 27")));
     EXPECT_TRUE(outputer.lines.contains(QStringLiteral("Failed (partly) 0 tables")));
     EXPECT_FALSE(outputer.lines.contains(QStringLiteral("Failed (partly) tables:")));
+}
+
+TEST_F(ConvertSessionExecutorTest, TheBatchOutputerGetsEachItemAfterItEndsItsDestinationLast) {
+    TARNWICK_REQUIRE_FIXTURES();
+    OpenSides();
+    auto session = AllTables(QStringLiteral("Replace"));
+    TConvertSessionExecutor executor;
+    TRecordingOutputer outputer;
+    TRecordingBatchOutputer batch;
+    outputer.executor = &executor;
+    outputer.stopAtStart = 2;
+    executor.SetSession(session.get());
+    executor.SetOutputer(&outputer);
+    executor.SetBatchOutputer(&batch);
+    ASSERT_TRUE(executor.Execute());
+    EXPECT_EQ(batch.calls,
+              QStringList({"RunStart", "RunItemCount 3", "ItemStart Parent", "ItemResult Success",
+                           "ItemRows 5", "ItemDest Parent", "ItemStart Child",
+                           "ItemResult Partly", "ItemRows 0", "ItemDest Child", "RunTotal 5"}));
+
+    // A failed item gives no rows; the next one still reports.
+    // A destination with fewer columns than its source fails the item.
+    Exec(QStringLiteral("drop table Child"));
+    Exec(QStringLiteral("create table Child (ChildID integer)"));
+    batch.calls.clear();
+    outputer.stopAtStart = 0;
+    ASSERT_TRUE(executor.Execute());
+    EXPECT_EQ(batch.calls.mid(6, 3),
+              QStringList({"ItemStart Child", "ItemResult Failed", "ItemDest Child"}));
+    EXPECT_EQ(batch.calls.mid(9),
+              QStringList({"ItemStart Integers", "ItemResult Success", "ItemRows 9",
+                           "ItemDest Integers", "RunTotal 14"}));
 }
 
 TEST_F(ConvertSessionExecutorTest, StructOnlyItemsSucceedWithoutRows) {
