@@ -4,6 +4,8 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
 #include "app/log/ULog.h"
+#include "options/UBatchFileCreator.h"
+#include "options/USessionManager.h"
 #include "util/UError.h"
 
 #include <cstdio>
@@ -32,6 +34,9 @@ bool TConvertApp::Construct() {
         CreateObjects();
         TGlobalStore::SetSessionFactory(m_sessionFactory.get());
         TGlobalStore::SetIsDBToDB(IsDBToDB());
+        m_logonBatchFileCreator =
+            std::make_unique<TLogonBatchFileCreator>(SourceLogonOption(), TargetLogonOption());
+        m_sessionManager = std::make_unique<TSessionManager>();
         return true;
     } catch (const std::exception& error) {
         const QString message = ExceptionMessage(error);
@@ -67,6 +72,8 @@ void TConvertApp::ReleaseObjects() {
     TGlobalStore::SetSessionFactory(nullptr);
     m_sessionFactory.reset();
     FreeObjects();
+    m_sessionManager.reset();
+    m_logonBatchFileCreator.reset();
 }
 
 } // namespace tarnwick

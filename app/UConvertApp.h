@@ -6,6 +6,9 @@
 
 namespace tarnwick {
 
+class TDBLogonOption;
+class TLogonBatchFileCreator;
+class TSessionManager;
 class TSessionObjectFactory;
 
 /// The application level of conversion programs: it owns the session factory
@@ -26,7 +29,15 @@ public:
     virtual void CreateSessionFactory() = 0;
     virtual bool IsDBToDB() const { return false; }
 
+    /// The logon options of the two sides (not owned); null for a side without one.
+    virtual TDBLogonOption* SourceLogonOption() const = 0;
+    virtual TDBLogonOption* TargetLogonOption() const = 0;
+
     TSessionObjectFactory* SessionFactory() const { return m_sessionFactory.get(); }
+    /// Asks to save changed sessions and saves them; made with the objects.
+    TSessionManager& SessionManager() const { return *m_sessionManager; }
+    /// Writes batch files of saved sessions with both logons; made with the objects.
+    TLogonBatchFileCreator& LogonBatchFileCreator() const { return *m_logonBatchFileCreator; }
 
 protected:
     TConvertApp();
@@ -44,6 +55,8 @@ private:
     void ReleaseObjects();
 
     std::unique_ptr<TSessionObjectFactory> m_sessionFactory;
+    std::unique_ptr<TLogonBatchFileCreator> m_logonBatchFileCreator;
+    std::unique_ptr<TSessionManager> m_sessionManager;
 };
 
 } // namespace tarnwick

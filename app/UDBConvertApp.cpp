@@ -4,6 +4,7 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
 #include "app/registry/UKindName.h"
+#include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "util/UError.h"
 
@@ -75,6 +76,14 @@ void TDBConvertApp::FreeObjects() {
     m_targetDBFactory.reset();
     m_sourceConvertFactory.reset();
     m_targetConvertFactory.reset();
+}
+
+TDBLogonOption* TDBConvertApp::SourceLogonOption() const {
+    return SourceDBFactory() != nullptr ? &SourceDBFactory()->GetLogon().GetLogonOption() : nullptr;
+}
+
+TDBLogonOption* TDBConvertApp::TargetLogonOption() const {
+    return TargetDBFactory() != nullptr ? &TargetDBFactory()->GetLogon().GetLogonOption() : nullptr;
 }
 
 namespace {

@@ -24,6 +24,9 @@ public:
     QString GetSystemInfo() const override;
     void CreateObjects() override;
     void FreeObjects() override;
+    /// The logon option of the side's database factory; null without a factory.
+    TDBLogonOption* SourceLogonOption() const override;
+    TDBLogonOption* TargetLogonOption() const override;
 
     /// The kind of the source side: "Access" (abbreviations normalised).
     virtual QString SourceKindName() const;

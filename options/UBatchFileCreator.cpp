@@ -3,6 +3,7 @@
 #include "db/UDBLogonOption.h"
 #include "util/UError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,6 +110,47 @@ void TLogonBatchOptions::Create() {
         m_targetLogon->SaveToIni(SessionFile(), QStringLiteral("TargetDB"));
     }
     TBatchOptions::Create();
+}
+
+namespace {
+TBatchFileDialogFactory& DialogFactory() {
+    static TBatchFileDialogFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetBatchFileDialogFactory(TBatchFileDialogFactory factory) {
+    DialogFactory() = std::move(factory);
+}
+
+TBatchFileCreator::TBatchFileCreator() : m_programPath(QCoreApplication::applicationFilePath()) {}
+
+std::unique_ptr<TBatchOptions> TBatchFileCreator::CreateOptions() const {
+    return std::make_unique<TBatchOptions>();
+}
+
+void TBatchFileCreator::ShowDialog() {
+    const std::unique_ptr<TBatchOptions> options = CreateOptions();
+    Show(*options);
+}
+
+void TBatchFileCreator::ShowDialogFor(const QString& sessionFile) {
+    const std::unique_ptr<TBatchOptions> options = CreateOptions();
+    options->DeriveNamesFrom(sessionFile);
+    Show(*options);
+}
+
+void TBatchFileCreator::Show(TBatchOptions& options) {
+    if (!DialogFactory()) {
+        throw TSetupError(
+            QStringLiteral("In TBatchFileCreator.ShowDialog, there is no window to show"));
+    }
+    options.SetProgramPath(m_programPath);
+    DialogFactory()()->Execute(options);
+}
+
+std::unique_ptr<TBatchOptions> TLogonBatchFileCreator::CreateOptions() const {
+    return std::make_unique<TLogonBatchOptions>(m_sourceLogon, m_targetLogon);
 }
 
 } // namespace tarnwick

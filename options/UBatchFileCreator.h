@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace tarnwick {
 
 class TDBLogonOption;
@@ -75,6 +78,61 @@ public:
     /// Writes the logons into the session file's "SourceDB" and "TargetDB"
     /// sections (passwords enciphered), then the batch file.
     void Create() override;
+
+private:
+    TDBLogonOption* m_sourceLogon; // not owned
+    TDBLogonOption* m_targetLogon; // not owned
+};
+
+/// The dialog that names a batch file's three files and writes it; the
+/// windows library supplies it.
+class TBatchFileDialog {
+public:
+    virtual ~TBatchFileDialog() = default;
+    /// Shows the dialog modally over the options, filled with their names.
+    virtual void Execute(TBatchOptions& options) = 0;
+};
+
+using TBatchFileDialogFactory = std::function<std::unique_ptr<TBatchFileDialog>()>;
+/// Installed by the window road; runs without a window have none.
+void SetBatchFileDialogFactory(TBatchFileDialogFactory factory);
+
+/// Shows the batch-file dialog, empty or for a saved session file.
+class TBatchFileCreator {
+public:
+    TBatchFileCreator();
+    virtual ~TBatchFileCreator() = default;
+    TBatchFileCreator(const TBatchFileCreator&) = delete;
+    TBatchFileCreator& operator=(const TBatchFileCreator&) = delete;
+
+    /// The program the batch files start; this program unless set.
+    QString ProgramPath() const { return m_programPath; }
+    void SetProgramPath(const QString& path) { m_programPath = path; }
+
+    /// The dialog with empty names (the main window's "Create Batch File").
+    void ShowDialog();
+    /// The dialog with the session file and the log and batch names derived from it.
+    void ShowDialogFor(const QString& sessionFile);
+
+protected:
+    /// The options the dialog fills and writes.
+    virtual std::unique_ptr<TBatchOptions> CreateOptions() const;
+
+private:
+    void Show(TBatchOptions& options);
+
+    QString m_programPath;
+};
+
+/// Batch files whose session file also receives both logons.
+class TLogonBatchFileCreator : public TBatchFileCreator {
+public:
+    /// The application's logon options of the two sides (not owned; either may be null).
+    TLogonBatchFileCreator(TDBLogonOption* sourceLogon, TDBLogonOption* targetLogon)
+        : m_sourceLogon(sourceLogon), m_targetLogon(targetLogon) {}
+
+protected:
+    std::unique_ptr<TBatchOptions> CreateOptions() const override;
 
 private:
     TDBLogonOption* m_sourceLogon; // not owned

@@ -22,7 +22,33 @@ bool IsBlank(const TConvertSession& session) {
 QString NameOrDescription(const TConvertSession& session) {
     return session.FileName().isEmpty() ? session.Describe() : session.FileName();
 }
+
+/// Nobody to ask: nothing is saved and no dialog shows.
+class TUnattendedSessionPrompt : public TSessionPrompt {
+public:
+    bool AskYesNo(const QString& /*question*/) override { return false; }
+    TSaveAnswer AskSaveFile(const QString& /*fileName*/, const QString& /*filter*/,
+                            const QString& /*defaultExt*/, const QString& /*label*/) override {
+        return {};
+    }
+    void ShowBatchDialogFor(const QString& /*sessionFile*/) override {}
+};
+
+std::unique_ptr<TSessionPrompt>& InstalledPrompt() {
+    static std::unique_ptr<TSessionPrompt> prompt;
+    return prompt;
+}
 } // namespace
+
+TSessionPrompt& SessionPrompt() {
+    static TUnattendedSessionPrompt unattended;
+    TSessionPrompt* prompt = InstalledPrompt().get();
+    return prompt != nullptr ? *prompt : unattended;
+}
+
+void SetSessionPrompt(std::unique_ptr<TSessionPrompt> prompt) {
+    InstalledPrompt() = std::move(prompt);
+}
 
 bool TSessionManager::AskSaveIfChanged(const TConvertSession& session) {
     if (IsBlank(session)) {
@@ -35,7 +61,7 @@ bool TSessionManager::AskSaveIfChanged(const TConvertSession& session) {
             return false;
         }
     }
-    return m_prompt.AskYesNo(QStringLiteral("Save changed session now?\r\n") +
+    return Prompt().AskYesNo(QStringLiteral("Save changed session now?\r\n") +
                              NameOrDescription(session));
 }
 
@@ -43,7 +69,7 @@ bool TSessionManager::SaveSession(TConvertSession& session) {
     QString label = NameOrDescription(session);
     label.replace(QStringLiteral("\r\n"), QStringLiteral("  "));
     const TSessionPrompt::TSaveAnswer answer =
-        m_prompt.AskSaveFile(session.FileName(), session.FileFilter(), session.DefaultExt(),
+        Prompt().AskSaveFile(session.FileName(), session.FileFilter(), session.DefaultExt(),
                              QStringLiteral("Save Session (") + label + QLatin1Char(')'));
     if (!answer.accepted) {
         return QFileInfo::exists(session.FileName());
@@ -51,7 +77,7 @@ bool TSessionManager::SaveSession(TConvertSession& session) {
     session.SaveToFile(answer.fileName);
     const bool exists = QFileInfo::exists(answer.fileName);
     if (exists && answer.makeBatch) {
-        m_prompt.ShowBatchDialogFor(answer.fileName);
+        Prompt().ShowBatchDialogFor(answer.fileName);
     }
     return exists;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tarnwick {
 
 class TConvertSession;
@@ -29,12 +31,19 @@ public:
     virtual void ShowBatchDialogFor(const QString& sessionFile) = 0;
 };
 
+/// The prompt of the window road (not owned); without one (a run without a
+/// window) a prompt that asks nobody: No, Cancel, no dialog.
+TSessionPrompt& SessionPrompt();
+void SetSessionPrompt(std::unique_ptr<TSessionPrompt> prompt);
+
 /// Asks whether a changed session should be saved and saves it where the
 /// user says, optionally followed by its batch file.
 class TSessionManager {
 public:
-    /// The prompt (not owned).
-    explicit TSessionManager(TSessionPrompt& prompt) : m_prompt(prompt) {}
+    /// Asks through the prompt installed at the time of each question.
+    TSessionManager() = default;
+    /// Asks through this prompt (not owned).
+    explicit TSessionManager(TSessionPrompt& prompt) : m_prompt(&prompt) {}
 
     /// True when the session should be saved now: it is not blank, it is
     /// new or differs from its file, and the user says Yes.
@@ -43,7 +52,9 @@ public:
     bool SaveSession(TConvertSession& session);
 
 private:
-    TSessionPrompt& m_prompt;
+    TSessionPrompt& Prompt() const { return m_prompt != nullptr ? *m_prompt : SessionPrompt(); }
+
+    TSessionPrompt* m_prompt = nullptr; // not owned; null: the installed one
 };
 
 /// The file a save dialog's name stands for: a bare name goes, blanks made
