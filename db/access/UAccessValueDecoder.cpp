@@ -1,5 +1,7 @@
 #include "db/access/UAccessValueDecoder.h"
 
+#include "util/UError.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -248,8 +250,9 @@ std::string FormatAccessDecimal(const unsigned char* bytes, int scale) {
     return UnsignedDecimal(magnitude, scale, negative);
 }
 
-TAccessValueDecoder::TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec)
-    : m_handle(handle), m_jet3Codec(jet3Codec) {}
+TAccessValueDecoder::TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec,
+                                         unsigned long pageCount)
+    : m_handle(handle), m_pageCount(pageCount), m_jet3Codec(jet3Codec) {}
 
 void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbField& field,
                                  TAccessCell& cell) const {
@@ -275,15 +278,13 @@ void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbFiel
         DecodeText(data, std::size_t(size), cell);
         return;
     case TAccessType::Memo:
-        if (ReadLongValue(data, size, m_longValue)) {
-            DecodeText(reinterpret_cast<const unsigned char*>(m_longValue.data()),
-                       m_longValue.size(), cell);
-        }
+        ReadLongValue(data, size, m_longValue);
+        DecodeText(reinterpret_cast<const unsigned char*>(m_longValue.data()), m_longValue.size(),
+                   cell);
         return;
     case TAccessType::Ole:
-        if (ReadLongValue(data, size, cell.bytes)) {
-            cell.kind = TAccessCell::TKind::Blob;
-        }
+        ReadLongValue(data, size, cell.bytes);
+        cell.kind = TAccessCell::TKind::Blob;
         return;
     case TAccessType::Binary:
     case TAccessType::Unknown:
@@ -373,46 +374,61 @@ void TAccessValueDecoder::DecodeText(const unsigned char* data, std::size_t size
     }
 }
 
-bool TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size,
+void TAccessValueDecoder::ReadLongValue(const unsigned char* data, int size,
                                         std::string& out) const {
     out.clear();
     if (size < kLongValueHeaderSize) {
-        return false;
+        throw TDbError(QStringLiteral("a long value is cut short (%1 bytes)").arg(size));
     }
     const std::uint32_t header = Le32(data);
     const std::size_t length = header & kLongValueLengthMask;
     if (header & kLongValueInline) {
         const std::size_t available = std::size_t(size - kLongValueHeaderSize);
-        out.assign(reinterpret_cast<const char*>(data + kLongValueHeaderSize),
-                   std::min(length, available));
-        return true;
+        if (length > available) {
+            throw TDbError(QStringLiteral("a long value is cut short (%1 of %2 bytes)")
+                               .arg(available)
+                               .arg(length));
+        }
+        out.assign(reinterpret_cast<const char*>(data + kLongValueHeaderSize), length);
+        return;
     }
     std::uint32_t pageRow = Le32(data + 4);
     const bool singlePage = (header & kLongValueSinglePage) != 0;
+    // A damaged length could ask for a gigabyte: no value is larger than the file.
+    if (length > std::size_t(m_pageCount) * std::size_t(m_handle->fmt->pg_size)) {
+        throw TDbError(
+            QStringLiteral("a long value claims %1 bytes, more than the file holds").arg(length));
+    }
     out.reserve(length);
     while (out.size() < length && pageRow != 0) {
         const unsigned char* row = nullptr;
         std::size_t rowSize = 0;
-        if (!FindLongValueRow(pageRow, row, rowSize)) {
-            return false;
-        }
+        FindLongValueRow(pageRow, row, rowSize);
         if (singlePage) {
-            out.append(reinterpret_cast<const char*>(row), std::min(rowSize, length));
-            return true;
+            if (rowSize < length) {
+                break;
+            }
+            out.append(reinterpret_cast<const char*>(row), length);
+            return;
         }
         // Each page of a chain starts with the page/row of the next one; a
         // chunk without data would loop for ever on a damaged file.
         if (rowSize <= 4) {
-            return false;
+            throw TDbError(
+                QStringLiteral("the chain of a long value is broken on page %1").arg(pageRow >> 8));
         }
         pageRow = Le32(row);
         out.append(reinterpret_cast<const char*>(row + 4),
                    std::min(rowSize - 4, length - out.size()));
     }
-    return out.size() == length;
+    if (out.size() != length) {
+        throw TDbError(QStringLiteral("the chain of a long value ends early (%1 of %2 bytes)")
+                           .arg(out.size())
+                           .arg(length));
+    }
 }
 
-bool TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
+void TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
                                            std::size_t& size) const {
     // Memos of neighbouring rows share their pages: a page is read once, not
     // once per value.
@@ -420,8 +436,19 @@ bool TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned
     const unsigned long page = pageRow >> 8;
     if (page != m_longValuePage || m_longValuePageData.size() != pageSize) {
         m_longValuePageData.clear();
+        if (page == 0 || page >= m_pageCount) {
+            throw TDbError(
+                QStringLiteral("a long value continues on page %1, beyond the end of the file "
+                               "(%2 pages)")
+                    .arg(page)
+                    .arg(m_pageCount));
+        }
         if (mdb_read_alt_pg(m_handle, page) != m_handle->fmt->pg_size) {
-            return false;
+            throw TDbError(QStringLiteral("page %1 of a long value cannot be read").arg(page));
+        }
+        if (m_handle->alt_pg_buf[0] != MDB_PAGE_DATA) {
+            throw TDbError(
+                QStringLiteral("a long value continues on page %1, which holds no data").arg(page));
         }
         m_longValuePageData.assign(m_handle->alt_pg_buf, m_handle->alt_pg_buf + pageSize);
         m_longValuePage = page;
@@ -431,17 +458,22 @@ bool TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned
     const std::size_t slot = pageRow & 0xFF;
     const std::size_t table = std::size_t(m_handle->fmt->row_count_offset) + 2;
     if (table + slot * 2 + 2 > pageSize) {
-        return false;
+        throw TDbError(QStringLiteral("a long value points at row %1 of page %2, which has no "
+                                      "such row")
+                           .arg(slot)
+                           .arg(page));
     }
     const std::size_t start = Le16(data + table + slot * 2) & kRowOffsetMask;
     const std::size_t next =
         slot == 0 ? pageSize : Le16(data + table + (slot - 1) * 2) & kRowOffsetMask;
     if (start >= pageSize || start > next || next > pageSize) {
-        return false;
+        throw TDbError(QStringLiteral("row %1 of page %2, part of a long value, lies outside "
+                                      "its page")
+                           .arg(slot)
+                           .arg(page));
     }
     row = data + start;
     size = next - start;
-    return true;
 }
 
 void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column,
@@ -450,9 +482,7 @@ void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column,
     // A calculated Long Text keeps the wrapped value in a long-value chain.
     std::string longValue;
     if (column.type == TAccessType::Memo) {
-        if (!ReadLongValue(data, size, longValue)) {
-            return;
-        }
+        ReadLongValue(data, size, longValue);
         data = reinterpret_cast<const unsigned char*>(longValue.data());
         size = int(longValue.size());
     }

@@ -54,21 +54,24 @@ std::string FormatAccessDecimal(const unsigned char* bytes, int scale);
 class TAccessValueDecoder {
 public:
     /// handle: the handle whose pages hold the current row (not owned); its
-    /// alternate page buffer is used to follow long values.
-    TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec);
+    /// alternate page buffer is used to follow long values. pageCount: pages
+    /// in the file, the bound of every page a long value leads to.
+    TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec,
+                        unsigned long pageCount);
 
-    /// Decodes one field of the current row into `cell`.
+    /// Decodes one field of the current row into `cell`. TDbError saying what
+    /// is broken when a memo or OLE value cannot be read whole.
     void Decode(const TAccessColumnCodec& column, const MdbField& field, TAccessCell& cell) const;
 
 private:
     void DecodeFixed(TAccessType type, int scale, const unsigned char* data, int size,
                      TAccessCell& cell) const;
     void DecodeText(const unsigned char* data, std::size_t size, TAccessCell& cell) const;
-    /// Reads a whole memo or OLE value; false when the chain is damaged.
-    bool ReadLongValue(const unsigned char* data, int size, std::string& out) const;
-    /// The bytes of row `pageRow & 0xFF` of page `pageRow >> 8`; false when
-    /// the page cannot be read or its row table points outside it.
-    bool FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
+    /// Reads a whole memo or OLE value; TDbError when its chain is damaged.
+    void ReadLongValue(const unsigned char* data, int size, std::string& out) const;
+    /// The bytes of row `pageRow & 0xFF` of page `pageRow >> 8`; TDbError when
+    /// the page is beyond the file or its row table points outside it.
+    void FindLongValueRow(std::uint32_t pageRow, const unsigned char*& row,
                           std::size_t& size) const;
     void DecodeCalculated(const TAccessColumnCodec& column, const unsigned char* data, int size,
                           TAccessCell& cell) const;
@@ -77,7 +80,8 @@ private:
     mutable std::string m_longValue;           // reused for the raw bytes of memos
     mutable unsigned long m_longValuePage = 0; // the page held below, when it holds one
     mutable std::vector<unsigned char> m_longValuePageData;
-    MdbHandle* m_handle;               // not owned
+    MdbHandle* m_handle; // not owned
+    unsigned long m_pageCount;
     const TJet3TextCodec* m_jet3Codec; // not owned; null for Jet 4 and later
 };
 

@@ -38,9 +38,10 @@ int SetError(sqlite3_vtab* table, const QString& message) {
 
 int Connect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** result, char** error) {
     const auto* source = static_cast<const TAccessTableSource*>(aux);
-    if (source->Info().linked && source->Info().columns.empty()) {
-        // Nothing is known of a linked table whose target cannot be reached:
-        // say so, with the target, as soon as a statement names it.
+    if (source->Info().columns.empty()) {
+        // Nothing is known of a linked table whose target cannot be reached,
+        // nor of a table whose definition is damaged: say why, as soon as a
+        // statement names it.
         try {
             source->NewReader();
         } catch (const std::exception& failure) {
@@ -104,17 +105,25 @@ int Close(sqlite3_vtab_cursor* cursor) {
     return SQLITE_OK;
 }
 
-int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+// A table that cannot be read whole fails the statement: its rows so far are not all there are.
+int Step(sqlite3_vtab_cursor* base) {
     auto* cursor = static_cast<TCursor*>(base);
-    cursor->reader->Rewind();
-    cursor->eof = !cursor->reader->Next();
-    return SQLITE_OK;
+    try {
+        cursor->eof = !cursor->reader->Next();
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        cursor->eof = true;
+        return SetError(base->pVtab, ExceptionMessage(error));
+    }
+}
+
+int Filter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**) {
+    static_cast<TCursor*>(base)->reader->Rewind();
+    return Step(base);
 }
 
 int Next(sqlite3_vtab_cursor* base) {
-    auto* cursor = static_cast<TCursor*>(base);
-    cursor->eof = !cursor->reader->Next();
-    return SQLITE_OK;
+    return Step(base);
 }
 
 int Eof(sqlite3_vtab_cursor* base) {
@@ -129,14 +138,14 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
         return SQLITE_OK;
     }
     TAccessCell& cell = cursor->cell;
-    cursor->reader->Read(column, cell);
-    if (ComplexColumnReadsAsText(source->Info().columns[std::size_t(column)])) {
-        try {
+    try {
+        cursor->reader->Read(column, cell);
+        if (ComplexColumnReadsAsText(source->Info().columns[std::size_t(column)])) {
             source->ReadComplexText(column, cell);
-        } catch (const std::exception& error) {
-            sqlite3_result_error(context, ExceptionMessage(error).toUtf8().constData(), -1);
-            return SQLITE_ERROR;
         }
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, ExceptionMessage(error).toUtf8().constData(), -1);
+        return SQLITE_ERROR;
     }
     switch (cell.kind) {
     case TAccessCell::TKind::Null:

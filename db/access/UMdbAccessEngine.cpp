@@ -3,6 +3,7 @@
 #include "app/log/ULog.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSavedQuery.h"
+#include "db/access/UMdbMessages.h"
 #include "db/access/UMdbTableDefinition.h"
 #include "db/access/UMdbTableSource.h"
 #include "db/access/UOfficeCrypt.h"
@@ -62,17 +63,27 @@ TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOpt
                                    const QStringList& linkingFiles)
     : TAccessEngine(fileName) {
     TLog::Global().Debug(QStringLiteral("TMdbAccessEngine: opening ") + fileName);
-    OpenFile(options);
-    ReadCatalog();
-    ReadSystemObjects();
-    ReadComplexColumns();
-    ResolveLinkedTables(options, linkingFiles);
-    OpenSqlite();
+    RouteMdbMessages();
+    try {
+        OpenFile(options);
+        ReadCatalog();
+        ReadSystemObjects();
+        ReadComplexColumns();
+        ResolveLinkedTables(options, linkingFiles);
+        OpenSqlite();
+    } catch (const TError&) {
+        // What libmdb said about the file goes to the debug log before the error.
+        FlushMdbMessages();
+        throw;
+    }
+    FlushMdbMessages();
 }
 
 // The connection goes first: its virtual tables point at the table sources.
 TMdbAccessEngine::~TMdbAccessEngine() {
     m_db.reset();
+    // Messages of reads, made on whichever thread read, reach the log here.
+    FlushMdbMessages();
 }
 
 void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
@@ -113,11 +124,7 @@ void TMdbAccessEngine::OpenFile(const TAccessOpenOptions& options) {
     if (m_header.IsJet3()) {
         m_jet3Codec.emplace(options.jet3CodePage);
     }
-    CheckObjectProperties();
-    if (!mdb_read_catalog(m_handle.get(), MDB_ANY)) {
-        throw TDbError(
-            OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be read")));
-    }
+    ReadObjectCatalog();
 }
 
 void TMdbAccessEngine::OpenEncryptedFile(const QString& password) {
@@ -159,28 +166,30 @@ std::uint32_t BlobLe32(const std::string& bytes, std::size_t offset) {
     return BlobLe16(bytes, offset) | (BlobLe16(bytes, offset + 2) << 16);
 }
 
-// Walks a property blob (MSysObjects.LvProp) the way libmdb does, and says
-// whether every length in it keeps the walk inside the blob and moving on.
+// Walks a property blob (MSysObjects.LvProp) the way libmdb's parser does,
+// and says whether every length in it keeps the walk inside the blob and
+// moving on, and every property names one of the names listed before it:
+// libmdb trusts all of them, and goes round for ever or reads outside the
+// blob on a damaged one.
 bool PropertyBlobIsSound(const std::string& blob) {
-    if (blob.size() < 4) {
+    if (blob.size() < 4 || (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 &&
+                            blob.compare(0, 4, std::string("MR2\0", 4)) != 0)) {
         return false;
     }
-    if (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 &&
-        blob.compare(0, 4, std::string("MR2\0", 4)) != 0) {
-        return true; // libmdb rejects an unknown format by itself
-    }
+    std::size_t names = 0;
     std::size_t position = 4;
     while (position < blob.size()) {
         if (position + 6 > blob.size())
             return false;
         const std::size_t chunkLength = BlobLe32(blob, position);
         const std::uint32_t chunkType = BlobLe16(blob, position + 4);
-        if (chunkLength < 6 || position + chunkLength > blob.size())
+        if (chunkLength < 6 || chunkLength > blob.size() - position)
             return false;
         const std::size_t body = position + 6;
         const std::size_t bodyLength = chunkLength - 6;
         if (chunkType == 0x80) {
-            for (std::size_t p = 0; p < bodyLength;) {
+            names = 0;
+            for (std::size_t p = 0; p < bodyLength; ++names) {
                 if (p + 2 > bodyLength)
                     return false;
                 const std::size_t nameLength = BlobLe16(blob, body + p);
@@ -199,11 +208,13 @@ bool PropertyBlobIsSound(const std::string& blob) {
                 if (p + 8 > bodyLength)
                     return false;
                 const std::size_t recordLength = BlobLe16(blob, body + p);
-                if (recordLength < 8)
+                const std::size_t element = BlobLe16(blob, body + p + 4);
+                if (recordLength < 8 || element >= names)
                     return false;
                 p += recordLength;
             }
         }
+        // libmdb passes over chunks of other types.
         position += chunkLength;
     }
     return true;
@@ -211,46 +222,92 @@ bool PropertyBlobIsSound(const std::string& blob) {
 
 } // namespace
 
-void TMdbAccessEngine::CheckObjectProperties() {
-    // libmdb parses every object's property blob while it reads the catalog
-    // and never returns from some damaged ones: look at them first.
+void TMdbAccessEngine::ReadObjectCatalog() {
+    // libmdb's own catalog read walks MSysObjects with its own scan and
+    // parses every object's property blob unchecked: it never returns from
+    // some damaged ones. The catalog is read here instead, with the checked
+    // reader; a blob is handed to libmdb's parser only once it is known to
+    // be sound. An object whose properties are damaged keeps none, and its
+    // table says so when it is read.
+    const QString fileName = FileName();
     MdbCatalogEntry objects{};
     objects.mdb = m_handle.get();
     std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
     objects.object_type = MDB_TABLE;
     objects.table_pg = kObjectsDefinitionPage;
-    TMdbTableDefPtr table(mdb_read_table(&objects));
-    if (!table || !mdb_read_columns(table.get())) {
-        return; // reading the catalog will fail with its own message
+    const auto catalogFailure = [&fileName](const QString& why) {
+        return TDbError(OpenFailure(fileName, QStringLiteral("the catalog of the file cannot be "
+                                                             "read: ") +
+                                                  why));
+    };
+    if (kObjectsDefinitionPage >= PageCount()) {
+        throw catalogFailure(QStringLiteral("the file is too short"));
     }
-    int nameColumn = -1;
-    int propertiesColumn = -1;
-    for (unsigned int i = 0; i < table->num_cols; ++i) {
-        const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
-        if (qstrcmp(column->name, "Name") == 0)
-            nameColumn = int(i);
-        if (qstrcmp(column->name, "LvProp") == 0)
-            propertiesColumn = int(i);
-    }
-    if (nameColumn < 0 || propertiesColumn < 0) {
-        return;
-    }
-    table.reset();
-    TMdbTableReader reader(*m_handle, objects, {nameColumn, propertiesColumn},
-                           {TAccessColumnCodec{TAccessType::Text, 0, false},
-                            TAccessColumnCodec{TAccessType::Ole, 0, false}},
-                           m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
-    TAccessCell name;
-    TAccessCell properties;
-    while (reader.Next()) {
-        reader.Read(1, properties);
-        if (properties.kind == TAccessCell::TKind::Blob && !PropertyBlobIsSound(properties.bytes)) {
-            reader.Read(0, name);
-            throw TDbError(OpenFailure(FileName(),
-                                       QStringLiteral("the file is damaged: the properties of \"") +
-                                           QString::fromStdString(name.bytes) +
-                                           QStringLiteral("\" cannot be read")));
+    std::vector<int> columns;
+    std::vector<TAccessColumnCodec> codecs;
+    {
+        TMdbTableDefPtr table(mdb_read_table(&objects));
+        if (!table || !mdb_read_columns(table.get())) {
+            throw catalogFailure(QStringLiteral("its definition is damaged"));
         }
+        for (const char* wanted : {"Id", "Name", "Type", "Flags", "LvProp"}) {
+            const MdbColumn* found = nullptr;
+            for (unsigned int i = 0; i < table->num_cols && !found; ++i) {
+                const auto* column =
+                    static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));
+                if (qstrcmp(column->name, wanted) == 0) {
+                    found = column;
+                    columns.push_back(int(i));
+                }
+            }
+            if (!found) {
+                throw catalogFailure(QStringLiteral("it has no column ") + QLatin1String(wanted));
+            }
+            codecs.push_back(TAccessColumnCodec{AccessTypeFromRaw(found->col_type), 0, false});
+        }
+    }
+    enum { kId, kName, kType, kFlags, kProperties };
+    if (m_handle->catalog) {
+        mdb_free_catalog(m_handle.get());
+    }
+    m_handle->catalog = g_ptr_array_new();
+    m_handle->num_catalog = 0;
+    TMdbTableReader reader(*m_handle, fileName, objects, columns, codecs,
+                           m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount());
+    TAccessCell cell;
+    while (reader.Next()) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_malloc0(sizeof(MdbCatalogEntry)));
+        g_ptr_array_add(m_handle->catalog, entry);
+        ++m_handle->num_catalog;
+        entry->mdb = m_handle.get();
+        reader.Read(kName, cell);
+        const QString name = CellText(cell);
+        std::snprintf(entry->object_name, sizeof entry->object_name, "%s",
+                      cell.kind == TAccessCell::TKind::Text ? cell.bytes.c_str() : "");
+        reader.Read(kType, cell);
+        entry->object_type = int(CellInteger(cell) & 0x7F);
+        reader.Read(kId, cell);
+        entry->table_pg = static_cast<unsigned long>(CellInteger(cell) & 0x00FFFFFF);
+        reader.Read(kFlags, cell);
+        entry->flags = static_cast<int>(CellInteger(cell));
+        try {
+            reader.Read(kProperties, cell);
+        } catch (const TDbError& error) {
+            TLog::Global().Error(QStringLiteral("TMdbAccessEngine: ") + error.Message());
+            m_damagedProperties.insert(name.toLower());
+            continue;
+        }
+        if (cell.kind != TAccessCell::TKind::Blob || cell.bytes.empty()) {
+            continue;
+        }
+        if (!PropertyBlobIsSound(cell.bytes)) {
+            TLog::Global().Error(QStringLiteral("TMdbAccessEngine: the properties of \"") + name +
+                                 QStringLiteral("\" in ") + fileName +
+                                 QStringLiteral(" are damaged"));
+            m_damagedProperties.insert(name.toLower());
+            continue;
+        }
+        entry->props = mdb_kkd_to_props(m_handle.get(), cell.bytes.data(), cell.bytes.size());
     }
 }
 
@@ -271,9 +328,6 @@ void TMdbAccessEngine::ReadCatalog() {
         const bool system = (unsigned(entry->flags) & kSystemObjectFlags) != 0 ||
                             name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive);
         auto source = DescribeTable(*entry, system);
-        if (!source) {
-            continue;
-        }
         (system ? m_systemTableNames : m_tableNames) << source->info.name;
         m_byLowerName[source->info.name.toLower()] = source.get();
         m_tables.push_back(std::move(source));
@@ -306,26 +360,40 @@ void TMdbAccessEngine::ReadCatalog() {
 std::unique_ptr<TMdbAccessEngine::TTableSource>
 TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
     const QString name = QString::fromUtf8(entry.object_name);
-    TMdbTableDefPtr table(mdb_read_table(&entry));
-    if (!table || !mdb_read_columns(table.get())) {
-        TLog::Global().Error(
-            QStringLiteral("TMdbAccessEngine: cannot read the definition of table ") + name);
-        return nullptr;
-    }
-    auto source = std::make_unique<TTableSource>(*m_handle, m_jet3Codec ? &*m_jet3Codec : nullptr,
-                                                 PageCount(), m_mapped.get());
+    auto source = std::make_unique<TTableSource>(
+        *m_handle, FileName(), m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount(), m_mapped.get());
     source->tablePage = entry.table_pg;
     source->entry = entry;
     source->entry.props = nullptr;
-    source->headerRows = table->num_rows;
     TAccessTableInfo& info = source->info;
     info.name = name;
     info.system = system;
+    // A table whose definition is damaged stays listed, and says so when it
+    // is read: leaving it out would pass the file off as read whole.
+    if (m_damagedProperties.count(name.toLower()) != 0) {
+        // Without its properties a column's type (calculated columns) and
+        // rules are unknown: the table is not read at all.
+        source->damage = QStringLiteral("The Access database \"") + FileName() +
+                         QStringLiteral("\" is damaged: the properties of table \"") + name +
+                         QStringLiteral("\" cannot be read");
+        return source;
+    }
+    const bool definitionInFile = entry.table_pg != 0 && entry.table_pg < PageCount();
+    TMdbTableDefPtr table(definitionInFile ? mdb_read_table(&entry) : nullptr);
+    if (!table || !mdb_read_columns(table.get())) {
+        source->damage = QStringLiteral("The Access database \"") + FileName() +
+                         QStringLiteral("\" is damaged: the definition of table \"") + name +
+                         QStringLiteral("\" cannot be read");
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: ") + source->damage);
+        return source;
+    }
+    source->headerRows = table->num_rows;
     // Display order and exact names come from the definition's own bytes;
     // libmdb lists columns by column number and loses characters outside the BMP.
     std::vector<unsigned int> order;
     std::vector<QString> names;
-    const TStoredDefinition definition = ReadStoredDefinition(*m_handle, entry.table_pg);
+    const TStoredDefinition definition =
+        ReadStoredDefinition(*m_handle, entry.table_pg, PageCount());
     std::vector<const TStoredColumn*> storedOf;
     for (const TStoredColumn& stored : definition.columns) {
         for (unsigned int i = 0; i < table->num_cols; ++i) {
@@ -485,7 +553,8 @@ void TMdbAccessEngine::ReadSystemObjects() {
             queries.emplace_back(id, name);
         }
         if (type == kMsysTypeLinked || type == kMsysTypeOdbcLinked) {
-            auto source = std::make_unique<TTableSource>(*m_handle, nullptr, PageCount());
+            auto source =
+                std::make_unique<TTableSource>(*m_handle, FileName(), nullptr, PageCount());
             source->info.name = name;
             source->info.linked = true;
             source->info.linkedDatabase =

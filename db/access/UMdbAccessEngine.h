@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarnwick {
@@ -65,7 +66,9 @@ private:
     void OpenFile(const TAccessOpenOptions& options);
     /// Keys the decrypting view of a file encrypted with a password.
     void OpenEncryptedFile(const QString& password);
-    void CheckObjectProperties();
+    /// The catalog of objects (MSysObjects) as libmdb keeps it, read and
+    /// checked here; objects whose properties are damaged are noted.
+    void ReadObjectCatalog();
     unsigned long PageCount() const;
     void ReadCatalog();
     /// Names by object id, linked tables, and exact table names.
@@ -98,6 +101,7 @@ private:
     std::vector<std::unique_ptr<TTableSource>> m_tables;
     std::map<QString, TTableSource*> m_byLowerName;
     std::map<qint64, QString> m_objectNames; // catalog id -> object name
+    std::set<QString> m_damagedProperties;   // lower-case names of objects
     // The files linked tables read from, by absolute path.
     std::map<QString, std::unique_ptr<TMdbAccessEngine>> m_linkedFiles;
     QStringList m_tableNames;

@@ -3,6 +3,7 @@
 
 #include "db/access/UMdbAccessEngine.h"
 
+#include "app/log/ULog.h"
 #include "db/access/UAccessLinkedFile.h"
 #include "db/access/UMdbTableSource.h"
 
@@ -47,9 +48,27 @@ void TMdbAccessEngine::ResolveLinkedTables(const TAccessOpenOptions& options,
 
 void TMdbAccessEngine::ReadComplexColumns() {
     enum { kColumnName, kTypeObject, kTable, kFlatTable };
-    const auto rows =
-        ReadSystemTable(QStringLiteral("MSysComplexColumns"),
-                        {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
+    std::vector<std::vector<TAccessCell>> rows;
+    try {
+        rows = ReadSystemTable(
+            QStringLiteral("MSysComplexColumns"),
+            {"ColumnName", "ComplexTypeObjectID", "ConceptualTableID", "FlatTableID"});
+    } catch (const TError& error) {
+        // Only the tables with attachment, multi-value or history columns
+        // depend on it: they fail when read, the others stay readable.
+        TLog::Global().Error(QStringLiteral("TMdbAccessEngine: ") + error.Message());
+        for (const auto& source : m_tables) {
+            for (const TAccessColumnInfo& column : source->info.columns) {
+                if (column.type == TAccessType::Complex && source->damage.isEmpty()) {
+                    source->damage = QStringLiteral("The Access database \"") + FileName() +
+                                     QStringLiteral("\" is damaged: the attachment and "
+                                                    "multi-value columns of table \"") +
+                                     source->info.name + QStringLiteral("\" cannot be read");
+                }
+            }
+        }
+        return;
+    }
     for (const auto& row : rows) {
         const auto table = m_byLowerName.find(m_objectNames[CellInteger(row[kTable])].toLower());
         const auto typeTable =

@@ -110,7 +110,8 @@ std::vector<TStoredIndex> ReadIndexes(const std::vector<unsigned char>& bytes, s
 
 } // namespace
 
-TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage) {
+TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage,
+                                       unsigned long pageCount) {
     const MdbFormatConstants& format = *handle.fmt;
     const bool jet3 = handle.f->jet_version == MDB_VER_JET3;
     const auto pageSize = std::size_t(format.pg_size);
@@ -119,7 +120,7 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
     std::vector<unsigned char> bytes;
     unsigned long page = tablePage;
     for (int pages = 0; page != 0 && pages < kMaxDefinitionPages; ++pages) {
-        if (mdb_read_alt_pg(&handle, page) != format.pg_size ||
+        if (page >= pageCount || mdb_read_alt_pg(&handle, page) != format.pg_size ||
             handle.alt_pg_buf[0] != kTableDefinitionPage) {
             return {};
         }

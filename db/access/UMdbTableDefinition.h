@@ -38,6 +38,7 @@ struct TStoredDefinition {
 /// caller then keeps libmdb's view. libmdb loses the columns of indexes that
 /// share their physical index with another (foreign keys), so indexes are
 /// read here too.
-TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage);
+TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePage,
+                                       unsigned long pageCount);
 
 } // namespace tarnwick

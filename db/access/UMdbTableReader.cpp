@@ -1,7 +1,5 @@
 #include "db/access/UMdbTableReader.h"
 
-#include "util/UError.h"
-
 namespace tarnwick {
 
 namespace {
@@ -21,24 +19,27 @@ unsigned long Le32(const unsigned char* p) {
 
 } // namespace
 
-TMdbTableReader::TMdbTableReader(MdbHandle& source, const MdbCatalogEntry& entry,
-                                 std::vector<int> mdbColumns,
+TMdbTableReader::TMdbTableReader(MdbHandle& source, const QString& fileName,
+                                 const MdbCatalogEntry& entry, std::vector<int> mdbColumns,
                                  std::vector<TAccessColumnCodec> codecs,
                                  const TJet3TextCodec* jet3Codec, unsigned long pageCount,
                                  TMappedAccessFile* mapped)
-    : m_handle(mdb_clone_handle(&source)), m_mdbColumns(std::move(mdbColumns)),
-      m_codecs(std::move(codecs)), m_decoder(m_handle.get(), jet3Codec), m_pageCount(pageCount),
-      m_mapped(mapped) {
+    : m_handle(mdb_clone_handle(&source)), m_fileName(fileName),
+      m_mdbColumns(std::move(mdbColumns)), m_codecs(std::move(codecs)),
+      m_decoder(m_handle.get(), jet3Codec, pageCount), m_pageCount(pageCount), m_mapped(mapped) {
     if (!m_handle) {
         throw TDbError(QStringLiteral("Cannot open another handle on the Access file"));
     }
     m_entry = entry;
     m_entry.mdb = m_handle.get();
     m_entry.props = nullptr;
+    if (entry.table_pg == 0 || entry.table_pg >= m_pageCount) {
+        throw Damaged(QStringLiteral("its definition is on page %1, beyond the end of the file")
+                          .arg(entry.table_pg));
+    }
     m_table.reset(mdb_read_table(&m_entry));
     if (!m_table || !mdb_read_columns(m_table.get())) {
-        throw TDbError(QStringLiteral("Cannot read the Access table definition of ") +
-                       QString::fromUtf8(entry.object_name));
+        throw Damaged(QStringLiteral("its definition cannot be read"));
     }
     m_fields.resize(std::max(1u, m_table->num_cols));
     Rewind();
@@ -62,6 +63,11 @@ bool TMdbTableReader::Next() {
             m_pageLoaded = true;
             m_nextSlot = 0;
             m_rowsOnPage = mdb_get_int16(handle->pg_buf, handle->fmt->row_count_offset);
+            if (handle->fmt->row_count_offset + 2 + 2 * m_rowsOnPage > handle->fmt->pg_size) {
+                throw Damaged(QStringLiteral("page %1 lists %2 rows, more than a page holds")
+                                  .arg(m_page)
+                                  .arg(m_rowsOnPage));
+            }
         }
         if (m_nextSlot >= m_rowsOnPage) {
             m_pageLoaded = false;
@@ -70,8 +76,11 @@ bool TMdbTableReader::Next() {
         const int slot = m_nextSlot++;
         int start = 0;
         std::size_t size = 0;
-        if (mdb_find_row(handle, slot, &start, &size) != 0 || size == 0 ||
-            (start & kSkippedRowFlag)) {
+        if (mdb_find_row(handle, slot, &start, &size) != 0) {
+            throw Damaged(
+                QStringLiteral("row %1 of page %2 lies outside its page").arg(slot).arg(m_page));
+        }
+        if (size == 0 || (start & kSkippedRowFlag)) {
             continue;
         }
         const int rowStart = start & kRowOffsetMask;
@@ -79,7 +88,8 @@ bool TMdbTableReader::Next() {
         // column count stored in the row, which differs once columns were
         // added or deleted; only a negative answer means a broken row.
         if (mdb_crack_row(table, rowStart, size, m_fields.data()) < 0) {
-            continue;
+            throw Damaged(
+                QStringLiteral("row %1 of page %2 cannot be taken apart").arg(slot).arg(m_page));
         }
         m_rowStart = rowStart;
         m_rowEnd = rowStart + int(size);
@@ -113,9 +123,14 @@ unsigned long TMdbTableReader::NextMappedPage(unsigned long page) {
         for (std::size_t index = (page + 1) / bitsPerMapPage; index < mapPages;
              ++index, offset = 0) {
             const unsigned long mapPage = Le32(map + 1 + index * 4);
-            if (mapPage == 0 || mapPage >= m_pageCount ||
-                mdb_read_alt_pg(m_handle.get(), mapPage) != m_handle->fmt->pg_size) {
+            if (mapPage == 0) {
                 continue;
+            }
+            if (mapPage >= m_pageCount ||
+                mdb_read_alt_pg(m_handle.get(), mapPage) != m_handle->fmt->pg_size) {
+                throw Damaged(
+                    QStringLiteral("its map of pages is on page %1, beyond the end of the file")
+                        .arg(mapPage));
             }
             const unsigned char* bitmap = m_handle->alt_pg_buf + 4;
             for (unsigned long i = offset; i < bitsPerMapPage; ++i) {
@@ -132,34 +147,69 @@ unsigned long TMdbTableReader::NextMappedPage(unsigned long page) {
 
 bool TMdbTableReader::LoadNextDataPage() {
     MdbHandle* handle = m_handle.get();
-    for (unsigned long page = NextMappedPage(m_page); page != 0 && page < m_pageCount;
-         page = NextMappedPage(page)) {
+    for (unsigned long page = NextMappedPage(m_page); page != 0; page = NextMappedPage(page)) {
         m_page = page;
+        if (page >= m_pageCount) {
+            throw Damaged(QStringLiteral("its rows continue on page %1, beyond the end of the file "
+                                         "(%2 pages)")
+                              .arg(page)
+                              .arg(m_pageCount));
+        }
         if (m_mapped != nullptr) {
             m_mapped->PageLoaded();
         }
-        if (mdb_read_pg(handle, page) == handle->fmt->pg_size &&
-            handle->pg_buf[0] == MDB_PAGE_DATA && Le32(handle->pg_buf + 4) == m_entry.table_pg) {
+        if (mdb_read_pg(handle, page) != handle->fmt->pg_size) {
+            throw Damaged(QStringLiteral("page %1 cannot be read").arg(page));
+        }
+        // Only page 0 is of type 0: one of them further in is a blank page
+        // where the table's rows were.
+        if (handle->pg_buf[0] == MDB_PAGE_DB) {
+            throw Damaged(QStringLiteral("page %1, one of its data pages, is blank").arg(page));
+        }
+        // A page that is no longer the table's is passed over, as Access does.
+        if (handle->pg_buf[0] == MDB_PAGE_DATA && Le32(handle->pg_buf + 4) == m_entry.table_pg) {
             return true;
         }
     }
     return false;
 }
 
+TDbError TMdbTableReader::Damaged(const QString& what) const {
+    return TDbError(QStringLiteral("The Access database \"") + m_fileName +
+                    QStringLiteral("\" is damaged: the table \"") +
+                    QString::fromUtf8(m_entry.object_name) +
+                    QStringLiteral("\" cannot be read whole: ") + what);
+}
+
 void TMdbTableReader::Read(int column, TAccessCell& cell) const {
     const int mdbColumn = m_mdbColumns[std::size_t(column)];
     const MdbField& field = m_fields[std::size_t(mdbColumn)];
-    // A damaged row can point a field outside itself: read that as NULL
-    // rather than bytes of another row or beyond the page.
+    // A damaged row can point a field outside itself, at bytes of another
+    // row or beyond the page.
     const bool inside =
         field.is_null || field.siz == 0 ||
         (field.start >= m_rowStart && field.siz > 0 && field.start + field.siz <= m_rowEnd);
+    const auto columnName = [this, mdbColumn] {
+        return QString::fromUtf8(
+            static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, guint(mdbColumn)))
+                ->name);
+    };
     if (!inside) {
-        cell.kind = TAccessCell::TKind::Null;
-        cell.bytes.clear();
-        return;
+        throw Damaged(QStringLiteral("the value of column \"%1\" in row %2 of page %3 lies "
+                                     "outside its row")
+                          .arg(columnName())
+                          .arg(m_rowSlot)
+                          .arg(m_page));
     }
-    m_decoder.Decode(m_codecs[std::size_t(column)], field, cell);
+    try {
+        m_decoder.Decode(m_codecs[std::size_t(column)], field, cell);
+    } catch (const TDbError& error) {
+        throw Damaged(QStringLiteral("column \"%1\" in row %2 of page %3: ")
+                          .arg(columnName())
+                          .arg(m_rowSlot)
+                          .arg(m_page) +
+                      error.Message());
+    }
 }
 
 } // namespace tarnwick

@@ -18,9 +18,10 @@ namespace tarnwick {
 /// readable only when its target can be reached).
 class TMdbAccessEngine::TTableSource final : public TAccessTableSource {
 public:
-    TTableSource(MdbHandle& handle, const TJet3TextCodec* codec, unsigned long pageCount,
-                 TMappedAccessFile* mapped = nullptr)
-        : m_handle(handle), m_codec(codec), m_pageCount(pageCount), m_mapped(mapped) {}
+    TTableSource(MdbHandle& handle, QString fileName, const TJet3TextCodec* codec,
+                 unsigned long pageCount, TMappedAccessFile* mapped = nullptr)
+        : m_handle(handle), m_fileName(std::move(fileName)), m_codec(codec), m_pageCount(pageCount),
+          m_mapped(mapped) {}
 
     const TAccessTableInfo& Info() const override { return info; }
     qint64 EstimatedRows() const override { return target ? target->EstimatedRows() : headerRows; }
@@ -29,19 +30,26 @@ public:
         if (target) {
             return target->NewReader();
         }
+        if (!damage.isEmpty()) {
+            throw TDbError(damage);
+        }
         if (info.linked) {
             throw TDbError(!linkError.isEmpty()
                                ? linkError
                                : QStringLiteral("The linked table ") + info.name +
+                                     QStringLiteral(" of ") + m_fileName +
                                      QStringLiteral(" cannot be read: its target \"") +
                                      info.linkedDatabase + QStringLiteral("\" (table ") +
                                      info.linkedTable + QStringLiteral(") is missing"));
         }
-        return std::make_unique<TMdbTableReader>(m_handle, entry, mdbColumns, codecs, m_codec,
-                                                 m_pageCount, m_mapped);
+        return std::make_unique<TMdbTableReader>(m_handle, m_fileName, entry, mdbColumns, codecs,
+                                                 m_codec, m_pageCount, m_mapped);
     }
 
     TAccessTableInfo info;
+    // Why a local table whose definition is damaged cannot be read; empty
+    // for a sound one.
+    QString damage;
     MdbCatalogEntry entry{}; // copy of libmdb's entry, without its properties
     unsigned long tablePage = 0;
     qint64 headerRows = 0;
@@ -107,6 +115,7 @@ public:
 
 private:
     MdbHandle& m_handle;
+    QString m_fileName;
     const TJet3TextCodec* m_codec;
     unsigned long m_pageCount;
     TMappedAccessFile* m_mapped; // not owned; null when the file is not mapped

@@ -274,8 +274,8 @@ TEST(AccessEngine, RcFourEncodedJetFilesAreRead) {
     }
 }
 
-// Damaged input must give an error or partial data, never a crash or a hang.
-TEST(AccessEngine, TruncatedAndGarbageFilesFailCleanly) {
+// What is no Access file is refused, naming the file.
+TEST(AccessEngine, GarbageAndMissingFilesFailCleanly) {
     TARNWICK_REQUIRE_FIXTURES();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -294,33 +294,7 @@ TEST(AccessEngine, TruncatedAndGarbageFilesFailCleanly) {
         << message.toStdString();
     EXPECT_TRUE(OpenError(dir.filePath(QStringLiteral("absent.mdb")))
                     .contains(QStringLiteral("does not exist")));
-
-    QFile source(Fixture(QStringLiteral("edge_V2000.mdb")));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray whole = source.readAll();
-    for (const qsizetype size : {qsizetype(200), qsizetype(3 * 4096), qsizetype(10 * 4096),
-                                 whole.size() / 3, whole.size() * 2 / 3}) {
-        const QString truncated = dir.filePath(QStringLiteral("truncated-%1.mdb").arg(size));
-        QFile file(truncated);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(whole.left(size));
-        file.close();
-        try {
-            const auto engine = TAccessEngine::Open(truncated, {});
-            for (const QString& table : engine->TableNames()) {
-                sqlite3_stmt* raw = nullptr;
-                const QByteArray sql =
-                    engine->TranslateSql(QStringLiteral("select * from [") + table + "]").toUtf8();
-                if (sqlite3_prepare_v2(engine->Handle(), sql.constData(), -1, &raw, nullptr) ==
-                    SQLITE_OK) {
-                    TStmtPtr statement(raw, &sqlite3_finalize);
-                    CountRows(statement.get());
-                }
-            }
-        } catch (const TDbError& error) {
-            EXPECT_TRUE(error.Message().contains(truncated)) << error.Message().toStdString();
-        }
-    }
+    // Files cut short: TestDamagedFiles.
 }
 
 TEST(AccessEngine, WritesAreRefusedAndTheFileStaysByteIdentical) {
