@@ -1,3 +1,12 @@
+// When optimising, glibc's header defines putchar inline; this file defines
+// the function itself, so the header's goes by another name and the plain
+// declaration takes its place. Before any other include, since most of them
+// include the header.
+#define putchar tarnwick_header_putchar
+#include <stdio.h>
+#undef putchar
+extern "C" int putchar(int character);
+
 #include "db/access/UMdbMessages.h"
 
 #include "app/log/ULog.h"
