@@ -35,4 +35,13 @@ void TFileNameEdit::Browse() {
     }
 }
 
+QString DialogNameFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        descriptions << parts.at(i);
+    }
+    return descriptions.join(QStringLiteral(";;"));
+}
+
 } // namespace tarnwick

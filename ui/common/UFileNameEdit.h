@@ -27,4 +27,9 @@ private:
     QString m_defaultExt;
 };
 
+/// A filter written as "description|patterns|description|patterns" (the
+/// form session kinds and batch files keep) as a file dialog's name filter,
+/// the descriptions joined by ";;". A filter without "|" is kept.
+QString DialogNameFilter(const QString& filter);
+
 } // namespace tarnwick

@@ -1,11 +1,15 @@
 #include "ui/common/UWidgetGuiHost.h"
 
 #include "app/log/UExceptionStat.h"
+#include "engine/UMessagePump.h"
+#include "options/USessionManager.h"
 #include "ui/common/ULogonFormClasses.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetLogonPrompt.h"
 #include "ui/diag/UExceptionReportDlg.h"
 #include "ui/main/UMainForm.h"
+#include "ui/wizards/UBatchFileCreateDlg.h"
+#include "ui/wizards/UWidgetSessionPrompt.h"
 
 
 namespace tarnwick {
@@ -50,11 +54,18 @@ void InstallWidgetGuiHost(int argc, char** argv) {
     SetGuiHost(std::make_unique<TWidgetGuiHost>(argc, argv));
     RegisterLogonFormClasses();
     SetLogonPrompt(std::make_unique<TWidgetLogonPrompt>());
+    SetSessionPrompt(std::make_unique<TWidgetSessionPrompt>());
+    InstallBatchFileDialog();
+    InstallWindowMessagePump();
     TExceptionStat::SetReportWindow([](const QString& message) {
         if (TGuiHost* host = GuiHost()) {
             host->ShowExceptionReport(message);
         }
     });
+}
+
+void InstallWindowMessagePump() {
+    SetMessagePumpHook([] { QCoreApplication::processEvents(); });
 }
 
 } // namespace tarnwick

@@ -33,8 +33,13 @@ private:
 };
 
 /// Installs the window system as the application's host, routes exception
-/// reports to it, makes the logon forms known by name and lets logging on ask
-/// the user.
+/// reports to it, makes the logon forms known by name, lets logging on and
+/// saving sessions ask the user, and lets a running conversion pump the
+/// window's events.
 void InstallWidgetGuiHost(int argc, char** argv);
+
+/// Lets long loops (the row loop) have the window handle its pending events
+/// on their time budget: clicks, such as Stop, and paints.
+void InstallWindowMessagePump();
 
 } // namespace tarnwick
