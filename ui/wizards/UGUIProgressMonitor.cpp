@@ -19,7 +19,7 @@ void SetLabel(QLabel* label, const QString& text, bool withHint) {
     if (withHint) {
         label->setToolTip(text);
     }
-    label->repaint();
+    label->update();
 }
 } // namespace
 
@@ -55,7 +55,7 @@ void TGUIProgressMonitor::SetBarPosition(int position) {
         m_bar->setRange(0, position + 1);
     }
     m_bar->setValue(std::clamp(position, 0, m_bar->maximum()));
-    m_bar->repaint();
+    m_bar->update();
 }
 
 void TGUIProgressMonitor::ShowPercent(int count) {
@@ -98,7 +98,7 @@ void TGUIProgressMonitor::Finish(int count) {
 void TGUIProgressMonitor::Reset() {
     if (m_bar != nullptr) {
         m_bar->setValue(0);
-        m_bar->repaint();
+        m_bar->update();
     }
     m_shownStep = -1;
     SetLabel(m_statusLabel, QString(), true);

@@ -10,8 +10,8 @@ namespace tarnwick {
 /// A progress display on a page's bar and labels: the bar follows the
 /// count, the percentage label the share of the total, the status label the
 /// count, total, elapsed and remaining time, the error label (blue) what went
-/// wrong. Labels and bar are repainted at once: the run keeps the window's
-/// thread busy between its pumps.
+/// wrong. Changes are painted at the window's next pump, at most 20 ms away
+/// during a run (see TMessagePump), so a burst of changes costs one paint.
 class TGUIProgressMonitor : public TProgressMonitor {
 public:
     TGUIProgressMonitor() = default;
