@@ -92,8 +92,7 @@ bool FiresOn(const TTaskTrigger& trigger, const QDate& day) {
     }
 }
 
-} // namespace
-
+// Weekday names of a day-of-week mask, Sunday first ("Mon, Fri").
 QString WeekdayNames(int daysOfWeek) {
     QStringList names;
     for (int day = 0; day < 7; ++day) {
@@ -102,6 +101,15 @@ QString WeekdayNames(int daysOfWeek) {
         }
     }
     return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString RunTimeText(const std::optional<QDateTime>& time) {
+    if (!time || !time->isValid()) {
+        return QStringLiteral("Never");
+    }
+    return time->toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QString TriggerText(const TTaskTrigger& trigger) {

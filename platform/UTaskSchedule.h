@@ -27,7 +27,8 @@ std::optional<QDateTime> NextTriggerTime(const TTaskTrigger& trigger, const QDat
 /// The earliest next time of the task's triggers; none for a disabled task.
 std::optional<QDateTime> NextRunTime(const TScheduledTask& task, const QDateTime& now);
 
-/// Weekday names of a day-of-week mask, Sunday first ("Mon, Fri").
-QString WeekdayNames(int daysOfWeek);
+/// A run time as the windows show it ("2026-12-13 08:30"), or "Never" for
+/// none.
+QString RunTimeText(const std::optional<QDateTime>& time);
 
 } // namespace tarnwick

@@ -280,7 +280,6 @@ void TCronTaskScheduler::RunTask(const QString& name) {
     }
     QFile started(StorePath(name, ".started"));
     if (started.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        started.close();
         started.setFileTime(CurrentDateTime(), QFileDevice::FileModificationTime);
     }
 }

@@ -11,6 +11,8 @@ public:
 
     /// The debug log window, modal over the main window.
     void ShowLog();
+    /// The scheduled-task list, "Task Scheduler", modal over the main window.
+    void ShowTaskList();
 };
 
 } // namespace tarnwick

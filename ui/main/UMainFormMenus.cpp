@@ -156,7 +156,7 @@ void TMainForm::CreateMenus() {
     tools->addAction(Action(QStringLiteral("actCreateBatchFile")));
     QAction* tasks = tools->addAction(tr("Scheduled Tasks"));
     tasks->setObjectName(QStringLiteral("ScheduledTasks1"));
-    tasks->setEnabled(false);
+    connect(tasks, &QAction::triggered, this, [this] { m_formManager->ShowTaskList(); });
 
     m_windowMenu = bar->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
