@@ -16,10 +16,10 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "engine/UConvertSession.h"
-#include "options/USessionModels.h"
 #include "engine/UConvertSessionExecutor.h"
 #include "engine/UMessagePump.h"
 #include "engine/UOutputer.h"
+#include "options/USessionModels.h"
 #include "ui/wizards/UProgressConvertOutputer.h"
 #include "util/UError.h"
 
@@ -50,8 +50,8 @@ class TPage : public QWidget {
 public:
     TPage() {
         auto* layout = new QVBoxLayout(this);
-        for (QWidget* widget : std::initializer_list<QWidget*>{
-                 notify, bar, percent, message, memo, stop}) {
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{notify, bar, percent, message, memo, stop}) {
             layout->addWidget(widget);
         }
         resize(620, 440);
@@ -259,8 +259,7 @@ int main(int argc, char** argv) {
         std::printf("longest wait between two pumps: %.1f ms\n", worstGap);
         double late = 0;
         RunOnce(true, file, table, dir, rounds, factory, 1000, &late);
-        std::printf("Stop clicked 1 s into a run was seen %.1f ms after the click was due\n",
-                    late);
+        std::printf("Stop clicked 1 s into a run was seen %.1f ms after the click was due\n", late);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", ExceptionMessage(error).toLocal8Bit().constData());
         return 1;

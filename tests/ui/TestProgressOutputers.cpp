@@ -195,7 +195,8 @@ void TestProgressOutputers::theEndOfAnItemTellsItsCountsAndErrors_data() {
     QTest::addColumn<QString>("stopReason");
     QTest::addColumn<QString>("tail");
     QTest::addColumn<QString>("errorText");
-    QTest::newRow("clean") << 0 << QString() << QStringLiteral(".    From Table: t,    To Table: u.    ")
+    QTest::newRow("clean") << 0 << QString()
+                           << QStringLiteral(".    From Table: t,    To Table: u.    ")
                            << QString();
     QTest::newRow("3 rejected rows")
         << 3 << QString()
@@ -255,7 +256,8 @@ void TestProgressOutputers::theItemAreaCountsItemsDoneOncePerItem() {
         const char* result;
         int rows;
     };
-    const TItem items[] = {{"Parent", "Success", 5}, {"Child", "Failed", 0}, {"Integers", "Partly", 9}};
+    const TItem items[] = {
+        {"Parent", "Success", 5}, {"Child", "Failed", 0}, {"Integers", "Partly", 9}};
     QList<int> positions;
     for (const TItem& item : items) {
         batch.ItemStart(QLatin1String(item.name));
@@ -329,7 +331,8 @@ void TestProgressOutputers::OpenSides(const QString& accessFile) {
     m_source->Connection().SetDatabase(accessFile);
     m_source->Connection().Connect();
     m_target = std::make_unique<TDBObjectFactory>(QStringLiteral("Sqlite"));
-    const QString targetFile = m_dir.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction()));
+    const QString targetFile =
+        m_dir.filePath(QStringLiteral("%1.sqlite").arg(QTest::currentTestFunction()));
     QFile::remove(targetFile);
     m_target->Connection().SetDatabase(targetFile);
     m_target->Connection().CreateDatabase();
@@ -390,8 +393,9 @@ void TestProgressOutputers::aRunOfThreeTablesFillsBothAreas() {
     QCOMPARE(Count(QStringLiteral("Integers")), 9);
     const QString memo = page.memOutput->toPlainText();
     QVERIFY(memo.startsWith(QStringLiteral("Converting...\nStart Convert\n")));
-    QVERIFY2(memo.contains(QStringLiteral("\nTotal Convert Records: 27\nEnd Convert\nTotal 3 tables\n")),
-             qPrintable(memo));
+    QVERIFY2(
+        memo.contains(QStringLiteral("\nTotal Convert Records: 27\nEnd Convert\nTotal 3 tables\n")),
+        qPrintable(memo));
     QCOMPARE(page.pbBatch->value(), 3);
     QCOMPARE(page.lblBatchPercent->text(), QStringLiteral("100 %"));
     QVERIFY2(page.lblBatchMessage->text().startsWith(QStringLiteral("3 tables / 3 tables    ")),
@@ -408,7 +412,8 @@ void TestProgressOutputers::stopDuringARunEndsItWithItsRowsCommitted() {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
     OpenSides(test::FixturesDir() + QStringLiteral("/bench/bench_small_V2000.mdb"));
-    auto session = TablesSession(QStringLiteral("orders"), QStringLiteral("-1;orders;To Be Created"));
+    auto session =
+        TablesSession(QStringLiteral("orders"), QStringLiteral("-1;orders;To Be Created"));
     QVERIFY(session != nullptr);
     TConvertPage page;
     page.show();

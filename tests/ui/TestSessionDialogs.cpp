@@ -199,7 +199,8 @@ void TestSessionDialogs::saveAndMakeBatchFileWritesABatchFileThatRunsTheSession(
     // Access file and a new SQLite file.
     TDBObjectFactory source(QStringLiteral("Access"));
     TDBObjectFactory target(QStringLiteral("Sqlite"));
-    const QString accessFile = test::FixturesDir() + QStringLiteral("/access/V2000_with-password.mdb");
+    const QString accessFile =
+        test::FixturesDir() + QStringLiteral("/access/V2000_with-password.mdb");
     const QString sqliteFile = m_dir.filePath(QStringLiteral("batch target.sqlite"));
     TNameValueList params;
     params.Add(QStringLiteral("access_database"), accessFile);
@@ -235,7 +236,8 @@ void TestSessionDialogs::saveAndMakeBatchFileWritesABatchFileThatRunsTheSession(
                "SelectedItems=Table1\nLoadType=Replace\nTableMaps=-1;Table1;To Be Created\n");
     file.close();
     TDBToDBSessionObjectFactory factory;
-    const std::unique_ptr<TConvertSession> session = TConvertSession::CreateFromFile(factory, draft);
+    const std::unique_ptr<TConvertSession> session =
+        TConvertSession::CreateFromFile(factory, draft);
 
     const QString saved = m_documents->path() + QStringLiteral("/Tarnwick/batch_run.ula");
     QString created;
@@ -252,8 +254,7 @@ void TestSessionDialogs::saveAndMakeBatchFileWritesABatchFileThatRunsTheSession(
                      QStringLiteral("Access (Source DB)"));
             QCOMPARE(test::Control<QLabel>(batch, "lblTargetKind")->text(),
                      QStringLiteral("Sqlite (Target DB)"));
-            const QString shownParams =
-                test::Control<QLabel>(batch, "lblSourceParams")->text();
+            const QString shownParams = test::Control<QLabel>(batch, "lblSourceParams")->text();
             QVERIFY2(shownParams.contains(QStringLiteral("access_password=\"******\"")),
                      qPrintable(shownParams));
             QVERIFY(!shownParams.contains(QStringLiteral("\"password\"")));

@@ -42,8 +42,7 @@ TBatchFileCreateDlg::TBatchFileCreateDlg(QWidget* parent)
       m_btnSchedule(new QPushButton(tr("Create && Schedule Task"), this)),
       m_btnCancel(new QPushButton(tr("Cancel"), this)) {
     m_edtSessionFile->setObjectName(QStringLiteral("edtSessionFile"));
-    m_edtSessionFile->SetFilter(
-        tr("Session files (*.uld *.ulq *.uls *.ula)"));
+    m_edtSessionFile->SetFilter(tr("Session files (*.uld *.ulq *.uls *.ula)"));
     m_edtLogFile->setObjectName(QStringLiteral("edtLogFile"));
     m_edtLogFile->SetFilter(tr("Log files (*.log)"));
     m_edtLogFile->SetDefaultExt(QStringLiteral("log"));

@@ -48,9 +48,9 @@ private:
     void OKClick();
     void ScheduleClick();
 
-    QPushButton* m_btnOK;       // owned by the dialog
-    QPushButton* m_btnSchedule; // owned by the dialog
-    QPushButton* m_btnCancel;   // owned by the dialog
+    QPushButton* m_btnOK;               // owned by the dialog
+    QPushButton* m_btnSchedule;         // owned by the dialog
+    QPushButton* m_btnCancel;           // owned by the dialog
     TBatchOptions* m_options = nullptr; // not owned; set while shown
 };
 

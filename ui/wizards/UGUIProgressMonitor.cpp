@@ -59,8 +59,8 @@ void TGUIProgressMonitor::SetBarPosition(int position) {
 }
 
 void TGUIProgressMonitor::ShowPercent(int count) {
-    SetLabel(m_percentLabel,
-             QString::asprintf("%.0f %%", double(count) * 100.0 / double(m_total)), false);
+    SetLabel(m_percentLabel, QString::asprintf("%.0f %%", double(count) * 100.0 / double(m_total)),
+             false);
 }
 
 void TGUIProgressMonitor::Progress(int count) {
@@ -78,9 +78,8 @@ void TGUIProgressMonitor::Progress(int count) {
         totalText = QString::number(m_total);
     }
     const double elapsed = TConvertStatus::NowTick() - StartTick();
-    const double remaining = (count == 0 || m_total <= 0)
-                                 ? 0
-                                 : elapsed / (double(count) / double(m_total)) - elapsed;
+    const double remaining =
+        (count == 0 || m_total <= 0) ? 0 : elapsed / (double(count) / double(m_total)) - elapsed;
     const QString unit = UnitName();
     ShowStatus(QString::number(count) + QLatin1Char(' ') + unit + QStringLiteral(" / ") +
                totalText + QLatin1Char(' ') + unit + QStringLiteral("    Elapsed: ") +

@@ -50,8 +50,8 @@ void TProgressConvertOutputer::OnEnd(TConvertStatus& status) {
     QString line = QString::number(status.Converted) + QLatin1Char(' ') + m_monitor.UnitName() +
                    QStringLiteral(",    Elapsed: ") + FormatDuration(status.Elapsed(), true);
     if (!status.SourceDesc.isEmpty() && !status.DestDesc.isEmpty()) {
-        line += QStringLiteral(".    ") + status.SourceDesc + QStringLiteral(",    ") +
-                status.DestDesc;
+        line +=
+            QStringLiteral(".    ") + status.SourceDesc + QStringLiteral(",    ") + status.DestDesc;
     }
     line += QStringLiteral(".    ");
     if (status.Errors > 0) {
