@@ -147,15 +147,20 @@ void TSourceDataGridMapper::Show(const QStringList& columns, const QList<QString
     if (m_grid == nullptr) {
         return;
     }
-    // Column widths follow the texts: font size times length, at most 200.
+    // Column widths follow the texts: font size times length (plus one
+    // character's room for the cell's margins), at most 200.
     const int fontSize = std::max(1, QFontInfo(m_grid->font()).pointSize());
+    const auto widthOf = [fontSize](const QString& text) {
+        return fontSize * (static_cast<int>(text.size()) + 1);
+    };
     m_grid->clearContents();
     m_grid->setColumnCount(std::max(2, static_cast<int>(columns.size()) + 1));
     m_grid->setRowCount(std::max(2, static_cast<int>(rows.size()) + 1));
+    m_grid->setColumnWidth(0, widthOf(QString::number(rows.size())) + fontSize);
     for (int column = 0; column < columns.size(); ++column) {
         const QString& name = columns.at(column);
         m_grid->setItem(0, column + 1, new QTableWidgetItem(name));
-        m_grid->setColumnWidth(column + 1, fontSize * static_cast<int>(name.size()));
+        m_grid->setColumnWidth(column + 1, widthOf(name));
     }
     for (int row = 0; row < rows.size(); ++row) {
         m_grid->setItem(row + 1, 0, new QTableWidgetItem(QString::number(row + 1)));
@@ -164,7 +169,7 @@ void TSourceDataGridMapper::Show(const QStringList& columns, const QList<QString
             const QString& value = values.at(column);
             m_grid->setItem(row + 1, column + 1, new QTableWidgetItem(value));
             const int width = m_grid->columnWidth(column + 1);
-            const int wanted = fontSize * static_cast<int>(value.size());
+            const int wanted = widthOf(value);
             if (width <= kMaxColumnWidth && wanted > width) {
                 m_grid->setColumnWidth(column + 1, std::min(wanted, kMaxColumnWidth));
             } else if (width > kMaxColumnWidth) {
