@@ -250,8 +250,18 @@ void TestScheduledTasks::wizardPagesFollowTheChosenSchedule() {
     next->click();
     QCOMPARE(wizard.CurrentPage(), int(TNewTaskWizard::pgFinish));
     QCOMPARE(Control<QLabel>(wizard, "lblSchedule")->text(), QStringLiteral("Run at user logon"));
+    // "Advanced..." edits the saved task in its properties; Finish keeps the edit.
+    QString advancedTitle;
+    AnswerNextModal<TPropsDlg>([&](TPropsDlg& props) {
+        advancedTitle = props.windowTitle();
+        Control<QPlainTextEdit>(props, "memComments")->setPlainText(QStringLiteral("Edited"));
+        Control<QPushButton>(props, "btnOK")->click();
+    });
+    Control<QPushButton>(wizard, "btnAdvanced")->click();
+    QCOMPARE(advancedTitle, QStringLiteral("At logon Properties"));
     next->click();
     QVERIFY(wizard.TaskSaved());
+    QCOMPARE(TaskScheduler().FindTask(QStringLiteral("At logon"))->comment, QStringLiteral("Edited"));
     QVERIFY(Table().contains(QLatin1String("# >>> Tarnwick task: At logon\n@reboot touch ")));
 }
 

@@ -8,6 +8,7 @@
 #include "ui/common/UWidgetLogonPrompt.h"
 #include "ui/diag/UExceptionReportDlg.h"
 #include "ui/main/UMainForm.h"
+#include "ui/tasks/UTaskListForm.h"
 #include "ui/wizards/UBatchFileCreateDlg.h"
 #include "ui/wizards/UWidgetSessionPrompt.h"
 
@@ -56,6 +57,7 @@ void InstallWidgetGuiHost(int argc, char** argv) {
     SetLogonPrompt(std::make_unique<TWidgetLogonPrompt>());
     SetSessionPrompt(std::make_unique<TWidgetSessionPrompt>());
     InstallBatchFileDialog();
+    SetScheduleTaskHandler(ShowScheduledTasks);
     InstallWindowMessagePump();
     TExceptionStat::SetReportWindow([](const QString& message) {
         if (TGuiHost* host = GuiHost()) {

@@ -167,9 +167,11 @@ QWidget* TNewTaskWizard::BuildTaskNamePage() {
     }
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(BuddyLabel(
+    QLabel* prompt = BuddyLabel(
         tr("&Type a name for this task.  The task name can be the same name as the program name."),
-        m_edtTaskName, page));
+        m_edtTaskName, page);
+    prompt->setWordWrap(true);
+    layout->addWidget(prompt);
     layout->addWidget(m_edtTaskName);
     layout->addWidget(new QLabel(tr("Perform this task:"), page));
     layout->addWidget(m_lbTriggers, 1);
