@@ -57,10 +57,11 @@ private:
     void RequireQuery() const;
 
     TUniConnection* m_connection = nullptr; // not owned
+    // Before the query: the constructor's NewQuery() reads it.
+    bool m_countBySeparateQuery = true;
     std::unique_ptr<TUniQuery> m_query;
     std::unique_ptr<TUniScript> m_script;
     std::unique_ptr<TDBHelper> m_helper;
-    bool m_countBySeparateQuery = true;
     std::vector<TUniField*> m_fields; // the open query's fields, not owned
     std::vector<TColumnKind> m_kinds;
 };

@@ -417,6 +417,28 @@ TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
                 static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i))->name));
         }
     }
+    // Access allows no control characters in a name, and no two columns of
+    // the same name: a definition that has them is damaged.
+    for (const QString& columnName : names) {
+        const bool control = std::any_of(columnName.begin(), columnName.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c.isNonCharacter();
+        });
+        const bool twice =
+            std::count_if(names.begin(), names.end(), [&columnName](const QString& other) {
+                return other.compare(columnName, Qt::CaseInsensitive) == 0;
+            }) > 1;
+        if (columnName.isEmpty() || control || twice) {
+            // A damaged name is not repeated: it may hold anything.
+            source->damage = QStringLiteral("The Access database \"") + FileName() +
+                             QStringLiteral("\" is damaged: the definition of table \"") + name +
+                             (twice && !control ? QStringLiteral("\" has two columns named \"") +
+                                                      columnName + QLatin1Char('"')
+                                                : QStringLiteral("\" has a column whose name is "
+                                                                 "damaged"));
+            TLog::Global().Error(QStringLiteral("TMdbAccessEngine: ") + source->damage);
+            return source;
+        }
+    }
     std::map<int, QString> nameOfColumn;
     for (unsigned int i : order) {
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, i));

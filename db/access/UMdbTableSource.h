@@ -73,7 +73,8 @@ public:
         }
         throw TDbError(QStringLiteral("The values of column ") +
                        info.columns[std::size_t(column)].name + QStringLiteral(" of table ") +
-                       info.name + QStringLiteral(" cannot be found"));
+                       info.name + QStringLiteral(" in ") + m_fileName +
+                       QStringLiteral(" cannot be found"));
     }
 
     void ReadComplexText(int column, TAccessCell& cell) const override {

@@ -236,6 +236,26 @@ TEST_F(DamagedAccessFile, UnreadableCatalogFailsTheOpen) {
         << read.openError.toStdString();
 }
 
+TEST_F(DamagedAccessFile, DamagedColumnNameFailsItsTable) {
+    // A control character in a column's name as the definition stores it
+    // (UTF-16); Access allows none. The name is not repeated in the message.
+    const QString path = Damaged(QStringLiteral("testV2007.accdb"), [](QByteArray& bytes) {
+        const QByteArray name(reinterpret_cast<const char*>(u"column83"), 16);
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            bytes[at + 12] = '\x10';
+        }
+    });
+    const TReadAll read = ReadAll(path);
+    ASSERT_TRUE(read.openError.isEmpty()) << read.openError.toStdString();
+    for (const auto& [table, error] : read.tableErrors) {
+        EXPECT_EQ(error, table != QLatin1String("Table2")
+                             ? QString()
+                             : QStringLiteral("The Access database \"") + path +
+                                   QStringLiteral("\" is damaged: the definition of table "
+                                                  "\"Table2\" has a column whose name is damaged"));
+    }
+}
+
 TEST_F(DamagedAccessFile, LibmdbWarningsGoToTheDebugLogNotTheTerminal) {
     const QByteArray path = QFile::encodeName(test::FixturesDir() + "/access/empty.mdb");
     RouteMdbMessages();
