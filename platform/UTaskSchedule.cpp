@@ -170,7 +170,8 @@ QString ScheduleText(const TScheduledTask& task) {
 }
 
 std::optional<QDateTime> NextTriggerTime(const TTaskTrigger& trigger, const QDateTime& now) {
-    if (trigger.kind > TTaskTriggerType::ttMonthlyDow || trigger.kind == TTaskTriggerType::ttOnIdle) {
+    if (trigger.kind > TTaskTriggerType::ttMonthlyDow ||
+        trigger.kind == TTaskTriggerType::ttOnIdle) {
         return std::nullopt;
     }
     // A repetition that runs past midnight belongs to the day it started on,

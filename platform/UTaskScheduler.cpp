@@ -40,11 +40,11 @@ void SetTaskScheduler(std::unique_ptr<TTaskScheduler> scheduler) {
 }
 
 QString TaskStatusText(TTaskStatus status) {
-    static const char* const kTexts[] = {"Ready",        "Running",      "Disabled",
-                                         "Has not run",  "No more runs", "Not scheduled",
-                                         "Terminated",   "No valid triggers", "Unknown",
-                                         "Disabled",     "Queued",       "Ready",
-                                         "Running"};
+    static const char* const kTexts[] = {
+        "Ready",        "Running",       "Disabled",   "Has not run",
+        "No more runs", "Not scheduled", "Terminated", "No valid triggers",
+        "Unknown",      "Disabled",      "Queued",     "Ready",
+        "Running"};
     return QLatin1String(kTexts[static_cast<int>(status)]);
 }
 

@@ -42,7 +42,8 @@ QString DateTest(const QString& format, const QString& comparison) {
 
 QString BeginGuard(const TTaskTrigger& trigger) {
     return DateTest(QStringLiteral("\\%Y\\%m\\%d"),
-                    QStringLiteral("-ge ") + trigger.beginDate.toString(QStringLiteral("yyyyMMdd")));
+                    QStringLiteral("-ge ") +
+                        trigger.beginDate.toString(QStringLiteral("yyyyMMdd")));
 }
 
 // Every `period` seconds-long stretch counted from `from` (a local time).
@@ -65,7 +66,8 @@ struct TCronEntry {
 
 void CheckMask(int mask, const char* what) {
     if (mask == 0) {
-        throw TError(QStringLiteral("A trigger without any %1 cannot be scheduled").arg(QLatin1String(what)));
+        throw TError(QStringLiteral("A trigger without any %1 cannot be scheduled")
+                         .arg(QLatin1String(what)));
     }
 }
 
@@ -78,13 +80,13 @@ std::vector<TCronEntry> TriggerEntries(const TTaskTrigger& trigger) {
     const QString time = TimeFields(trigger.startTime);
     switch (trigger.kind) {
     case TTaskTriggerType::ttOnce:
-        entries.push_back({QStringLiteral("%1 %2 %3 *")
-                               .arg(time)
-                               .arg(trigger.beginDate.day())
-                               .arg(trigger.beginDate.month()),
-                           {DateTest(QStringLiteral("\\%Y"),
-                                     QStringLiteral("-eq ") +
-                                         QString::number(trigger.beginDate.year()))}});
+        entries.push_back(
+            {QStringLiteral("%1 %2 %3 *")
+                 .arg(time)
+                 .arg(trigger.beginDate.day())
+                 .arg(trigger.beginDate.month()),
+             {DateTest(QStringLiteral("\\%Y"),
+                       QStringLiteral("-eq ") + QString::number(trigger.beginDate.year()))}});
         break;
     case TTaskTriggerType::ttDaily: {
         QStringList guards{BeginGuard(trigger)};
@@ -121,7 +123,8 @@ std::vector<TCronEntry> TriggerEntries(const TTaskTrigger& trigger) {
         CheckMask(trigger.daysOfWeek & 0x7F, "weekday");
         QStringList guards{BeginGuard(trigger)};
         if (trigger.weeksInterval > 1) {
-            const QDate firstSunday = trigger.beginDate.addDays(-(trigger.beginDate.dayOfWeek() % 7));
+            const QDate firstSunday =
+                trigger.beginDate.addDays(-(trigger.beginDate.dayOfWeek() % 7));
             guards << IntervalGuard(QDateTime(firstSunday, trigger.startTime), 7 * 86400,
                                     trigger.weeksInterval);
         }
@@ -151,12 +154,10 @@ std::vector<TCronEntry> TriggerEntries(const TTaskTrigger& trigger) {
                                         QStringLiteral("-eq ") + QString::number(weekday))};
             if (last) {
                 // The last such weekday: a week later it is another month.
-                guards << QStringLiteral(
-                    "[ \"$(date -d '+7 days' +\\%m)\" != \"$(date +\\%m)\" ]");
+                guards << QStringLiteral("[ \"$(date -d '+7 days' +\\%m)\" != \"$(date +\\%m)\" ]");
             }
             entries.push_back(
-                {QStringLiteral("%1 %2 %3 *").arg(time, days, MonthField(trigger.months)),
-                 guards});
+                {QStringLiteral("%1 %2 %3 *").arg(time, days, MonthField(trigger.months)), guards});
         }
         break;
     }
@@ -178,8 +179,8 @@ QString Command(const TScheduledTask& task, const TCronRunFiles& runFiles) {
     }
     QString run = program.join(QLatin1Char(' '));
     if (!task.workingDirectory.isEmpty()) {
-        run = QStringLiteral("cd ") + CronShellWord(task.workingDirectory) + QStringLiteral(" && ") +
-              run;
+        run = QStringLiteral("cd ") + CronShellWord(task.workingDirectory) +
+              QStringLiteral(" && ") + run;
     }
     return QStringLiteral("touch ") + CronShellWord(runFiles.started) + QStringLiteral("; ") + run +
            QStringLiteral("; echo $? > ") + CronShellWord(runFiles.result);
@@ -223,8 +224,8 @@ QStringList CronLines(const TScheduledTask& task, const TCronRunFiles& runFiles)
             lines << entry.fields + QLatin1Char(' ') +
                          (entry.guards.isEmpty()
                               ? command
-                              : entry.guards.join(QStringLiteral(" && ")) + QStringLiteral(" && { ") +
-                                    command + QStringLiteral("; }"));
+                              : entry.guards.join(QStringLiteral(" && ")) +
+                                    QStringLiteral(" && { ") + command + QStringLiteral("; }"));
         }
     }
     return lines;

@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QProcess>
+#include <QSysInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -26,8 +26,8 @@ const QString kTaskSection = QStringLiteral("Task");
 const QString kBinarySection = QStringLiteral("BinaryData");
 
 const char* const kTriggerKindNames[] = {
-    "ttOnce",       "ttDaily",   "ttWeekly",    "ttMonthlyDate",  "ttMonthlyDow", "ttOnIdle",
-    "ttAtStartup",  "ttAtLogon", "ttOnConnect", "ttOnDisconnect", "ttOnLock",     "ttOnUnlock"};
+    "ttOnce",      "ttDaily",   "ttWeekly",    "ttMonthlyDate",  "ttMonthlyDow", "ttOnIdle",
+    "ttAtStartup", "ttAtLogon", "ttOnConnect", "ttOnDisconnect", "ttOnLock",     "ttOnUnlock"};
 
 QString TriggerSection(int index) {
     return QStringLiteral("Trigger") + QString::number(index + 1);
@@ -53,8 +53,9 @@ void WriteTrigger(TIniFile& file, const QString& section, const TTaskTrigger& tr
 TTaskTrigger ReadTrigger(const TIniFile& file, const QString& section) {
     TTaskTrigger trigger;
     const QString kind = file.ReadString(section, QStringLiteral("Kind"));
-    const auto* found = std::find_if(std::begin(kTriggerKindNames), std::end(kTriggerKindNames),
-                                     [&kind](const char* name) { return kind == QLatin1String(name); });
+    const auto* found =
+        std::find_if(std::begin(kTriggerKindNames), std::end(kTriggerKindNames),
+                     [&kind](const char* name) { return kind == QLatin1String(name); });
     if (found == std::end(kTriggerKindNames)) {
         throw TError(QStringLiteral("Unknown trigger kind \"") + kind + QStringLiteral("\" in ") +
                      file.FileName());
@@ -104,13 +105,13 @@ QString TCronTaskScheduler::AccountName() const {
 
 QString TCronTaskScheduler::ReadTable() const {
     QProcess crontab;
-    crontab.start(m_settings.crontabProgram,
-                  QStringList(m_settings.crontabArguments) << QStringLiteral("-l"));
+    crontab.start(m_settings.crontabProgram, QStringList(m_settings.crontabArguments)
+                                                 << QStringLiteral("-l"));
     if (!crontab.waitForFinished(kCrontabTimeoutMs)) {
         crontab.kill();
         crontab.waitForFinished();
-        throw TError(QStringLiteral("Cannot read the crontab with \"") +
-                     m_settings.crontabProgram + QStringLiteral("\": ") + crontab.errorString());
+        throw TError(QStringLiteral("Cannot read the crontab with \"") + m_settings.crontabProgram +
+                     QStringLiteral("\": ") + crontab.errorString());
     }
     const QString errors = QString::fromLocal8Bit(crontab.readAllStandardError()).trimmed();
     if (crontab.exitStatus() != QProcess::NormalExit || crontab.exitCode() != 0) {
@@ -125,8 +126,8 @@ QString TCronTaskScheduler::ReadTable() const {
 
 void TCronTaskScheduler::WriteTable(const QString& table) const {
     QProcess crontab;
-    crontab.start(m_settings.crontabProgram,
-                  QStringList(m_settings.crontabArguments) << QStringLiteral("-"));
+    crontab.start(m_settings.crontabProgram, QStringList(m_settings.crontabArguments)
+                                                 << QStringLiteral("-"));
     if (!crontab.waitForStarted(kCrontabTimeoutMs)) {
         throw TError(QStringLiteral("Cannot write the crontab with \"") +
                      m_settings.crontabProgram + QStringLiteral("\": ") + crontab.errorString());
@@ -205,9 +206,9 @@ std::optional<TScheduledTask> TCronTaskScheduler::LoadTask(const QString& name,
 std::vector<TScheduledTask> TCronTaskScheduler::Tasks() const {
     const QString table = ReadTable();
     std::vector<TScheduledTask> tasks;
-    const QFileInfoList files = QDir(m_settings.storeFolder)
-                                    .entryInfoList({QStringLiteral("*.task")}, QDir::Files,
-                                                   QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        QDir(m_settings.storeFolder)
+            .entryInfoList({QStringLiteral("*.task")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         if (auto task = LoadTask(file.completeBaseName(), table)) {
             tasks.push_back(std::move(*task));

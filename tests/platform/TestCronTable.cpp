@@ -48,8 +48,8 @@ TTaskTrigger With(TTaskTrigger trigger, std::function<void(TTaskTrigger&)> chang
 }
 
 QString Guarded(const QString& fields, const QStringList& guards) {
-    return fields + QLatin1Char(' ') + guards.join(QStringLiteral(" && ")) + QStringLiteral(" && { ") +
-           kCommand + QStringLiteral("; }");
+    return fields + QLatin1Char(' ') + guards.join(QStringLiteral(" && ")) +
+           QStringLiteral(" && { ") + kCommand + QStringLiteral("; }");
 }
 
 QString Interval(const QDateTime& from, int period, int count) {
@@ -105,14 +105,16 @@ TEST(CronTable, EveryKindOfScheduleHasItsLines) {
         TTaskTrigger trigger;
         QStringList lines;
     } cases[] = {
-        {"once", Trigger(ttOnce, QTime(9, 5), QDate(2026, 12, 24)),
+        {"once",
+         Trigger(ttOnce, QTime(9, 5), QDate(2026, 12, 24)),
          {Guarded("5 9 24 12 *", {"[ \"$(date +\\%Y)\" -eq 2026 ]"})}},
         {"daily", Trigger(ttDaily, QTime(8, 30)), {Guarded("30 8 * * *", {kFromFirstDecember})}},
         {"daily, created without repetition",
          With(Trigger(ttDaily, QTime(8, 30)),
               [](TTaskTrigger& t) { t.repetitionInterval = t.repetitionDuration = 1440; }),
          {Guarded("30 8 * * *", {kFromFirstDecember})}},
-        {"every 3 days", With(Trigger(ttDaily, QTime(8, 30)), [](TTaskTrigger& t) { t.daysInterval = 3; }),
+        {"every 3 days",
+         With(Trigger(ttDaily, QTime(8, 30)), [](TTaskTrigger& t) { t.daysInterval = 3; }),
          {Guarded("30 8 * * *", {kFromFirstDecember, Interval(firstDay, 86400, 3)})}},
         {"every 90 minutes from 08:30",
          With(Trigger(ttDaily, QTime(8, 30)),
@@ -137,7 +139,8 @@ TEST(CronTable, EveryKindOfScheduleHasItsLines) {
                   t.repetitionDuration = 240;
               }),
          {Guarded("0 1,23 * * *", {kFromFirstDecember})}},
-        {"weekly", With(Trigger(ttWeekly, QTime(7, 0)), [](TTaskTrigger& t) { t.daysOfWeek = 2 | 32; }),
+        {"weekly",
+         With(Trigger(ttWeekly, QTime(7, 0)), [](TTaskTrigger& t) { t.daysOfWeek = 2 | 32; }),
          {Guarded("0 7 * * 1,5", {kFromFirstDecember})}},
         {"every 2 weeks on Sunday",
          With(Trigger(ttWeekly, QTime(7, 0)),
@@ -176,9 +179,8 @@ TEST(CronTable, EveryKindOfScheduleHasItsLines) {
                   t.daysOfWeek = 64;
                   t.months = 4;
               }),
-         {Guarded("0 6 22-31 3 *",
-                  {kFromFirstDecember, WeekdayIs(6),
-                   "[ \"$(date -d '+7 days' +\\%m)\" != \"$(date +\\%m)\" ]"})}},
+         {Guarded("0 6 22-31 3 *", {kFromFirstDecember, WeekdayIs(6),
+                                    "[ \"$(date -d '+7 days' +\\%m)\" != \"$(date +\\%m)\" ]"})}},
         {"at start-up", Trigger(ttAtStartup, QTime(0, 0)), {"@reboot " + kCommand}},
         {"at log-on, as at start-up", Trigger(ttAtLogon, QTime(0, 0)), {"@reboot " + kCommand}},
     };
@@ -197,8 +199,7 @@ TEST(CronTable, TasksCronCannotStartOrHoldAreRefused) {
         TScheduledTask task;
         const char* message;
     } cases[] = {
-        {"idle", Task(Trigger(ttOnIdle, QTime(1, 0))),
-         "Cron cannot start a task on this event: 5"},
+        {"idle", Task(Trigger(ttOnIdle, QTime(1, 0))), "Cron cannot start a task on this event: 5"},
         {"weekly without weekdays", Task(Trigger(ttWeekly, QTime(1, 0))),
          "A trigger without any weekday cannot be scheduled"},
         {"monthly without months",
@@ -206,7 +207,8 @@ TEST(CronTable, TasksCronCannotStartOrHoldAreRefused) {
          "A trigger without any month cannot be scheduled"},
         {"no first day", Task(Trigger(ttDaily, QTime(1, 0), QDate())),
          "A trigger without a first day cannot be scheduled"},
-        {"no application", [] {
+        {"no application",
+         [] {
              TScheduledTask task = Task(Trigger(ttAtStartup, QTime(0, 0)));
              task.application.clear();
              return task;
@@ -332,8 +334,9 @@ TEST(CronTable, GuardsLetARunThroughOnlyOnItsDays) {
          With(Trigger(ttDaily, now, today.addDays(-1)),
               [](TTaskTrigger& t) { t.daysInterval = 2; }),
          false},
-        {"every 2 days from the day before", With(Trigger(ttDaily, now, today.addDays(-2)),
-                                                  [](TTaskTrigger& t) { t.daysInterval = 2; }),
+        {"every 2 days from the day before",
+         With(Trigger(ttDaily, now, today.addDays(-2)),
+              [](TTaskTrigger& t) { t.daysInterval = 2; }),
          true},
         {"once, this year", Trigger(ttOnce, now, today), true},
         {"once, next year", Trigger(ttOnce, now, today.addYears(1)), false},
@@ -384,14 +387,14 @@ TEST(CronTable, GuardsLetARunThroughOnlyOnItsDays) {
 TEST(CronTable, ABlockIsReplacedOrRemovedLeavingOtherLinesAlone) {
     const QString others = QStringLiteral("# someone else's\nMAILTO=x\n0 1 * * * backup %\n\n");
     const QString once = ReplaceCronBlock(others, QStringLiteral("Nightly"), {"L1", "L2"});
-    EXPECT_EQ(once, others + "# >>> Tarnwick task: Nightly\nL1\nL2\n# <<< Tarnwick task: Nightly\n");
+    EXPECT_EQ(once,
+              others + "# >>> Tarnwick task: Nightly\nL1\nL2\n# <<< Tarnwick task: Nightly\n");
     const QString withSecond = ReplaceCronBlock(once, QStringLiteral("Night"), {"N"});
-    const QString replaced = ReplaceCronBlock(withSecond + "5 5 * * * tail\n",
-                                              QStringLiteral("Nightly"), {"L3"});
-    EXPECT_EQ(replaced, others +
-                            "# >>> Tarnwick task: Nightly\nL3\n# <<< Tarnwick task: Nightly\n"
-                            "# >>> Tarnwick task: Night\nN\n# <<< Tarnwick task: Night\n"
-                            "5 5 * * * tail\n");
+    const QString replaced =
+        ReplaceCronBlock(withSecond + "5 5 * * * tail\n", QStringLiteral("Nightly"), {"L3"});
+    EXPECT_EQ(replaced, others + "# >>> Tarnwick task: Nightly\nL3\n# <<< Tarnwick task: Nightly\n"
+                                 "# >>> Tarnwick task: Night\nN\n# <<< Tarnwick task: Night\n"
+                                 "5 5 * * * tail\n");
     EXPECT_EQ(CronBlockLines(replaced, QStringLiteral("Night")), QStringList{"N"});
     const QString removed = ReplaceCronBlock(replaced, QStringLiteral("Nightly"), {});
     EXPECT_EQ(ReplaceCronBlock(removed, QStringLiteral("Night"), {}), others + "5 5 * * * tail\n");

@@ -93,8 +93,7 @@ void TestScheduledTasks::init() {
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > ran.out\n");
     script.close();
-    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ExeOwner);
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestScheduledTasks::cleanup() {
@@ -128,11 +127,11 @@ void TestScheduledTasks::createEditRunAndDeleteThroughTheWindows() {
     QString finishText;
     AnswerNextModal<TNewTaskWizard>([&](TNewTaskWizard& wizard) {
         Control<QLineEdit>(wizard, "edtApplication")->setText(Program());
-        Control<QLineEdit>(wizard, "edtParameters")->setText(
-            QStringLiteral("$(touch x) \"a b\" 100%"));
+        Control<QLineEdit>(wizard, "edtParameters")
+            ->setText(QStringLiteral("$(touch x) \"a b\" 100%"));
         Control<QLineEdit>(wizard, "edtWorkDir")->setText(m_dir->path());
-        Control<QPlainTextEdit>(wizard, "memComments")->setPlainText(
-            QStringLiteral("Copies the orders"));
+        Control<QPlainTextEdit>(wizard, "memComments")
+            ->setPlainText(QStringLiteral("Copies the orders"));
         SaveScreenshot(wizard, QStringLiteral("tasks-wizard-1-custom-data"));
         ClickNext(wizard);
         Control<QLineEdit>(wizard, "edtTaskName")->setText(QStringLiteral("Nightly orders"));
@@ -153,7 +152,8 @@ void TestScheduledTasks::createEditRunAndDeleteThroughTheWindows() {
     });
     Control<QAction>(list, "actNewTask")->trigger();
 
-    QCOMPARE(finishText, QStringLiteral("At 10:00 every day, starting 2026-12-12 every 45 minutes"));
+    QCOMPARE(finishText,
+             QStringLiteral("At 10:00 every day, starting 2026-12-12 every 45 minutes"));
     QCOMPARE(list.List()->topLevelItemCount(), 1);
     QTreeWidgetItem* row = list.List()->topLevelItem(0);
     const QStringList shown = {row->text(0), row->text(1), row->text(2),
@@ -261,7 +261,8 @@ void TestScheduledTasks::wizardPagesFollowTheChosenSchedule() {
     QCOMPARE(advancedTitle, QStringLiteral("At logon Properties"));
     next->click();
     QVERIFY(wizard.TaskSaved());
-    QCOMPARE(TaskScheduler().FindTask(QStringLiteral("At logon"))->comment, QStringLiteral("Edited"));
+    QCOMPARE(TaskScheduler().FindTask(QStringLiteral("At logon"))->comment,
+             QStringLiteral("Edited"));
     QVERIFY(Table().contains(QLatin1String("# >>> Tarnwick task: At logon\n@reboot touch ")));
 }
 
@@ -305,8 +306,9 @@ void TestScheduledTasks::wizardRefusesHostileNamesOtherAccountsAndAsksBeforeRepl
     Control<QListWidget>(again, "lbTriggers")->setCurrentRow(0);
     AnswerMessage(&message, QMessageBox::No);
     ClickNext(again);
-    QCOMPARE(message, QStringLiteral(
-                          "A task with the name Startup already exists.  Do you want to replace it?"));
+    QCOMPARE(
+        message,
+        QStringLiteral("A task with the name Startup already exists.  Do you want to replace it?"));
     QCOMPARE(again.CurrentPage(), int(TNewTaskWizard::pgTaskName));
     AnswerMessage(&message, QMessageBox::Yes);
     ClickNext(again);

@@ -361,8 +361,7 @@ bool TNewTaskWizard::LeaveTaskName() {
         if (auto existing = m_scheduler.FindTask(name)) {
             const auto answer = QMessageBox::question(
                 this, tr("Confirm"),
-                tr("A task with the name %1 already exists.  Do you want to replace it?")
-                    .arg(name),
+                tr("A task with the name %1 already exists.  Do you want to replace it?").arg(name),
                 QMessageBox::Yes | QMessageBox::No);
             if (answer != QMessageBox::Yes) {
                 return false;
@@ -437,8 +436,8 @@ void TNewTaskWizard::BrowseClick() {
     dialog.setObjectName(QStringLiteral("dlgBrowse"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({tr("Executable Files (*)"), tr("Batch Files (*.sh)"),
-                           tr("All Files (*)")});
+    dialog.setNameFilters(
+        {tr("Executable Files (*)"), tr("Batch Files (*.sh)"), tr("All Files (*)")});
     const QFileInfo current(m_edtApplication->text());
     dialog.setDirectory(current.absolutePath());
     dialog.selectFile(current.fileName());

@@ -28,11 +28,18 @@ namespace tarnwick {
 
 namespace {
 
-const char* const kFlagCaptions[12] = {
-    "Interactive",         "Delete When Done",          "Disabled",
-    "Hidden",              "Run Only If Logged On",     "Start Only If Idle",
-    "System Required",     "Kill On Idle End",          "Restart On Idle Resume",
-    "Dont Start If On Batteries", "Kill If Going On Batteries", "Run If Connected To Internet"};
+const char* const kFlagCaptions[12] = {"Interactive",
+                                       "Delete When Done",
+                                       "Disabled",
+                                       "Hidden",
+                                       "Run Only If Logged On",
+                                       "Start Only If Idle",
+                                       "System Required",
+                                       "Kill On Idle End",
+                                       "Restart On Idle Resume",
+                                       "Dont Start If On Batteries",
+                                       "Kill If Going On Batteries",
+                                       "Run If Connected To Internet"};
 
 constexpr int kIdleWaitFactor = 65536;
 

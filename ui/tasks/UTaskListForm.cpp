@@ -39,15 +39,15 @@ TTaskListForm::TTaskListForm(QWidget* parent, TTaskScheduler& scheduler)
     toolBar->setObjectName(QStringLiteral("tlbTasks"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->setIconSize(QSize(32, 32));
-    m_actNewTask = NewAction("actNewTask", tr("New Task"), tr("Schedule a new task"),
-                             QStyle::SP_FileIcon);
-    m_actRun = NewAction("actRun", tr("Run"), tr("Run the selected tasks now"),
-                         QStyle::SP_MediaPlay);
-    m_actDelete = NewAction("actDelete", tr("Delete"), tr("Delete the selected tasks"),
-                            QStyle::SP_TrashIcon);
-    m_actProperties = NewAction("actProperties", tr("Properties"),
-                                tr("Show the properties of the selected task"),
-                                QStyle::SP_FileDialogDetailedView);
+    m_actNewTask =
+        NewAction("actNewTask", tr("New Task"), tr("Schedule a new task"), QStyle::SP_FileIcon);
+    m_actRun =
+        NewAction("actRun", tr("Run"), tr("Run the selected tasks now"), QStyle::SP_MediaPlay);
+    m_actDelete =
+        NewAction("actDelete", tr("Delete"), tr("Delete the selected tasks"), QStyle::SP_TrashIcon);
+    m_actProperties =
+        NewAction("actProperties", tr("Properties"), tr("Show the properties of the selected task"),
+                  QStyle::SP_FileDialogDetailedView);
     m_actRefresh = NewAction("actRefresh", tr("Refresh"), tr("Read the task list again"),
                              QStyle::SP_BrowserReload);
     toolBar->addAction(m_actNewTask);
@@ -76,8 +76,8 @@ TTaskListForm::TTaskListForm(QWidget* parent, TTaskScheduler& scheduler)
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->setHeaderLabels({tr("Name"), tr("Schedule"), tr("Next Run Time"),
-                             tr("Last Run Time"), tr("Status"), tr("Creator")});
+    m_list->setHeaderLabels({tr("Name"), tr("Schedule"), tr("Next Run Time"), tr("Last Run Time"),
+                             tr("Status"), tr("Creator")});
     const int widths[] = {148, 200, 123, 123, 80, 90};
     for (int column = 0; column < 6; ++column) {
         m_list->setColumnWidth(column, widths[column]);
@@ -117,7 +117,8 @@ QAction* TTaskListForm::NewAction(const char* name, const QString& caption, cons
     action->setToolTip(hint);
     action->setStatusTip(hint);
     // Hints go to the dialog's own status bar.
-    connect(action, &QAction::hovered, this, [this, hint] { m_statusBar->showMessage(hint, 3000); });
+    connect(action, &QAction::hovered, this,
+            [this, hint] { m_statusBar->showMessage(hint, 3000); });
     return action;
 }
 

@@ -29,8 +29,7 @@ public:
     QTreeWidget* List() const { return m_list; }
 
 private:
-    QAction* NewAction(const char* name, const QString& caption, const QString& hint,
-                       int icon);
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint, int icon);
     void FillRow(QTreeWidgetItem& row, const TScheduledTask& task);
     void UpdateActions();
     void RunClick();

@@ -19,7 +19,7 @@ namespace tarnwick {
 
 namespace {
 
-const char* const kWeekdayCaptions[7] = {"&Monday", "&Tuesday", "&Wednesday", "T&hursday",
+const char* const kWeekdayCaptions[7] = {"&Monday", "&Tuesday",  "&Wednesday", "T&hursday",
                                          "&Friday", "&Saturday", "S&unday"};
 const char* const kWeekdayNames[7] = {"chkMonday", "chkTuesday",  "chkWednesday", "chkThursday",
                                       "chkFriday", "chkSaturday", "chkSunday"};
@@ -82,8 +82,8 @@ QDateEdit* TTaskTriggerPanels::NewDateEdit(QWidget* panel, const char* name) {
     return edit;
 }
 
-QSpinBox* TTaskTriggerPanels::NewSpinBox(QWidget* panel, const char* name, int minimum,
-                                         int maximum, int value) {
+QSpinBox* TTaskTriggerPanels::NewSpinBox(QWidget* panel, const char* name, int minimum, int maximum,
+                                         int value) {
     auto* spin = new QSpinBox(panel);
     spin->setObjectName(QLatin1String(name));
     spin->setRange(minimum, maximum);
@@ -105,9 +105,9 @@ void TTaskTriggerPanels::BuildOncePanel() {
     m_onceTime = NewTimeEdit(m_oncePanel, "dtpOnceTime");
     m_onceDate = NewDateEdit(m_oncePanel, "dtpOnceDate");
     auto* grid = new QGridLayout(m_oncePanel);
-    grid->addWidget(new QLabel(tr("Select the time and day you want this task to start."),
-                               m_oncePanel),
-                    0, 0, 1, 2);
+    grid->addWidget(
+        new QLabel(tr("Select the time and day you want this task to start."), m_oncePanel), 0, 0,
+        1, 2);
     grid->addWidget(new QLabel(tr("Start time:"), m_oncePanel), 1, 0);
     grid->addWidget(m_onceTime, 1, 1);
     grid->addWidget(new QLabel(tr("Start date:"), m_oncePanel), 2, 0);
@@ -132,16 +132,16 @@ void TTaskTriggerPanels::BuildDailyPanel() {
     m_everyNDays = new QRadioButton(tr("&Every"), m_dailyPanel);
     m_everyNDays->setObjectName(QStringLiteral("rbEveryNDays"));
     m_daysCount = NewSpinBox(m_dailyPanel, "seDays", 2, 7, 2);
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_everyDay),
-                                    static_cast<QAbstractButton*>(m_everyNDays),
-                                    static_cast<QAbstractButton*>(m_repeat)}) {
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(m_everyDay), static_cast<QAbstractButton*>(m_everyNDays),
+          static_cast<QAbstractButton*>(m_repeat)}) {
         connect(button, &QAbstractButton::toggled, this, &TTaskTriggerPanels::UpdateDailyControls);
     }
 
     auto* grid = new QGridLayout(m_dailyPanel);
-    grid->addWidget(new QLabel(tr("Select the time and day you want this task to start."),
-                               m_dailyPanel),
-                    0, 0, 1, 4);
+    grid->addWidget(
+        new QLabel(tr("Select the time and day you want this task to start."), m_dailyPanel), 0, 0,
+        1, 4);
     grid->addWidget(new QLabel(tr("Start date:"), m_dailyPanel), 1, 0);
     grid->addWidget(m_dailyDate, 1, 1);
     grid->addWidget(new QLabel(tr("Start time:"), m_dailyPanel), 1, 2);
@@ -167,9 +167,9 @@ void TTaskTriggerPanels::BuildWeeklyPanel() {
     m_weeklyTime = NewTimeEdit(m_weeklyPanel, "dtpWeeklyTime");
     m_weeksCount = NewSpinBox(m_weeklyPanel, "seWeeks", 1, 52, 1);
     auto* grid = new QGridLayout(m_weeklyPanel);
-    grid->addWidget(new QLabel(tr("Select the time and day you want this task to start."),
-                               m_weeklyPanel),
-                    0, 0, 1, 4);
+    grid->addWidget(
+        new QLabel(tr("Select the time and day you want this task to start."), m_weeklyPanel), 0, 0,
+        1, 4);
     grid->addWidget(new QLabel(tr("Start time:"), m_weeklyPanel), 1, 0);
     grid->addWidget(m_weeklyTime, 1, 1);
     grid->addWidget(new QLabel(tr("Every"), m_weeklyPanel), 2, 0);
@@ -200,8 +200,8 @@ void TTaskTriggerPanels::BuildMonthlyPanel() {
     m_week->addItems({tr("First"), tr("Second"), tr("Third"), tr("Forth"), tr("Last")});
     m_weekday = new QComboBox(m_monthlyPanel);
     m_weekday->setObjectName(QStringLiteral("cbWeekday"));
-    m_weekday->addItems({tr("Sunday"), tr("Monday"), tr("Tuesday"), tr("Wednesday"),
-                         tr("Thursday"), tr("Friday"), tr("Saturday")});
+    m_weekday->addItems({tr("Sunday"), tr("Monday"), tr("Tuesday"), tr("Wednesday"), tr("Thursday"),
+                         tr("Friday"), tr("Saturday")});
     for (QComboBox* box : {m_week, m_weekday}) {
         connect(box, &QComboBox::currentIndexChanged, this, &TTaskTriggerPanels::Changed);
     }
@@ -209,9 +209,9 @@ void TTaskTriggerPanels::BuildMonthlyPanel() {
 
     auto* grid = new QGridLayout(m_monthlyPanel);
     grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(tr("Select the time and day you want this task to start."),
-                               m_monthlyPanel),
-                    0, 0, 1, 6);
+    grid->addWidget(
+        new QLabel(tr("Select the time and day you want this task to start."), m_monthlyPanel), 0,
+        0, 1, 6);
     grid->addWidget(new QLabel(tr("Start time:"), m_monthlyPanel), 1, 0, 1, 2);
     grid->addWidget(m_monthlyTime, 1, 2, 1, 2);
     grid->addWidget(m_byDay, 2, 0, 1, 2);
