@@ -206,6 +206,22 @@ TEST_P(CronTaskScheduler, RunStartsTheProgramDetachedWithItsArguments) {
               QStringLiteral("There is no task \"none\""));
 }
 
+TEST_P(CronTaskScheduler, AUserWithoutATableGetsOneWithTheTaskAlone) {
+    if (m_realUser) {
+        Crontab({QStringLiteral("-r")});
+    } else {
+        QFile::remove(m_dir.filePath(QStringLiteral("crontab.txt")));
+    }
+    EXPECT_EQ(m_scheduler->ReadTable(), QString());
+    EXPECT_TRUE(m_scheduler->Tasks().empty());
+    TScheduledTask task = NightlyTask(QStringLiteral("First"));
+    task.triggers.front().kind = TTaskTriggerType::ttAtStartup;
+    m_scheduler->SaveTask(task);
+    EXPECT_TRUE(Crontab({QStringLiteral("-l")}).startsWith(CronBlockBegin(task.name) + "\n@reboot "));
+    m_scheduler->DeleteTask(task.name);
+    EXPECT_EQ(Crontab({QStringLiteral("-l")}), QString());
+}
+
 TEST_P(CronTaskScheduler, AFailingCrontabIsReportedAndChangesNothing) {
     TCronTaskScheduler::TSettings settings;
     settings.crontabProgram = QStringLiteral("/bin/false");
