@@ -217,7 +217,8 @@ TEST_P(CronTaskScheduler, AUserWithoutATableGetsOneWithTheTaskAlone) {
     TScheduledTask task = NightlyTask(QStringLiteral("First"));
     task.triggers.front().kind = TTaskTriggerType::ttAtStartup;
     m_scheduler->SaveTask(task);
-    EXPECT_TRUE(Crontab({QStringLiteral("-l")}).startsWith(CronBlockBegin(task.name) + "\n@reboot "));
+    EXPECT_TRUE(
+        Crontab({QStringLiteral("-l")}).startsWith(CronBlockBegin(task.name) + "\n@reboot "));
     m_scheduler->DeleteTask(task.name);
     EXPECT_EQ(Crontab({QStringLiteral("-l")}), QString());
 }
