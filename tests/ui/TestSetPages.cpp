@@ -16,6 +16,7 @@
 #include "options/USourceSetOptions.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/main/UViewDataForm.h"
+#include "ui/sql/USqlForm.h"
 #include "ui/wizards/UConvertSessionViewConfiguration.h"
 #include "ui/wizards/UConvertWizard.h"
 #include "ui/wizards/USetPages.h"
@@ -423,6 +424,18 @@ void TestSetPages::runShowsTheTablesItCreated() {
     QCOMPARE(DestOf(grid, 3), QStringLiteral("Table4"));
     QVERIFY(
         TargetFactory().GetDictionary().GetTables(QString()).contains(QStringLiteral("Table3")));
+
+    // "View Last" shows the table of the last item.
+    QCOMPARE(m_wizard->ConvertPage().ViewButton().text(), QStringLiteral("View Last"));
+    QString viewed;
+    AnswerNextModal<TSqlForm>([&viewed](TSqlForm& form) {
+        viewed = form.SqlText();
+        form.close();
+    });
+    Click(m_wizard->ConvertPage().ViewButton());
+    QVERIFY2(viewed.startsWith(QStringLiteral("select * from ")) &&
+                 viewed.contains(QStringLiteral("Table4")),
+             qPrintable(viewed));
 }
 
 void TestSetPages::dotButtonsShowTheRowsOfTheirTable() {
