@@ -9,10 +9,10 @@
 #include "db/UUniQuery.h"
 #include "engine/UConvertSession.h"
 #include "options/UConvertTypeOptions.h"
+#include "options/UDestSetOptions.h"
 #include "options/UQuerySourceOptions.h"
 #include "options/USessionModels.h"
 #include "options/USourceSetOptions.h"
-#include "options/UDestSetOptions.h"
 #include "options/UTableDestOptions.h"
 #include "options/UTableSourceOptions.h"
 #include "tests/ui/MainFormTestSupport.h"
@@ -20,9 +20,9 @@
 #include "ui/common/UFileNameEdit.h"
 #include "ui/main/UCreateTableDlg.h"
 #include "ui/main/USqlMessageForm.h"
+#include "ui/wizards/UControllerRoles.h"
 #include "ui/wizards/UConvertSessionViewConfiguration.h"
 #include "ui/wizards/UConvertWizard.h"
-#include "ui/wizards/UControllerRoles.h"
 #include "ui/wizards/UFieldMapController.h"
 #include "ui/wizards/UWizardDlg.h"
 
@@ -432,17 +432,17 @@ void TestSourceTargetPages::automaticMapping_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("same names, any case")
-        << "select A, B, C from Table1" << "create table t (c integer, a text, b text)"
-        << QStringList({"a", "b", "c"});
+        << "select A, B, C from Table1"
+        << "create table t (c integer, a text, b text)" << QStringList({"a", "b", "c"});
     QTest::newRow("full stop and slash as underscore")
         << "select A as [a.b], B as [c/d] from Table1"
         << "create table t (x text, c_d text, a_b text)" << QStringList({"a_b", "c_d"});
     QTest::newRow("other names, as many: by position")
-        << "select A, B, C from Table1" << "create table t (x text, y text, z text)"
-        << QStringList({"x", "y", "z"});
+        << "select A, B, C from Table1"
+        << "create table t (x text, y text, z text)" << QStringList({"x", "y", "z"});
     QTest::newRow("other names, more fields: unmapped")
-        << "select A, B, C from Table1" << "create table t (x text, b text, y text, z text)"
-        << QStringList({"", "b", ""});
+        << "select A, B, C from Table1"
+        << "create table t (x text, b text, y text, z text)" << QStringList({"", "b", ""});
 }
 
 void TestSourceTargetPages::automaticMapping() {
@@ -468,8 +468,8 @@ void TestSourceTargetPages::mapAsText() {
         QSKIP("TARNWICK_FIXTURES is not set: fixture test skipped");
     }
     auto wizard = QueryToTarget(QStringLiteral("select E as a, A as b from Table1"));
-    auto& map = dynamic_cast<TTableFieldMapController&>(
-        wizard->Configuration().FieldMapController());
+    auto& map =
+        dynamic_cast<TTableFieldMapController&>(wizard->Configuration().FieldMapController());
     QCOMPARE(map.GetFieldsMapText(), QStringLiteral("-1;a;a;;0|-1;b;b;;0"));
     // Groups of three fields have no format and no flag; the rows follow the text.
     map.SetFieldsMapText(QStringLiteral("0;a;|-1;b;c"));

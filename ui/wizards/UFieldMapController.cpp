@@ -1,8 +1,8 @@
 #include "ui/wizards/UFieldMapController.h"
 
+#include "options/UDestSetOptions.h"
 #include "options/USourceOptions.h"
 #include "options/USourceSetOptions.h"
-#include "options/UDestSetOptions.h"
 #include "options/UTableDestOptions.h"
 #include "parsing/UDateFormatMatcher.h"
 #include "ui/wizards/UFieldMapUIPackage.h"
@@ -28,7 +28,8 @@ QString FindField(const QStringList& fields, const QString& name) {
 /// A source column name as a destination field would spell it: full stops,
 /// colons and both slashes become "_".
 QString CleanedName(QString name) {
-    for (const QChar c : {QLatin1Char('.'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('/')}) {
+    for (const QChar c :
+         {QLatin1Char('.'), QLatin1Char(':'), QLatin1Char('\\'), QLatin1Char('/')}) {
         name.replace(c, QLatin1Char('_'));
     }
     return name;
@@ -42,7 +43,8 @@ bool UsesUpdateKey(const QString& loadType) {
 TTableFieldMapController::TTableFieldMapController(bool showNullIf) : m_showNullIf(showNullIf) {}
 
 void TTableFieldMapController::InitUI() {
-    auto& package = PackageAs<TFieldMapUIPackage>(UIPackage(), QStringLiteral("TFieldMapUIPackage"));
+    auto& package =
+        PackageAs<TFieldMapUIPackage>(UIPackage(), QStringLiteral("TFieldMapUIPackage"));
     auto view = std::make_unique<TTableFieldMapView>(package, m_showNullIf);
     view->OnDestFieldChosen = [this](int row) { DetectFormat(row); };
     SetView(std::move(view));

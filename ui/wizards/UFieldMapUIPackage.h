@@ -26,10 +26,10 @@ public:
     QCheckBox* MapColumnsBox() const { return m_mapColumns; }
 
 private:
-    QTableWidget* m_grid = nullptr;       // owned by the window
-    QPushButton* m_selectAll = nullptr;   // owned by the window
-    QPushButton* m_selectNone = nullptr;  // owned by the window
-    QCheckBox* m_mapColumns = nullptr;    // owned by the window
+    QTableWidget* m_grid = nullptr;      // owned by the window
+    QPushButton* m_selectAll = nullptr;  // owned by the window
+    QPushButton* m_selectNone = nullptr; // owned by the window
+    QCheckBox* m_mapColumns = nullptr;   // owned by the window
 };
 
 } // namespace tarnwick

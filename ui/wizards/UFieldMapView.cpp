@@ -93,8 +93,7 @@ void TTableFieldMapView::SetFormatChoices(const QStringList& formats) {
     header->setSectionResizeMode(kInclude, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(kSource, QHeaderView::Stretch);
     header->setSectionResizeMode(kDest, QHeaderView::Stretch);
-    header->setSectionResizeMode(kFormat,
-                                 hidden ? QHeaderView::Interactive : QHeaderView::Stretch);
+    header->setSectionResizeMode(kFormat, hidden ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (m_showNullIf) {
         header->setSectionResizeMode(kNullIf, QHeaderView::Interactive);
     }
@@ -221,7 +220,8 @@ bool TTableFieldMapView::Validate() {
     }
     for (int row = 0; row < RowCount(); ++row) {
         if (IsIncluded(row) && DestField(row).isEmpty()) {
-            RefuseInput(*m_grid, QStringLiteral("please config field #") + QString::number(row + 1));
+            RefuseInput(*m_grid,
+                        QStringLiteral("please config field #") + QString::number(row + 1));
             SelectRow(row);
             return false;
         }

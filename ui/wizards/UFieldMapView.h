@@ -88,10 +88,10 @@ private:
     void GridItemChanged(QTableWidgetItem* item);
     void SelectAll(bool included);
 
-    QTableWidget* m_grid;               // owned by the window
-    QCheckBox* m_mapColumns;            // owned by the window; may be null
-    TChoiceDelegate* m_fieldDelegate;   // owned by the grid
-    TChoiceDelegate* m_formatDelegate;  // owned by the grid
+    QTableWidget* m_grid;              // owned by the window
+    QCheckBox* m_mapColumns;           // owned by the window; may be null
+    TChoiceDelegate* m_fieldDelegate;  // owned by the grid
+    TChoiceDelegate* m_formatDelegate; // owned by the grid
     QStringList m_destFields;
     bool m_showNullIf;
     /// Context of the connections to the controls: they end with the view.

@@ -274,7 +274,8 @@ void TShowDataSourceController::ShowSample() {
 // ---- T1ItemSourceSetController
 
 T1ItemSourceSetController::T1ItemSourceSetController(const TWizardClassArgs& args)
-    : m_source(args.factory.NewSourceTypeController(args.type, QStringLiteral("SourceController"))) {
+    : m_source(
+          args.factory.NewSourceTypeController(args.type, QStringLiteral("SourceController"))) {
     AddSubController(*m_source);
     m_source->OnChange = [this] { DoChange(); };
 }
@@ -283,7 +284,8 @@ T1ItemSourceSetController::~T1ItemSourceSetController() = default;
 
 void T1ItemSourceSetController::SetOptions(TDataConvertModel* options) {
     TSourceSetController::SetOptions(options);
-    m_source->SetOptions(&OptionsAs<TSourceSetOptions>(QStringLiteral("TSourceSetOptions")).SourceOptions());
+    m_source->SetOptions(
+        &OptionsAs<TSourceSetOptions>(QStringLiteral("TSourceSetOptions")).SourceOptions());
 }
 
 void T1ItemSourceSetController::InitUIForSubControllers() {

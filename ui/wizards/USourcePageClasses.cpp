@@ -29,12 +29,14 @@ template <typename ClassT> void Controller(const char* name) {
 
 /// One made from the creation arguments (its parts depend on the type).
 template <typename ClassT> void PackageOfType(const char* name) {
-    TWizardClassRegistry::RegisterPackage(
-        QLatin1String(name), [](const TWizardClassArgs& args) { return std::make_unique<ClassT>(args); });
+    TWizardClassRegistry::RegisterPackage(QLatin1String(name), [](const TWizardClassArgs& args) {
+        return std::make_unique<ClassT>(args);
+    });
 }
 template <typename ClassT> void ControllerOfType(const char* name) {
-    TWizardClassRegistry::RegisterController(
-        QLatin1String(name), [](const TWizardClassArgs& args) { return std::make_unique<ClassT>(args); });
+    TWizardClassRegistry::RegisterController(QLatin1String(name), [](const TWizardClassArgs& args) {
+        return std::make_unique<ClassT>(args);
+    });
 }
 } // namespace
 
@@ -65,11 +67,11 @@ void RegisterSourcePageClasses() {
     Controller<TTableDestController>("TTableDestController");
     Controller<TDestSchemaController>("TDestSchemaController");
     Controller<TDestTableController>("TDestTableController");
-    TWizardClassRegistry::RegisterController(
-        QStringLiteral("TTableFieldMapController"), [](const TWizardClassArgs& args) {
-            return std::make_unique<TTableFieldMapController>(
-                args.factory.Sessions().FieldMapShowsAll());
-        });
+    TWizardClassRegistry::RegisterController(QStringLiteral("TTableFieldMapController"),
+                                             [](const TWizardClassArgs& args) {
+                                                 return std::make_unique<TTableFieldMapController>(
+                                                     args.factory.Sessions().FieldMapShowsAll());
+                                             });
 }
 
 } // namespace tarnwick

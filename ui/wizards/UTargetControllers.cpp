@@ -306,7 +306,8 @@ T1ItemDestSetController::~T1ItemDestSetController() = default;
 
 void T1ItemDestSetController::SetOptions(TDataConvertModel* options) {
     TDestSetController::SetOptions(options);
-    m_dest->SetOptions(&OptionsAs<TDestSetOptions>(QStringLiteral("TDestSetOptions")).DestOptions());
+    m_dest->SetOptions(
+        &OptionsAs<TDestSetOptions>(QStringLiteral("TDestSetOptions")).DestOptions());
 }
 
 void T1ItemDestSetController::InitUIForSubControllers() {

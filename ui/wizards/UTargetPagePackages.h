@@ -49,15 +49,15 @@ public:
     QComboBox& EncodingBox() const { return *m_encoding; }
 
 private:
-    QComboBox* m_table = nullptr;          // owned by the page
-    QPushButton* m_newTable = nullptr;     // owned by the page
+    QComboBox* m_table = nullptr;           // owned by the page
+    QPushButton* m_newTable = nullptr;      // owned by the page
     QPushButton* m_refreshTables = nullptr; // owned by the page
-    QComboBox* m_loadType = nullptr;       // owned by the page
-    QLabel* m_updateKeyLabel = nullptr;    // owned by the page
-    QComboBox* m_updateKey = nullptr;      // owned by the page
-    QCheckBox* m_saveToSql = nullptr;      // owned by the page
-    TFileNameEdit* m_sqlFile = nullptr;    // owned by the page
-    QComboBox* m_encoding = nullptr;       // owned by the page
+    QComboBox* m_loadType = nullptr;        // owned by the page
+    QLabel* m_updateKeyLabel = nullptr;     // owned by the page
+    QComboBox* m_updateKey = nullptr;       // owned by the page
+    QCheckBox* m_saveToSql = nullptr;       // owned by the page
+    TFileNameEdit* m_sqlFile = nullptr;     // owned by the page
+    QComboBox* m_encoding = nullptr;        // owned by the page
 };
 
 /// A destination table: the schema part and the table part.

@@ -102,12 +102,11 @@ TDestTableView::TDestTableView(TDestTableUIPackage& package) : m_package(package
             OnNewTable();
         }
     });
-    QObject::connect(&package.RefreshTablesButton(), &QPushButton::clicked, &m_connections,
-                     [this] {
-                         if (OnRefreshTables) {
-                             OnRefreshTables();
-                         }
-                     });
+    QObject::connect(&package.RefreshTablesButton(), &QPushButton::clicked, &m_connections, [this] {
+        if (OnRefreshTables) {
+            OnRefreshTables();
+        }
+    });
     RegisterEvent(package.TableBox(), QStringLiteral("OnChange"));
     RegisterEvent(package.LoadTypeBox(), QStringLiteral("OnChange"));
     RegisterEvent(package.UpdateKeyBox(), QStringLiteral("OnChange"));
