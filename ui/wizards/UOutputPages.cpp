@@ -25,6 +25,7 @@ void AddProgressArea(QWidget& page, QVBoxLayout& into, const QString& prefix) {
     auto* message = new QLabel(&page);
     message->setObjectName(QStringLiteral("lbl") + prefix + QStringLiteral("Message"));
     message->setMinimumWidth(1);
+    message->setWordWrap(true);
     grid->addWidget(notify, 0, 0, 1, 2);
     grid->addWidget(bar, 1, 0);
     grid->addWidget(percent, 1, 1);

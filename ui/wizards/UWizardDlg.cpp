@@ -186,7 +186,10 @@ void TConvertDlg::Stop() {
     if (OnStop) {
         OnStop();
     }
-    m_output->appendPlainText(QStringLiteral("Stopped"));
+    // The run's own output may have said so already.
+    if (!m_output->toPlainText().endsWith(QStringLiteral("Stopped"))) {
+        m_output->appendPlainText(QStringLiteral("Stopped"));
+    }
     m_close->setEnabled(true);
 }
 
