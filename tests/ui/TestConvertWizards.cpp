@@ -11,6 +11,7 @@
 #include "options/UBatchFileCreator.h"
 #include "options/UConvertTypeOptions.h"
 #include "tests/ui/MainFormTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 #include "tests/ui/UWindowTestKit.h"
 #include "ui/common/UFileNameEdit.h"
 #include "ui/common/UWidgetGuiHost.h"
@@ -45,41 +46,6 @@ const TDBToDBSessionObjectFactory& Sessions() {
 std::unique_ptr<TConvertWizard> NewWizard(const char* convertType) {
     return TConvertWizard::Create(Sessions(),
                                   TConvertTypeOptions::CreateByName(QLatin1String(convertType)));
-}
-
-/// Rows of a SQLite query, each row's values joined by "|" (NULL as "<null>").
-QStringList SqliteRows(const QString& file, const QString& sql) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.Connect();
-    TUniQuery query(&connection);
-    query.SetSQL(sql);
-    query.Open();
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList values;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            values << (query.Field(i).IsNull() ? QStringLiteral("<null>")
-                                               : query.Field(i).AsString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-void RunSql(const QString& file, const QStringList& statements) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
-                                          QStringLiteral("True"));
-    connection.Connect();
-    for (const QString& statement : statements) {
-        TUniQuery query(&connection);
-        query.SetSQL(statement);
-        query.Execute();
-    }
 }
 
 QPushButton& Button(const QWidget& page, const char* name) {
@@ -203,7 +169,7 @@ QString TestConvertWizards::LogOnBoth(const QString& fixture, const QStringList&
     TargetFactory().GetLogon().Disconnect();
     LogOn(SourceFactory(), source);
     const QString target = m_dir->filePath(QStringLiteral("target%1.db").arg(++m_fileNumber));
-    RunSql(target, targetStatements);
+    RunOnSqliteFile(target, targetStatements);
     LogOn(TargetFactory(), target);
     return target;
 }
@@ -504,7 +470,7 @@ void TestConvertWizards::batchFileRunsWithoutWindow() {
     wizard->ExecuteNew();
     wizard.reset();
     QVERIFY(QFileInfo::exists(batch));
-    RunSql(target, {QStringLiteral("delete from copy")});
+    RunOnSqliteFile(target, {QStringLiteral("delete from copy")});
     SourceFactory().GetLogon().Disconnect();
     TargetFactory().GetLogon().Disconnect();
 
@@ -536,7 +502,7 @@ void TestConvertWizards::stopKeepsCommittedRows() {
     TargetFactory().GetLogon().Disconnect();
     LogOn(SourceFactory(), FixturesDir() + QStringLiteral("/bench/bench_small_V2000.mdb"));
     const QString target = m_dir->filePath(QStringLiteral("orders.db"));
-    RunSql(target, {});
+    RunOnSqliteFile(target, {});
     LogOn(TargetFactory(), target);
 
     std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToTableSet");

@@ -2,6 +2,7 @@
 // launch window, the information dialog, and a drop of a hostile name.
 
 #include "tests/ui/MainFormTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 
 #include "app/UAppSettings.h"
 #include "db/UUniQuery.h"
@@ -39,34 +40,8 @@ namespace {
 /// A SQLite file with the given statements run on it.
 QString MakeSqlite(const QTemporaryDir& dir, const QString& name, const QStringList& statements) {
     const QString file = dir.filePath(name);
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
-                                          QStringLiteral("True"));
-    connection.Connect();
-    for (const QString& statement : statements) {
-        TUniQuery query(&connection);
-        query.SetSQL(statement);
-        query.Execute();
-    }
-    connection.Disconnect();
+    RunOnSqliteFile(file, statements);
     return file;
-}
-
-QStringList SqliteTables(const QString& file) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.Connect();
-    TUniQuery query(&connection);
-    query.SetSQL(QStringLiteral("select name from sqlite_master where type='table' order by name"));
-    query.Open();
-    QStringList names;
-    for (; !query.Eof(); query.Next()) {
-        names << query.Field(0).AsString();
-    }
-    return names;
 }
 
 /// Logs the source on to a small Access fixture; false when there are none.

@@ -3,6 +3,7 @@
 // other cases of their names.
 
 #include "tests/ui/MainFormTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 #include "tests/ui/UWindowTestKit.h"
 
 #include "app/factory/UConvertSessionObjectFactory.h"
@@ -38,22 +39,6 @@ namespace {
 const QString kToBeCreated = QStringLiteral("To Be Created");
 const QStringList kSourceTables{QStringLiteral("Table1"), QStringLiteral("Table2"),
                                 QStringLiteral("Table3"), QStringLiteral("Table4")};
-
-/// A new SQLite file with the given statements run on it.
-void MakeSqlite(const QString& file, const QStringList& statements) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
-                                          QStringLiteral("True"));
-    connection.Connect();
-    for (const QString& statement : statements) {
-        TUniQuery query(&connection);
-        query.SetSQL(statement);
-        query.Execute();
-    }
-    connection.Disconnect();
-}
 
 void RunOnTarget(const QString& statement) {
     TUniQuery query(&TargetFactory().Connection());
@@ -157,7 +142,7 @@ void TestSetPages::init() {
     LogOn(SourceFactory(), source);
     m_target = m_dir->filePath(QStringLiteral("target.db"));
     // Table1 and Table2 exist under other cases of their names.
-    MakeSqlite(m_target,
+    RunOnSqliteFile(m_target,
                {QStringLiteral("create table table1 (A text, B text, C integer, D integer, "
                                "E integer, F real, G datetime, H real, I integer)"),
                 QStringLiteral("create table \"TABLE2\" (column1 text, column2 text, "

@@ -16,6 +16,7 @@
 #include "options/UTableDestOptions.h"
 #include "options/UTableSourceOptions.h"
 #include "tests/ui/MainFormTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 #include "tests/ui/UWindowTestKit.h"
 #include "ui/common/UFileNameEdit.h"
 #include "ui/main/UCreateTableDlg.h"
@@ -62,35 +63,6 @@ std::unique_ptr<TConvertWizard> ShowWizard(const char* convertType) {
     wizard->Window().show();
     (void)QTest::qWaitForWindowExposed(&wizard->Window());
     return wizard;
-}
-
-void RunSql(const QString& file, const QStringList& statements) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
-                                          QStringLiteral("True"));
-    connection.Connect();
-    for (const QString& statement : statements) {
-        TUniQuery query(&connection);
-        query.SetSQL(statement);
-        query.Execute();
-    }
-}
-
-QStringList SqliteTables(const QString& file) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.Connect();
-    TUniQuery query(&connection);
-    query.SetSQL(QStringLiteral("select name from sqlite_master where type = 'table'"));
-    query.Open();
-    QStringList names;
-    for (; !query.Eof(); query.Next()) {
-        names << query.Field(0).AsString();
-    }
-    return names;
 }
 
 QStringList Items(const QComboBox& box) {
@@ -194,7 +166,7 @@ QString TestSourceTargetPages::LogOnBoth(const QString& fixture,
     TargetFactory().GetLogon().Disconnect();
     LogOn(SourceFactory(), source);
     const QString target = m_dir->filePath(QStringLiteral("target%1.db").arg(++m_fileNumber));
-    RunSql(target, targetStatements);
+    RunOnSqliteFile(target, targetStatements);
     LogOn(TargetFactory(), target);
     return target;
 }
