@@ -83,18 +83,6 @@ void Tick(QTableWidget& grid, int row, int column, bool checked) {
     grid.item(row, column)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-/// Clicks and waits for the message box it raises; returns its text.
-QString ClickForMessage(QPushButton& button) {
-    QString text;
-    AnswerNextModal<QMessageBox>([&text](QMessageBox& box) {
-        text = box.text();
-        box.accept();
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::qWait(50);
-    return text;
-}
-
 /// Closes the wizard when the steps that drive it end, also when a check
 /// failed halfway (the wizard's window would otherwise wait for ever).
 struct TCloseWhenDone {
@@ -187,7 +175,10 @@ void TestConvertWizards::Photograph(TConvertWizard& wizard, const QString& prefi
 
 QString TestConvertWizards::RunFromSummary(TConvertWizard& wizard) {
     QTest::mouseClick(&wizard.SummaryPage().NextButton(), Qt::LeftButton);
-    QTest::qWaitFor([&wizard] { return !wizard.ConvertPage().IsRunning(); }, 60000);
+    // The click returns when the run has ended; a run still going is a fault.
+    if (!QTest::qWaitFor([&wizard] { return !wizard.ConvertPage().IsRunning(); }, 60000)) {
+        return QStringLiteral("the run did not end");
+    }
     return wizard.ConvertPage().OutputMemo().toPlainText();
 }
 
@@ -464,7 +455,7 @@ void TestConvertWizards::batchFileRunsWithoutWindow() {
             QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         });
         SaveSession(*wizard, session, true);
-        QTest::qWaitFor([&] { return QFileInfo::exists(batch); }, 10000);
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(batch); }, 10000));
         Shown(*wizard).ClosePage();
     });
     wizard->ExecuteNew();
