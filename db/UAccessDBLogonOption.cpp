@@ -1,6 +1,7 @@
 #include "db/UAccessDBLogonOption.h"
 
 #include "db/UUniConnection.h"
+#include "db/access/UAccessCreator.h"
 #include "platform/USettingsStore.h"
 #include "util/UError.h"
 #include "util/UIniFile.h"
@@ -56,8 +57,8 @@ void TAccessDBLogonOption::PrepareConnect(TUniConnection& /*connection*/, bool /
     if (!folder.isEmpty() && folder != QLatin1String(".") && !QDir(folder).exists()) {
         throw TError(QStringLiteral("Directory \"") + folder + QStringLiteral("\" not exists."));
     }
-    // The program reads Access files; it cannot make a new one.
-    throw TError(QStringLiteral("File ") + m_database + QStringLiteral(" not exists."));
+    // A file named but not there yet becomes a new, empty database.
+    CreateAccessDatabase(m_database, m_username, Password());
 }
 
 void TAccessDBLogonOption::ReadRegistryValues(const TSettingsStore& store, const QString& key) {

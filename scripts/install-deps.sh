@@ -11,9 +11,12 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
     libcurl4-openssl-dev libssh-dev nettle-dev openssh-server \
     libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
-    xvfb xauth x11-utils libgl1-mesa-dev cron
+    xvfb xauth x11-utils libgl1-mesa-dev cron nodejs npm
 # The scheduler tests may try the real crontab on this user's table, never on
 # the table of whoever runs them.
 if ! id -u tarnwick-crontab >/dev/null 2>&1; then
     $SUDO useradd --system --no-create-home --shell /usr/sbin/nologin tarnwick-crontab
 fi
+# The tests read the Access files the program writes with a second reader,
+# the npm package mdb-reader, pinned by tests/tools/package-lock.json.
+(cd "$(dirname "$0")/../tests/tools" && npm ci --no-audit --no-fund)

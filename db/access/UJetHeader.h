@@ -22,6 +22,15 @@ struct TJetHeader {
     int PageSize() const { return IsJet3() ? 2048 : 4096; }
 };
 
+/// Where page 0's masked area begins, and its length in Jet 4 and later files.
+constexpr int kJetHeaderMaskedStart = 0x18;
+constexpr int kJetHeaderMaskedLength = 128;
+
+/// XORs the fixed RC4 stream over the masked area of page 0 (page holds at
+/// least kJetHeaderMaskedStart + 128 bytes): applied once it hides the area,
+/// applied again it shows it.
+void MaskJetHeader(unsigned char* page, bool jet3);
+
 /// Reads and decodes page 0. TDbError naming the file and the reason when the
 /// file is missing, unreadable, too short or not an Access database.
 TJetHeader ReadJetHeader(const QString& fileName);

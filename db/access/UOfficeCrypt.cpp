@@ -2,6 +2,7 @@
 
 #include "util/UError.h"
 
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 #include <nettle/arcfour.h>
@@ -165,6 +166,10 @@ public:
     }
     void DecryptCbc(QByteArray iv, uint8_t* data, std::size_t length) const {
         cbc_decrypt(m_decrypt.Get(), m_cipher.decrypt, BlockSize(), Bytes(iv),
+                    length - length % BlockSize(), data, data);
+    }
+    void EncryptCbc(QByteArray iv, uint8_t* data, std::size_t length) const {
+        cbc_encrypt(m_encrypt.Get(), m_cipher.encrypt, BlockSize(), Bytes(iv),
                     length - length % BlockSize(), data, data);
     }
     void DecryptCfb(QByteArray iv, uint8_t* data, std::size_t length) const {
@@ -474,7 +479,90 @@ std::unique_ptr<TOfficePageCipher> OpenAgile(std::uint32_t encodingKey, const QB
     return std::make_unique<TAgileCipher>(encodingKey, *keyData, key);
 }
 
+// --- Writing: agile -------------------------------------------------------------
+
+constexpr int kAgileSpinCount = 100000;
+constexpr int kAgileKeyBits = 256;
+constexpr int kAgileBlockSize = 16;
+
+QByteArray RandomBytes(int count) {
+    QByteArray bytes(count, '\0');
+    for (char& byte : bytes) {
+        byte = char(QRandomGenerator::system()->bounded(256));
+    }
+    return bytes;
+}
+
+class TAgileEncryptor final : public TOfficePageEncryptor {
+public:
+    TAgileEncryptor(std::uint32_t encodingKey, QByteArray salt, const QByteArray& key)
+        : m_encodingKey(encodingKey), m_salt(std::move(salt)), m_key(nettle_aes256, key) {}
+
+    void EncryptPage(std::uint32_t page, unsigned char* data, std::size_t size) const override {
+        const QByteArray iv = FixToLength(
+            Digest(nettle_sha512, {m_salt, Le32Bytes(m_encodingKey ^ page)}), kAgileBlockSize);
+        m_key.EncryptCbc(iv, data, size);
+    }
+
+private:
+    std::uint32_t m_encodingKey;
+    QByteArray m_salt;
+    TBlockKey m_key;
+};
+
+QString CipherAttributes(const QByteArray& salt) {
+    return QStringLiteral("saltSize=\"%1\" blockSize=\"%2\" keyBits=\"%3\" hashSize=\"64\" "
+                          "cipherAlgorithm=\"AES\" cipherChaining=\"ChainingModeCBC\" "
+                          "hashAlgorithm=\"SHA512\" saltValue=\"%4\"")
+        .arg(salt.size())
+        .arg(kAgileBlockSize)
+        .arg(kAgileKeyBits)
+        .arg(QString::fromLatin1(salt.toBase64()));
+}
+
 } // namespace
+
+TOfficeEncryption CreateAgileEncryption(std::uint32_t encodingKey, const QString& password) {
+    const QByteArray dataSalt = RandomBytes(kSaltSize);
+    const QByteArray keySalt = RandomBytes(kSaltSize);
+    const QByteArray pageKey = RandomBytes(kAgileKeyBits / 8);
+    const QByteArray verifierInput = RandomBytes(kSaltSize);
+    const QByteArray stretched =
+        StretchedHash(nettle_sha512, keySalt, PasswordBytes(password), kAgileSpinCount);
+    auto encrypt = [&](const unsigned char(&block)[8], QByteArray data) {
+        const QByteArray key = FixToLength(
+            Digest(nettle_sha512,
+                   {stretched, QByteArray(reinterpret_cast<const char*>(block), sizeof block)}),
+            kAgileKeyBits / 8, char(0x36));
+        data = FixToLength(data,
+                           (data.size() + kAgileBlockSize - 1) / kAgileBlockSize * kAgileBlockSize);
+        TBlockKey(nettle_aes256, key).EncryptCbc(keySalt, Bytes(data), std::size_t(data.size()));
+        return QString::fromLatin1(data.toBase64());
+    };
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                       "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
+                       "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                       "<keyData ") +
+        CipherAttributes(dataSalt) +
+        QStringLiteral("/><keyEncryptors><keyEncryptor "
+                       "uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                       "<p:encryptedKey spinCount=\"%1\" ")
+            .arg(kAgileSpinCount) +
+        CipherAttributes(keySalt) + QStringLiteral(" encryptedVerifierHashInput=\"") +
+        encrypt(kVerifierInputBlock, verifierInput) +
+        QStringLiteral("\" encryptedVerifierHashValue=\"") +
+        encrypt(kVerifierValueBlock, Digest(nettle_sha512, {verifierInput})) +
+        QStringLiteral("\" encryptedKeyValue=\"") + encrypt(kKeyValueBlock, pageKey) +
+        QStringLiteral("\"/></keyEncryptor></keyEncryptors></encryption>");
+    TOfficeEncryption encryption;
+    // Version 4.4 and the reserved value 0x40 before the descriptor.
+    encryption.encryptionInfo =
+        Le32Bytes(std::uint32_t(kAgileMajor) | (std::uint32_t(kAgileMinor) << 16)) +
+        Le32Bytes(0x40) + xml.toUtf8();
+    encryption.encryptor = std::make_unique<TAgileEncryptor>(encodingKey, dataSalt, pageKey);
+    return encryption;
+}
 
 std::unique_ptr<TOfficePageCipher> TryOpenOfficeCipher(std::uint32_t encodingKey,
                                                        const QByteArray& encryptionInfo,

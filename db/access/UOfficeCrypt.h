@@ -35,4 +35,24 @@ std::unique_ptr<TOfficePageCipher> TryOpenOfficeCipher(std::uint32_t encodingKey
                                                        const QByteArray& encryptionInfo,
                                                        const QString& password);
 
+/// Encrypts the pages of a new file as TOfficePageCipher decrypts them.
+class TOfficePageEncryptor {
+public:
+    virtual ~TOfficePageEncryptor() = default;
+    /// Encrypts one whole page (page > 0) in place; size is the page size.
+    virtual void EncryptPage(std::uint32_t page, unsigned char* data, std::size_t size) const = 0;
+};
+
+struct TOfficeEncryption {
+    /// The encryption info page 0 holds after its length word.
+    QByteArray encryptionInfo;
+    std::unique_ptr<TOfficePageEncryptor> encryptor;
+};
+
+/// The agile scheme as Access 2010 and later write it: a random AES-256 key
+/// encrypted under the password (SHA-512, 100000 spins, random salts), with
+/// its password verifier; pages in CBC under that key. encodingKey: the
+/// page-encoding key page 0 will hold (non-zero).
+TOfficeEncryption CreateAgileEncryption(std::uint32_t encodingKey, const QString& password);
+
 } // namespace tarnwick

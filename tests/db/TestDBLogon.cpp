@@ -201,9 +201,12 @@ TEST_F(DBLogonTest, MissingFilesOnTheInteractivePath) {
 
     TDBLogon source("Access");
     auto& access = dynamic_cast<TAccessDBLogonOption&>(source.GetLogonOption());
+    // A missing Access file is made as a new, empty database.
     access.SetDatabase(m_dir.filePath("new.mdb"));
-    EXPECT_EQ(ErrorOf([&] { source.PrepareConnect(false); }),
-              "File " + m_dir.filePath("new.mdb") + " not exists.");
+    source.PrepareConnect(false);
+    ASSERT_TRUE(QFile::exists(m_dir.filePath("new.mdb")));
+    source.ConnectFromOption("Source");
+    EXPECT_TRUE(source.Connection().Connected());
     access.SetDatabase(m_dir.filePath("nowhere/new.mdb"));
     EXPECT_EQ(ErrorOf([&] { source.PrepareConnect(false); }),
               "Directory \"" + m_dir.filePath("nowhere") + "\" not exists.");

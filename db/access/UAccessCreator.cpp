@@ -1,0 +1,384 @@
+#include "db/access/UAccessCreator.h"
+
+#include "db/access/UAccessPageWriter.h"
+#include "db/access/UAccessTableWriter.h"
+#include "db/access/UJetHeader.h"
+#include "db/access/UOfficeCrypt.h"
+#include "util/UError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+
+#include <cstring>
+#include <memory>
+
+namespace tarnwick {
+
+namespace {
+
+using TType = TAccessColumnType;
+
+// --- Page 0 ----------------------------------------------------------------
+constexpr int kVersionOffset = 0x14;
+constexpr int kCodePageOffset = 0x3C;
+constexpr int kEncodingKeyOffset = 0x3E;
+constexpr int kPasswordOffset = 0x42;
+constexpr int kPasswordBytes = 40;
+constexpr int kSortOrderOffset = 0x6E;
+constexpr int kCreationDateOffset = 0x72;
+constexpr int kJet4Version = 1;
+constexpr int kAce12Version = 2;
+constexpr unsigned kCodePage1252 = 1252;
+constexpr unsigned kGeneralSortOrder = 0x0409;
+// Jet 4 limits the database password to 20 characters; Office encryption to 255.
+constexpr int kMaxJetPassword = 20;
+constexpr int kMaxAcePassword = 255;
+// Every Access file of these versions starts its masked area with these
+// bytes and holds the unmasked ones at 0x98; their meaning is not known.
+constexpr unsigned char kMaskedStartBytes[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
+                                               0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
+                                               0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
+constexpr int kTrailerOffset = 0x98;
+constexpr unsigned char kTrailerBytes[] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
+
+// --- Catalog ---------------------------------------------------------------
+// Object types of MSysObjects.
+constexpr qint64 kTypeTable = 1;
+constexpr qint64 kTypeDatabase = 2;
+constexpr qint64 kTypeContainer = 3;
+// Ids of the engine's containers and of the database object; tables take
+// the number of their definition page.
+constexpr qint64 kRootId = 0x0F000000;
+constexpr qint64 kTablesId = 0x0F000001;
+constexpr qint64 kDatabasesId = 0x0F000002;
+constexpr qint64 kRelationshipsId = 0x0F000003;
+constexpr qint64 kDatabaseObjectId = 0x10000000;
+// The Access containers of forms, reports and the rest: ids from 0x80000000.
+constexpr qint64 kFirstAccessContainerId = -2147483647 - 1;
+constexpr qint64 kSystemObject = -2147483647 - 1; // flag 0x80000000
+// The complex-type template tables of ACE carry 0x00030000 besides.
+constexpr qint64 kComplexTemplateObject = kSystemObject | 0x00030000;
+// The default user (Admin) of a database without a workgroup of its own,
+// as a short security id.
+const QByteArray kAdminSid("\xA6\x33", 2);
+const QByteArray kUsersSid("\xA7\x33", 2);
+const QByteArray kCreatorSid("\xA7\x36", 2);
+
+TAccessColumnDef Col(const char* name, TType type, int length = 0) {
+    return {QString::fromLatin1(name), type, length};
+}
+
+TAccessTableDef ObjectsTable() {
+    return {QStringLiteral("MSysObjects"),
+            true,
+            {Col("Id", TType::Long), Col("ParentId", TType::Long), Col("Name", TType::Text, 510),
+             Col("Type", TType::Integer), Col("DateCreate", TType::DateTime),
+             Col("DateUpdate", TType::DateTime), Col("Owner", TType::Binary, 510),
+             Col("Flags", TType::Long), Col("Database", TType::Memo), Col("Connect", TType::Memo),
+             Col("ForeignName", TType::Text, 510), Col("RmtInfoShort", TType::Binary, 510),
+             Col("RmtInfoLong", TType::Ole), Col("Lv", TType::Ole), Col("LvProp", TType::Ole),
+             Col("LvModule", TType::Ole), Col("LvExtra", TType::Ole)}};
+}
+
+std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
+    std::vector<TAccessTableDef> tables = {
+        {QStringLiteral("MSysACEs"),
+         true,
+         {Col("ObjectId", TType::Long), Col("SID", TType::Binary, 510), Col("ACM", TType::Long),
+          Col("FInheritable", TType::Boolean)}},
+        {QStringLiteral("MSysQueries"),
+         true,
+         {Col("ObjectId", TType::Long), Col("Attribute", TType::Byte),
+          Col("Order", TType::Binary, 510), Col("Name1", TType::Text, 510),
+          Col("Name2", TType::Text, 510), Col("Expression", TType::Memo),
+          Col("Flag", TType::Integer), Col("LvExtra", TType::Long)}},
+        {QStringLiteral("MSysRelationships"),
+         true,
+         {Col("szRelationship", TType::Text, 510), Col("grbit", TType::Long),
+          Col("ccolumn", TType::Long), Col("icolumn", TType::Long),
+          Col("szObject", TType::Text, 510), Col("szColumn", TType::Text, 510),
+          Col("szReferencedObject", TType::Text, 510),
+          Col("szReferencedColumn", TType::Text, 510)}},
+    };
+    if (!ace) {
+        return tables;
+    }
+    // ACE keeps its attachment and multi-value columns through these: the
+    // list of such columns, and one template table a kind of value.
+    tables.push_back({QStringLiteral("MSysComplexColumns"),
+                      true,
+                      {Col("ColumnName", TType::Text, 510), Col("ComplexTypeObjectID", TType::Long),
+                       Col("FlatTableID", TType::Long), Col("ConceptualTableID", TType::Long),
+                       Col("ComplexID", TType::Long)}});
+    const std::pair<const char*, TType> templates[] = {
+        {"UnsignedByte", TType::Byte}, {"Short", TType::Integer},     {"Long", TType::Long},
+        {"IEEESingle", TType::Single}, {"IEEEDouble", TType::Double}, {"GUID", TType::Guid},
+        {"Text", TType::Text}};
+    for (const auto& [kind, type] : templates) {
+        tables.push_back({QStringLiteral("MSysComplexType_") + QLatin1String(kind),
+                          true,
+                          {Col("Value", type, type == TType::Text ? 510 : 0)}});
+    }
+    tables.push_back({QStringLiteral("MSysComplexType_Attachment"),
+                      true,
+                      {Col("FileURL", TType::Memo), Col("FileName", TType::Text, 510),
+                       Col("FileType", TType::Text, 510), Col("FileData", TType::Ole),
+                       Col("FileTimeStamp", TType::DateTime), Col("FileFlags", TType::Long)}});
+    return tables;
+}
+
+/// The date as Access stores dates: days since 30 December 1899, the time
+/// of day as the fraction.
+double AccessDate(const QDateTime& when) {
+    return double(QDate(1899, 12, 30).daysTo(when.date())) +
+           double(when.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+struct TCatalogRow {
+    qint64 id;
+    qint64 parentId;
+    QString name;
+    qint64 type;
+    qint64 flags;
+};
+
+struct TAceRow {
+    qint64 objectId;
+    QByteArray sid;
+    qint64 rights;
+    bool inheritable;
+};
+
+/// The pages of the new database.
+class TDatabaseBuilder {
+public:
+    TDatabaseBuilder(bool ace, const QString& password, const QDateTime& created)
+        : m_ace(ace), m_password(password), m_created(AccessDate(created)) {}
+
+    TAccessPageFile Build() {
+        m_file.AllocatePage(TAccessPageType::DatabaseDefinition);
+        WriteGlobalUsageMap();
+        // MSysObjects is always on page 2, where every reader starts.
+        auto objects = std::make_unique<TAccessTableWriter>(m_file, ObjectsTable());
+        std::vector<std::unique_ptr<TAccessTableWriter>> tables;
+        for (TAccessTableDef& table : OtherSystemTables(m_ace)) {
+            tables.push_back(std::make_unique<TAccessTableWriter>(m_file, std::move(table)));
+        }
+        std::vector<TCatalogRow> catalog = {
+            {kTablesId, kRootId, QStringLiteral("Tables"), kTypeContainer, kSystemObject},
+            {kDatabasesId, kRootId, QStringLiteral("Databases"), kTypeContainer, kSystemObject},
+            {kRelationshipsId, kRootId, QStringLiteral("Relationships"), kTypeContainer,
+             kSystemObject},
+            {kDatabaseObjectId, kDatabasesId, QStringLiteral("MSysDb"), kTypeDatabase,
+             kSystemObject},
+            {qint64(objects->DefinitionPage()), kTablesId, objects->Definition().name, kTypeTable,
+             kSystemObject},
+        };
+        std::vector<TAceRow> aces = {
+            {kTablesId, kCreatorSid, 983294, true},
+            {kTablesId, kAdminSid, 1048319, true},
+            {kTablesId, kUsersSid, 1048319, true},
+            {kDatabasesId, kAdminSid, 393216, false},
+            {kRelationshipsId, kCreatorSid, 983294, true},
+            {kRelationshipsId, kAdminSid, 393217, false},
+            {kRelationshipsId, kUsersSid, 1048575, true},
+            {kDatabaseObjectId, kAdminSid, 393230, false},
+            {kDatabaseObjectId, kUsersSid, 14, false},
+            {qint64(objects->DefinitionPage()), kAdminSid, 393216, false},
+            {qint64(objects->DefinitionPage()), kUsersSid, 20, false},
+        };
+        for (const auto& table : tables) {
+            const auto id = qint64(table->DefinitionPage());
+            const QString& name = table->Definition().name;
+            const bool complexTemplate = name.startsWith(QLatin1String("MSysComplexType_"));
+            catalog.push_back({id, kTablesId, name, kTypeTable,
+                               complexTemplate ? kComplexTemplateObject : kSystemObject});
+            aces.push_back({id, kAdminSid, 393216, false});
+            if (name != QLatin1String("MSysACEs")) {
+                aces.push_back({id, kUsersSid, 20, false});
+            }
+        }
+        // The containers Access itself adds for its own objects.
+        const char* accessContainers[] = {"DataAccessPages", "Forms",   "Modules",
+                                          "Reports",         "Scripts", "SysRel"};
+        qint64 nextId = kFirstAccessContainerId;
+        for (const char* name : accessContainers) {
+            catalog.push_back({nextId++, kRootId, QString::fromLatin1(name), kTypeContainer, 0});
+        }
+        for (const TCatalogRow& row : catalog) {
+            objects->AddRow({row.id,
+                             row.parentId,
+                             row.name,
+                             row.type,
+                             m_created,
+                             m_created,
+                             kAdminSid,
+                             row.flags,
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {},
+                             {}});
+        }
+        TAccessTableWriter& aceTable = *tables.front();
+        for (const TAceRow& ace : aces) {
+            aceTable.AddRow({ace.objectId, ace.sid, ace.rights, ace.inheritable});
+        }
+        objects->WriteDefinition();
+        for (const auto& table : tables) {
+            table->WriteDefinition();
+        }
+        WriteHeader();
+        return std::move(m_file);
+    }
+
+    std::uint32_t EncodingKey() const { return m_encodingKey; }
+    void SetEncodingKey(std::uint32_t key) { m_encodingKey = key; }
+
+private:
+    /// Page 1: the map of the whole file's pages, all set in a new file as
+    /// Access writes it, and a second, empty map beside it.
+    void WriteGlobalUsageMap() {
+        const std::uint32_t page = m_file.AllocatePage(TAccessPageType::Data);
+        m_file.InitDataPage(page, 1);
+        m_file.TryAddRow(page, TAccessPageFile::InlineUsageMap(0, {}, true));
+        m_file.TryAddRow(page, TAccessPageFile::InlineUsageMap(0, {}));
+    }
+
+    void WriteHeader() {
+        QByteArray& page = m_file.Page(0);
+        page[1] = char(0x01);
+        const QByteArray engine =
+            m_ace ? QByteArray("Standard ACE DB", 16) : QByteArray("Standard Jet DB", 16);
+        page.replace(4, engine.size(), engine);
+        page[kVersionOffset] = char(m_ace ? kAce12Version : kJet4Version);
+        page.replace(kJetHeaderMaskedStart, int(sizeof kMaskedStartBytes),
+                     reinterpret_cast<const char*>(kMaskedStartBytes),
+                     int(sizeof kMaskedStartBytes));
+        PutUInt16(page, kCodePageOffset, kCodePage1252);
+        PutUInt32(page, kEncodingKeyOffset, m_encodingKey);
+        // The password field is masked with the whole days of the creation
+        // date, four bytes repeated; ACE files keep the mask over an empty
+        // password, their password being the encryption's.
+        const auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(m_created));
+        QByteArray password(kPasswordBytes, '\0');
+        if (!m_ace) {
+            for (int i = 0; i < m_password.size(); ++i) {
+                PutUInt16(password, 2 * i, m_password[i].unicode());
+            }
+        }
+        for (int i = 0; i < kPasswordBytes; ++i) {
+            password[i] = char(uchar(password[i]) ^ ((days >> (8 * (i % 4))) & 0xFF));
+        }
+        page.replace(kPasswordOffset, kPasswordBytes, password);
+        PutUInt16(page, kSortOrderOffset, kGeneralSortOrder);
+        std::memcpy(page.data() + kCreationDateOffset, &m_created, sizeof m_created);
+        MaskJetHeader(reinterpret_cast<unsigned char*>(page.data()), false);
+        page.replace(kTrailerOffset, int(sizeof kTrailerBytes),
+                     reinterpret_cast<const char*>(kTrailerBytes), int(sizeof kTrailerBytes));
+    }
+
+    bool m_ace;
+    QString m_password;
+    double m_created;
+    std::uint32_t m_encodingKey = 0;
+    TAccessPageFile m_file;
+};
+
+void WriteNewFile(const QString& fileName, const TAccessPageFile& pages) {
+    const QFileInfo info(fileName);
+    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!file.open()) {
+        throw TIoError(QStringLiteral("cannot write in the folder \"") + info.absolutePath() +
+                       QStringLiteral("\": ") + file.errorString());
+    }
+    for (std::uint32_t page = 0; page < pages.PageCount(); ++page) {
+        if (file.write(pages.Page(page)) != pages.Page(page).size()) {
+            throw TIoError(QStringLiteral("cannot write the new file: ") + file.errorString());
+        }
+    }
+    if (!file.flush()) {
+        throw TIoError(QStringLiteral("cannot write the new file: ") + file.errorString());
+    }
+    // A rename never replaces a file that appeared meanwhile: the file
+    // stays whole or absent under its name.
+    if (!file.rename(fileName)) {
+        throw TIoError(QStringLiteral("cannot give the new file its name: ") + file.errorString());
+    }
+    file.setAutoRemove(false);
+}
+
+} // namespace
+
+void TAccessCreator::Create() const {
+    try {
+        const QFileInfo info(m_fileName);
+        const QString suffix = info.suffix();
+        const bool ace = suffix.compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0;
+        if (!ace && suffix.compare(QLatin1String("mdb"), Qt::CaseInsensitive) != 0) {
+            throw TDbError(QStringLiteral("a new Access database is an .mdb or an .accdb file"));
+        }
+        if (info.exists() || info.isSymLink()) {
+            throw TDbError(QStringLiteral("the file already exists"));
+        }
+        if (!info.absoluteDir().exists()) {
+            throw TDbError(QStringLiteral("the folder \"") + info.absolutePath() +
+                           QStringLiteral("\" does not exist"));
+        }
+        if (m_password.size() > (ace ? kMaxAcePassword : kMaxJetPassword)) {
+            throw TDbError(QStringLiteral("the password is longer than %1 characters")
+                               .arg(ace ? kMaxAcePassword : kMaxJetPassword));
+        }
+        // A workgroup user owns objects only in a secured workgroup; a new
+        // database belongs to the default user whatever the user name.
+        TDatabaseBuilder builder(ace, m_password, QDateTime::currentDateTime());
+        std::unique_ptr<TOfficePageEncryptor> encryptor;
+        QByteArray encryptionInfo;
+        if (ace && !m_password.isEmpty()) {
+            std::uint32_t key = 0;
+            while (key == 0) {
+                key = QRandomGenerator::system()->generate();
+            }
+            builder.SetEncodingKey(key);
+            TOfficeEncryption encryption = CreateAgileEncryption(key, m_password);
+            encryptor = std::move(encryption.encryptor);
+            encryptionInfo = encryption.encryptionInfo;
+        }
+        TAccessPageFile pages = builder.Build();
+        if (encryptor) {
+            QByteArray& page0 = pages.Page(0);
+            if (kOfficeCryptInfoOffset + 2 + encryptionInfo.size() > page0.size()) {
+                throw TDbError(QStringLiteral("the encryption information does not fit page 0"));
+            }
+            PutUInt16(page0, kOfficeCryptInfoOffset, unsigned(encryptionInfo.size()));
+            page0.replace(kOfficeCryptInfoOffset + 2, encryptionInfo.size(), encryptionInfo);
+            for (std::uint32_t page = 1; page < pages.PageCount(); ++page) {
+                QByteArray& bytes = pages.Page(page);
+                encryptor->EncryptPage(page, reinterpret_cast<unsigned char*>(bytes.data()),
+                                       std::size_t(bytes.size()));
+            }
+        }
+        WriteNewFile(m_fileName, pages);
+    } catch (const TError& error) {
+        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
+    }
+}
+
+void CreateAccessDatabase(const QString& fileName, const QString& userName,
+                          const QString& password) {
+    TAccessCreator creator;
+    creator.SetFileName(fileName);
+    creator.SetUserName(userName);
+    creator.SetPassword(password);
+    creator.Create();
+}
+
+} // namespace tarnwick

@@ -1,0 +1,137 @@
+#include "db/access/UAccessPageWriter.h"
+
+#include "util/UError.h"
+
+#include <QString>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kInlineMapHeader = 5; // kind byte and first page
+// Access writes 0x01 as the second byte of every page but page 0.
+constexpr unsigned kPageHeaderMark = 0x01;
+
+} // namespace
+
+void PutUInt8(QByteArray& bytes, int offset, unsigned value) {
+    bytes[offset] = char(value & 0xFF);
+}
+
+void PutUInt16(QByteArray& bytes, int offset, unsigned value) {
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+void PutUInt32(QByteArray& bytes, int offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    }
+}
+
+std::uint32_t GetUInt16(const QByteArray& bytes, int offset) {
+    return std::uint32_t(uchar(bytes[offset])) | (std::uint32_t(uchar(bytes[offset + 1])) << 8);
+}
+
+void AppendUInt16(QByteArray& bytes, unsigned value) {
+    bytes.append(char(value & 0xFF));
+    bytes.append(char((value >> 8) & 0xFF));
+}
+
+void AppendUInt32(QByteArray& bytes, std::uint32_t value) {
+    AppendUInt16(bytes, value & 0xFFFF);
+    AppendUInt16(bytes, value >> 16);
+}
+
+TAccessPageFile::TAccessPageFile() = default;
+
+std::uint32_t TAccessPageFile::AllocatePage(TAccessPageType type) {
+    QByteArray page(kPageSize, '\0');
+    page[0] = char(type);
+    if (type != TAccessPageType::DatabaseDefinition) {
+        page[1] = char(kPageHeaderMark);
+    }
+    m_pages.push_back(page);
+    return std::uint32_t(m_pages.size() - 1);
+}
+
+QByteArray& TAccessPageFile::Page(std::uint32_t page) {
+    if (page >= m_pages.size()) {
+        throw TDbError(QStringLiteral("page %1 of the new file does not exist").arg(page));
+    }
+    return m_pages[page];
+}
+
+const QByteArray& TAccessPageFile::Page(std::uint32_t page) const {
+    if (page >= m_pages.size()) {
+        throw TDbError(QStringLiteral("page %1 of the new file does not exist").arg(page));
+    }
+    return m_pages[page];
+}
+
+void TAccessPageFile::InitDataPage(std::uint32_t page, std::uint32_t ownerPage) {
+    QByteArray& bytes = Page(page);
+    if (bytes[0] != char(TAccessPageType::Data)) {
+        throw TDbError(QStringLiteral("page %1 of the new file is not a data page").arg(page));
+    }
+    PutUInt16(bytes, kDataFreeSpaceOffset, kPageSize - kDataRowTableOffset);
+    PutUInt32(bytes, kDataOwnerOffset, ownerPage);
+    PutUInt16(bytes, kDataRowCountOffset, 0);
+}
+
+int TAccessPageFile::DataPageFreeSpace(std::uint32_t page) const {
+    return int(GetUInt16(Page(page), kDataFreeSpaceOffset));
+}
+
+int TAccessPageFile::TryAddRow(std::uint32_t page, const QByteArray& row) {
+    QByteArray& bytes = Page(page);
+    const int rows = int(GetUInt16(bytes, kDataRowCountOffset));
+    const int needed = int(row.size()) + 2;
+    if (rows >= kMaxRowsPerPage || needed > DataPageFreeSpace(page)) {
+        return -1;
+    }
+    // Rows fill the page from its end towards the row offset table.
+    const int end = rows == 0
+                        ? kPageSize
+                        : int(GetUInt16(bytes, kDataRowTableOffset + 2 * (rows - 1)) & 0x1FFF);
+    const int start = end - int(row.size());
+    bytes.replace(start, row.size(), row);
+    PutUInt16(bytes, kDataRowTableOffset + 2 * rows, unsigned(start));
+    PutUInt16(bytes, kDataRowCountOffset, unsigned(rows + 1));
+    PutUInt16(bytes, kDataFreeSpaceOffset, unsigned(DataPageFreeSpace(page) - needed));
+    return rows;
+}
+
+QByteArray TAccessPageFile::InlineUsageMap(std::uint32_t firstPage,
+                                           const std::vector<std::uint32_t>& pages, bool allSet) {
+    QByteArray map(kInlineMapHeader + kUsageMapBitmapBytes, allSet ? char(0xFF) : '\0');
+    map[0] = '\0'; // an inline map
+    PutUInt32(map, 1, firstPage);
+    for (const std::uint32_t page : pages) {
+        const std::uint32_t bit = page - firstPage;
+        if (page < firstPage || bit >= std::uint32_t(kUsageMapBitmapBytes * 8)) {
+            throw TDbError(QStringLiteral("page %1 lies outside an inline usage map").arg(page));
+        }
+        map[int(kInlineMapHeader + bit / 8)] =
+            char(uchar(map[int(kInlineMapHeader + bit / 8)]) | (1U << (bit % 8)));
+    }
+    return map;
+}
+
+TAccessRowPointer TAccessPageFile::AddUsageMap(const QByteArray& map) {
+    if (m_usageMapPage != 0) {
+        const int row = TryAddRow(m_usageMapPage, map);
+        if (row >= 0) {
+            return {m_usageMapPage, row};
+        }
+    }
+    m_usageMapPage = AllocatePage(TAccessPageType::Data);
+    InitDataPage(m_usageMapPage, 0);
+    const int row = TryAddRow(m_usageMapPage, map);
+    if (row < 0) {
+        throw TDbError(QStringLiteral("a usage map does not fit on a page"));
+    }
+    return {m_usageMapPage, row};
+}
+
+} // namespace tarnwick

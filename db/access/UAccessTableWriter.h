@@ -1,0 +1,89 @@
+#pragma once
+
+// One table of an Access file being written (Jet 4 and ACE): its definition
+// page with the columns and usage maps, and its rows in the Jet 4 row layout
+// on data pages of its own.
+
+#include "db/access/UAccessPageWriter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace tarnwick {
+
+/// Column types as the table definition stores them.
+enum class TAccessColumnType : std::uint8_t {
+    Boolean = 0x01,
+    Byte = 0x02,
+    Integer = 0x03,
+    Long = 0x04,
+    Currency = 0x05,
+    Single = 0x06,
+    Double = 0x07,
+    DateTime = 0x08,
+    Binary = 0x09,
+    Text = 0x0A,
+    Ole = 0x0B,
+    Memo = 0x0C,
+    Guid = 0x0F,
+};
+
+struct TAccessColumnDef {
+    QString name;
+    TAccessColumnType type = TAccessColumnType::Long;
+    /// Bytes of a Text (two a character) or Binary column; ignored otherwise.
+    int length = 0;
+};
+
+struct TAccessTableDef {
+    QString name;
+    bool system = false;
+    std::vector<TAccessColumnDef> columns;
+};
+
+/// A value to store: NULL, a yes/no, a whole number, a floating number
+/// (also dates, as days since 30 December 1899), text, or bytes.
+using TAccessWriteValue = std::variant<std::monostate, bool, qint64, double, QString, QByteArray>;
+
+class TAccessTableWriter {
+public:
+    /// Reserves the table's definition page; its number is the table's id.
+    TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition);
+
+    const TAccessTableDef& Definition() const { return m_definition; }
+    std::uint32_t DefinitionPage() const { return m_definitionPage; }
+
+    /// Stores a row, one value a column in the order of the definition;
+    /// where it is. TDbError when a value does not suit its column.
+    TAccessRowPointer AddRow(const std::vector<TAccessWriteValue>& values);
+    /// Writes the definition page with the row count and the usage maps of
+    /// the data pages; once, after the rows.
+    void WriteDefinition();
+
+private:
+    struct TColumnLayout {
+        bool fixed = false;
+        int fixedOffset = 0;   // within the fixed part of a row
+        int fixedSize = 0;     // bytes in that part (0 for yes/no)
+        int variableIndex = 0; // variable columns: place in the offset table
+    };
+
+    static bool IsLongValue(TAccessColumnType type);
+    /// The row bytes of the values, as AddRow stores them.
+    QByteArray EncodeRow(const std::vector<TAccessWriteValue>& values) const;
+
+    TAccessPageFile& m_file; // not owned
+    TAccessTableDef m_definition;
+    std::vector<TColumnLayout> m_layout;
+    int m_fixedBytes = 0;
+    int m_variableColumns = 0;
+    std::uint32_t m_definitionPage = 0;
+    std::vector<std::uint32_t> m_dataPages;
+    qint64 m_rowCount = 0;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,258 @@
+// New, empty Access databases: written by TAccessCreator, read back by the
+// program's own reader, by mdbtools' command-line tools and by the npm
+// package mdb-reader, with and without a password.
+
+#include "db/access/UAccessCreator.h"
+#include "db/access/UAccessEngine.h"
+#include "db/access/UJetHeader.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace tarnwick {
+namespace {
+
+struct TCreateCase {
+    const char* label;
+    const char* fileName;
+    const char* password;
+    int version; // of the header: 1 Jet 4, 2 ACE 12
+};
+
+const TCreateCase kCases[] = {
+    {"MdbWithoutPassword", "new.mdb", "", 1},
+    {"MdbWithPassword", "secret.mdb", "Pa\u00dfwort 20 chars max", 1},
+    {"AccdbWithoutPassword", "new.ACCDB", "", 2},
+    {"AccdbWithPassword", "secret.accdb", "long pass phrase \u00e9\u4e2d 123", 2},
+};
+
+QStringList SystemTables(int version) {
+    QStringList names = {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships"};
+    if (version >= 2) {
+        names << "MSysComplexColumns"
+              << "MSysComplexType_UnsignedByte"
+              << "MSysComplexType_Short"
+              << "MSysComplexType_Long"
+              << "MSysComplexType_IEEESingle"
+              << "MSysComplexType_IEEEDouble"
+              << "MSysComplexType_GUID"
+              << "MSysComplexType_Text"
+              << "MSysComplexType_Attachment";
+    }
+    return names;
+}
+
+QStringList CatalogNames(int version) {
+    QStringList names = {"Tables", "Databases", "Relationships", "MSysDb"};
+    names << SystemTables(version);
+    names << "DataAccessPages"
+          << "Forms"
+          << "Modules"
+          << "Reports"
+          << "Scripts"
+          << "SysRel";
+    return names;
+}
+
+struct TRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(60000)) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class AccessCreatorTest : public ::testing::TestWithParam<TCreateCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QString::fromUtf8(GetParam().fileName));
+        m_password = QString::fromUtf8(GetParam().password);
+        CreateAccessDatabase(m_file, QStringLiteral("Admin"), m_password);
+    }
+
+    std::unique_ptr<TAccessEngine> Open(const QString& password) const {
+        TAccessOpenOptions options;
+        options.password = password;
+        return TAccessEngine::Open(m_file, options);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_password;
+};
+
+TEST_P(AccessCreatorTest, OurReaderOpensTheEmptyDatabase) {
+    const TCreateCase& c = GetParam();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromUtf8(c.fileName)}); // no temporary file left
+    const TJetHeader header = ReadJetHeader(m_file);
+    EXPECT_EQ(header.version, c.version);
+    EXPECT_EQ(header.fileSize % 4096, 0);
+    if (c.version == 1) {
+        EXPECT_EQ(header.password, m_password);
+        EXPECT_EQ(header.encodingKey, 0U);
+    } else {
+        EXPECT_EQ(header.encodingKey != 0, !m_password.isEmpty());
+    }
+
+    const auto engine = Open(m_password);
+    EXPECT_TRUE(engine->TableNames().isEmpty());
+    QStringList system = engine->SystemTableNames();
+    QStringList expected = SystemTables(c.version);
+    system.sort();
+    expected.sort();
+    EXPECT_EQ(system, expected);
+    // Access adds MSysAccessObjects when it first opens a .mdb file; the engine alone
+    // makes a generic Jet 4 file.
+    EXPECT_EQ(engine->FileFormat(), c.version == 1 ? "GENERIC_JET4" : "V2007");
+    EXPECT_EQ(engine->RowCount("MSysObjects"), CatalogNames(c.version).size());
+    EXPECT_GT(engine->RowCount("MSysACEs"), 0);
+    EXPECT_EQ(engine->RowCount("MSysQueries"), 0);
+    EXPECT_TRUE(engine->QueryNames().isEmpty());
+
+    if (!m_password.isEmpty()) {
+        for (const QString& wrong : {QString(), m_password.toUpper() + QLatin1Char('x')}) {
+            EXPECT_NE(test::ErrorOf([&] { Open(wrong); }), "(no error)") << wrong.toStdString();
+        }
+    }
+}
+
+TEST_P(AccessCreatorTest, MdbToolsReadTheEmptyDatabase) {
+    const TCreateCase& c = GetParam();
+    if (!m_password.isEmpty() && c.version >= 2) {
+        GTEST_SKIP() << "mdbtools cannot open encrypted .accdb files";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("mdb-ver")).isEmpty()) {
+        GTEST_SKIP() << "mdbtools' command-line tools are not installed";
+    }
+    const TRun version = RunTool(QStringLiteral("mdb-ver"), {m_file});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, c.version == 1 ? "JET4\n" : "ACE12\n");
+    EXPECT_EQ(version.err, "");
+
+    const TRun user = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+    EXPECT_EQ(user.exitCode, 0);
+    EXPECT_EQ(user.out, "");
+    EXPECT_EQ(user.err, "");
+
+    const TRun system =
+        RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), QStringLiteral("-S"), m_file});
+    EXPECT_EQ(system.exitCode, 0);
+    EXPECT_EQ(system.out, SystemTables(c.version).join('\n') + '\n');
+    EXPECT_EQ(system.err, "");
+
+    const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+    EXPECT_EQ(schema.exitCode, 0);
+    EXPECT_FALSE(schema.out.contains("CREATE TABLE")) << schema.out.toStdString();
+    EXPECT_EQ(schema.err, "");
+
+    const TRun objects =
+        RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("MSysObjects")});
+    EXPECT_EQ(objects.exitCode, 0);
+    EXPECT_EQ(objects.err, "");
+    QStringList lines = objects.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeFirst(),
+              "Id,ParentId,Name,Type,DateCreate,DateUpdate,Owner,Flags,Database,Connect,"
+              "ForeignName,RmtInfoShort,RmtInfoLong,Lv,LvProp,LvModule,LvExtra");
+    QStringList names;
+    for (const QString& line : lines) {
+        names << line.section(',', 2, 2).remove('"');
+    }
+    EXPECT_EQ(names, CatalogNames(c.version));
+    EXPECT_TRUE(lines.first().startsWith("251658241,251658240,\"Tables\",3,"))
+        << lines.first().toStdString();
+}
+
+TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
+    const TCreateCase& c = GetParam();
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (node.isEmpty()) {
+        GTEST_SKIP() << "node is not installed (scripts/install-deps.sh installs it)";
+    }
+    if (!QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        GTEST_SKIP() << "the npm package mdb-reader is missing: run npm ci in "
+                     << tools.toStdString();
+    }
+    QStringList arguments = {tools + QStringLiteral("/read-access.mjs"), m_file};
+    if (!m_password.isEmpty()) {
+        arguments << m_password;
+    }
+    const TRun run = RunTool(node, arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    const QJsonObject read = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(read["tables"].toVariant().toStringList(), SystemTables(c.version));
+    EXPECT_TRUE(read["userTables"].toArray().isEmpty());
+    const QJsonObject counts = read["rowCounts"].toObject();
+    EXPECT_EQ(counts["MSysObjects"].toInt(), CatalogNames(c.version).size());
+    EXPECT_EQ(counts["MSysQueries"].toInt(), 0);
+    EXPECT_EQ(counts["MSysRelationships"].toInt(), 0);
+    QStringList names;
+    for (const QJsonValue& row : read["objects"].toArray()) {
+        const QJsonObject object = row.toObject();
+        names << object["Name"].toString();
+        if (object["Type"].toInt() == 1) {
+            // A table's id is the page of its definition; it is a system table.
+            EXPECT_EQ(object["ParentId"].toInt(), 0x0F000001);
+            EXPECT_NE(object["Flags"].toInt() & int(0x80000000), 0);
+        }
+    }
+    EXPECT_EQ(names, CatalogNames(c.version));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AccessCreatorTest, ::testing::ValuesIn(kCases),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST(AccessCreator, ExistingFilesMissingFoldersAndBadNamesAreRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("kept.accdb"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not to be touched");
+    }
+    EXPECT_EQ(test::ErrorOf([&] { CreateAccessDatabase(existing, {}, {}); }),
+              "the file already exists  Access file: " + existing);
+    QFile kept(existing);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "not to be touched");
+
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere/new.mdb"));
+    EXPECT_EQ(test::ErrorOf([&] { CreateAccessDatabase(nowhere, {}, {}); }),
+              "the folder \"" + dir.filePath(QStringLiteral("nowhere")) +
+                  "\" does not exist  Access file: " + nowhere);
+    const QString text = dir.filePath(QStringLiteral("new.txt"));
+    EXPECT_EQ(test::ErrorOf([&] { CreateAccessDatabase(text, {}, {}); }),
+              "a new Access database is an .mdb or an .accdb file  Access file: " + text);
+    const QString longPassword = dir.filePath(QStringLiteral("long.mdb"));
+    EXPECT_EQ(test::ErrorOf([&] { CreateAccessDatabase(longPassword, {}, QString(21, 'x')); }),
+              "the password is longer than 20 characters  Access file: " + longPassword);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.accdb"});
+}
+
+} // namespace
+} // namespace tarnwick

@@ -1,0 +1,20 @@
+// Prints, as one JSON line, what the mdb-reader package reads from an Access
+// file: its table names (system tables included), its user tables, the row
+// count of every table and the catalog rows of MSysObjects.
+// Usage: node read-access.mjs FILE [PASSWORD]
+import { readFileSync } from "node:fs";
+import MDBReader from "mdb-reader";
+
+const [file, password] = process.argv.slice(2);
+const reader = new MDBReader(readFileSync(file), password ? { password } : {});
+const tables = reader.getTableNames({ normalTables: true, systemTables: true });
+const rowCounts = {};
+for (const name of tables) {
+    rowCounts[name] = reader.getTable(name).getData().length;
+}
+const objects = reader
+    .getTable("MSysObjects")
+    .getData({ columns: ["Id", "ParentId", "Name", "Type", "Flags"] });
+process.stdout.write(
+    JSON.stringify({ tables, userTables: reader.getTableNames(), rowCounts, objects }) + "\n",
+);
