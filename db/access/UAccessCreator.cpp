@@ -67,6 +67,13 @@ const QByteArray kAdminSid("\xA6\x33", 2);
 const QByteArray kUsersSid("\xA7\x33", 2);
 const QByteArray kCreatorSid("\xA7\x36", 2);
 
+// Index flags of the system tables' indexes, as Access sets them.
+constexpr std::uint8_t kUniqueIndex = 0x81;
+constexpr std::uint8_t kIgnoreNullsIndex = 0x82;
+constexpr std::uint8_t kRequiredIndex = 0x88;
+constexpr std::uint8_t kRequiredIgnoreNullsIndex = 0x8A;
+constexpr std::uint8_t kUniqueRequiredIndex = 0x8B;
+
 TAccessColumnDef Col(const char* name, TType type, int length = 0) {
     return {QString::fromLatin1(name), type, length};
 }
@@ -80,7 +87,9 @@ TAccessTableDef ObjectsTable() {
              Col("Flags", TType::Long), Col("Database", TType::Memo), Col("Connect", TType::Memo),
              Col("ForeignName", TType::Text, 510), Col("RmtInfoShort", TType::Binary, 510),
              Col("RmtInfoLong", TType::Ole), Col("Lv", TType::Ole), Col("LvProp", TType::Ole),
-             Col("LvModule", TType::Ole), Col("LvExtra", TType::Ole)}};
+             Col("LvModule", TType::Ole), Col("LvExtra", TType::Ole)},
+            {{QStringLiteral("ParentIdName"), {1, 2}, kUniqueIndex, false},
+             {QStringLiteral("Id"), {0}, kUniqueIndex, true}}};
 }
 
 std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
@@ -88,31 +97,39 @@ std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
         {QStringLiteral("MSysACEs"),
          true,
          {Col("ObjectId", TType::Long), Col("SID", TType::Binary, 510), Col("ACM", TType::Long),
-          Col("FInheritable", TType::Boolean)}},
+          Col("FInheritable", TType::Boolean)},
+         {{QStringLiteral("ObjectId"), {0}, kRequiredIndex, false}}},
         {QStringLiteral("MSysQueries"),
          true,
          {Col("ObjectId", TType::Long), Col("Attribute", TType::Byte),
           Col("Order", TType::Binary, 510), Col("Name1", TType::Text, 510),
           Col("Name2", TType::Text, 510), Col("Expression", TType::Memo),
-          Col("Flag", TType::Integer), Col("LvExtra", TType::Long)}},
+          Col("Flag", TType::Integer), Col("LvExtra", TType::Long)},
+         {{QStringLiteral("ObjectIdAttribute"), {0, 1, 2}, kUniqueIndex, true}}},
         {QStringLiteral("MSysRelationships"),
          true,
          {Col("szRelationship", TType::Text, 510), Col("grbit", TType::Long),
           Col("ccolumn", TType::Long), Col("icolumn", TType::Long),
           Col("szObject", TType::Text, 510), Col("szColumn", TType::Text, 510),
-          Col("szReferencedObject", TType::Text, 510),
-          Col("szReferencedColumn", TType::Text, 510)}},
+          Col("szReferencedObject", TType::Text, 510), Col("szReferencedColumn", TType::Text, 510)},
+         {{QStringLiteral("szRelationship"), {0}, kIgnoreNullsIndex, false},
+          {QStringLiteral("szObject"), {4}, kIgnoreNullsIndex, false},
+          {QStringLiteral("szReferencedObject"), {6}, kIgnoreNullsIndex, false}}},
     };
     if (!ace) {
         return tables;
     }
     // ACE keeps its attachment and multi-value columns through these: the
     // list of such columns, and one template table a kind of value.
-    tables.push_back({QStringLiteral("MSysComplexColumns"),
-                      true,
-                      {Col("ColumnName", TType::Text, 510), Col("ComplexTypeObjectID", TType::Long),
-                       Col("FlatTableID", TType::Long), Col("ConceptualTableID", TType::Long),
-                       Col("ComplexID", TType::Long)}});
+    tables.push_back(
+        {QStringLiteral("MSysComplexColumns"),
+         true,
+         {Col("ColumnName", TType::Text, 510), Col("ComplexTypeObjectID", TType::Long),
+          Col("FlatTableID", TType::Long), Col("ConceptualTableID", TType::Long),
+          Col("ComplexID", TType::Long)},
+         {{QStringLiteral("IdxID"), {4}, kUniqueRequiredIndex, true},
+          {QStringLiteral("IdxConceptualTableID"), {3}, kRequiredIgnoreNullsIndex, false},
+          {QStringLiteral("IdxFlatTableID"), {2}, kRequiredIgnoreNullsIndex, false}}});
     const std::pair<const char*, TType> templates[] = {
         {"UnsignedByte", TType::Byte}, {"Short", TType::Integer},     {"Long", TType::Long},
         {"IEEESingle", TType::Single}, {"IEEEDouble", TType::Double}, {"GUID", TType::Guid},

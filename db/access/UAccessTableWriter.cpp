@@ -2,6 +2,8 @@
 
 #include "util/UError.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -41,6 +43,46 @@ constexpr unsigned kGeneralSortOrder = 0x0409;
 constexpr int kLongValueHeader = 12;
 constexpr int kMaxInlineLongValue = 64;
 constexpr std::uint32_t kInlineLongValueFlag = 0x80000000U;
+// Index definitions: a physical index's block, a logical index's block.
+constexpr int kRealIndexSize = 52;
+constexpr int kRealIndexColumnSlots = 10;
+constexpr int kLogicalIndexSize = 28;
+// The first word of every physical index block Access writes; its meaning
+// is not known.
+constexpr std::uint32_t kRealIndexStamp = 0x0783;
+// Logical index blocks hold 0x04 0x04 where the cascade flags of a
+// relationship's index go, also on indexes of no relationship.
+constexpr unsigned kNoCascade = 0x04;
+constexpr unsigned kPrimaryKeyIndex = 0x01;
+// Index leaf pages: free space, owner, neighbours, the bitmap of where
+// entries end, and the entries from 0x1E0.
+constexpr int kLeafFreeSpace = 2;
+constexpr int kLeafOwner = 4;
+constexpr int kLeafEntryMask = 27;
+constexpr int kLeafEntriesStart = 0x1E0;
+// Index keys: a flag byte before each column's key.
+constexpr char kAscendingKey = 0x7F;
+constexpr char kAscendingNull = 0x00;
+constexpr char kEndText = 0x01;
+constexpr char kEndExtraText = 0x00;
+
+/// The key bytes of a character under the General (legacy) sort order, for
+/// the characters whose codes are known here (from files Access wrote):
+/// letters without regard to case, and the underscore.
+QByteArray LegacyTextCode(QChar character) {
+    // a..z; 0 where the code is not known.
+    static constexpr unsigned char kLetters[26] = {
+        0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x00, 0x5E, 0x60,
+        0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x00, 0x75, 0x76, 0x00};
+    const char16_t unit = character.toLower().unicode();
+    if (unit >= u'a' && unit <= u'z' && kLetters[unit - u'a'] != 0) {
+        return QByteArray(1, char(kLetters[unit - u'a']));
+    }
+    if (unit == u'_') {
+        return QByteArray("\x2B\x03", 2);
+    }
+    return {};
+}
 
 int FixedSize(TAccessColumnType type) {
     switch (type) {
@@ -101,6 +143,62 @@ TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef de
         m_layout.push_back(layout);
     }
     m_definitionPage = m_file.AllocatePage(TAccessPageType::TableDefinition);
+    m_indexEntries.resize(m_definition.indexes.size());
+}
+
+QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
+                                        const TAccessWriteValue& value) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        return QByteArray(1, kAscendingNull);
+    }
+    QByteArray key(1, kAscendingKey);
+    auto bigEndian = [&](int size, bool flipSign) {
+        if (!std::holds_alternative<qint64>(value)) {
+            throw TDbError(QStringLiteral("the key of column \"") + column.name +
+                           QStringLiteral("\" is not a number"));
+        }
+        auto bits = quint64(std::get<qint64>(value));
+        if (flipSign) {
+            // Numbers sort as unsigned bytes once their sign bit is flipped.
+            bits ^= quint64(1) << (8 * size - 1);
+        }
+        for (int b = size - 1; b >= 0; --b) {
+            key.append(char((bits >> (8 * b)) & 0xFF));
+        }
+    };
+    switch (column.type) {
+    case TAccessColumnType::Byte:
+        bigEndian(1, false);
+        break;
+    case TAccessColumnType::Integer:
+        bigEndian(2, true);
+        break;
+    case TAccessColumnType::Long:
+        bigEndian(4, true);
+        break;
+    case TAccessColumnType::Text: {
+        if (!std::holds_alternative<QString>(value)) {
+            throw TDbError(QStringLiteral("the key of column \"") + column.name +
+                           QStringLiteral("\" is not text"));
+        }
+        for (const QChar character : std::get<QString>(value)) {
+            const QByteArray code = LegacyTextCode(character);
+            if (code.isEmpty()) {
+                throw TDbError(QStringLiteral("the index code of the character \"") + character +
+                               QStringLiteral("\" in column \"") + column.name +
+                               QStringLiteral("\" is not known"));
+            }
+            key.append(code);
+        }
+        key.append(kEndText);
+        key.append(kEndExtraText);
+        break;
+    }
+    default:
+        throw TDbError(QStringLiteral("the index keys of column \"") + column.name +
+                       QStringLiteral("\" cannot be written for its type"));
+    }
+    return key;
 }
 
 bool TAccessTableWriter::IsLongValue(TAccessColumnType type) {
@@ -259,6 +357,7 @@ TAccessRowPointer TAccessTableWriter::AddRow(const std::vector<TAccessWriteValue
         const int number = m_file.TryAddRow(m_dataPages.back(), row);
         if (number >= 0) {
             ++m_rowCount;
+            AddIndexEntries(values, {m_dataPages.back(), number});
             return {m_dataPages.back(), number};
         }
     }
@@ -271,7 +370,54 @@ TAccessRowPointer TAccessTableWriter::AddRow(const std::vector<TAccessWriteValue
                        QStringLiteral("\" does not fit on a page"));
     }
     ++m_rowCount;
+    AddIndexEntries(values, {page, number});
     return {page, number};
+}
+
+void TAccessTableWriter::AddIndexEntries(const std::vector<TAccessWriteValue>& values,
+                                         TAccessRowPointer row) {
+    for (std::size_t i = 0; i < m_definition.indexes.size(); ++i) {
+        QByteArray key;
+        for (const int column : m_definition.indexes[i].columns) {
+            key.append(
+                IndexKey(m_definition.columns[std::size_t(column)], values[std::size_t(column)]));
+        }
+        m_indexEntries[i].push_back({key, row});
+    }
+}
+
+std::uint32_t TAccessTableWriter::WriteIndexPage(std::vector<TIndexEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const TIndexEntry& a, const TIndexEntry& b) {
+        if (a.key != b.key) {
+            return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(),
+                                                b.key.end(),
+                                                [](char x, char y) { return uchar(x) < uchar(y); });
+        }
+        return a.row.Packed() < b.row.Packed();
+    });
+    const std::uint32_t pageNumber = m_file.AllocatePage(TAccessPageType::IndexLeaf);
+    QByteArray& page = m_file.Page(pageNumber);
+    PutUInt32(page, kLeafOwner, m_definitionPage);
+    int at = 0;
+    for (const TIndexEntry& entry : entries) {
+        // The key, then the row's page (3 bytes, most significant first) and number.
+        QByteArray bytes = entry.key;
+        bytes.append(char((entry.row.page >> 16) & 0xFF));
+        bytes.append(char((entry.row.page >> 8) & 0xFF));
+        bytes.append(char(entry.row.page & 0xFF));
+        bytes.append(char(entry.row.row));
+        if (kLeafEntriesStart + at + bytes.size() > TAccessPageFile::kPageSize) {
+            throw TDbError(QStringLiteral("the entries of an index of table \"") +
+                           m_definition.name + QStringLiteral("\" do not fit on one page"));
+        }
+        page.replace(kLeafEntriesStart + at, bytes.size(), bytes);
+        at += int(bytes.size());
+        // One bit a byte of the entries marks where each entry ends.
+        page[kLeafEntryMask + at / 8] =
+            char(uchar(page[kLeafEntryMask + at / 8]) | (1U << (at % 8)));
+    }
+    PutUInt16(page, kLeafFreeSpace, unsigned(TAccessPageFile::kPageSize - kLeafEntriesStart - at));
+    return pageNumber;
 }
 
 void TAccessTableWriter::WriteDefinition() {
@@ -287,14 +433,20 @@ void TAccessTableWriter::WriteDefinition() {
     PutUInt16(def, kDefMaxColumns, unsigned(columns.size()));
     PutUInt16(def, kDefVariableColumns, unsigned(m_variableColumns));
     PutUInt16(def, kDefColumns, unsigned(columns.size()));
-    PutUInt32(def, kDefLogicalIndexes, 0);
-    PutUInt32(def, kDefRealIndexes, 0);
+    const auto& indexes = m_definition.indexes;
+    PutUInt32(def, kDefLogicalIndexes, std::uint32_t(indexes.size()));
+    PutUInt32(def, kDefRealIndexes, std::uint32_t(indexes.size()));
     // The table's pages: all its data pages are owned, and all have room.
     PutUInt32(def, kDefOwnedPages,
               m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, m_dataPages)).Packed());
     PutUInt32(def, kDefFreeSpacePages,
               m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, m_dataPages)).Packed());
-
+    // Each physical index: the rows it covers.
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        QByteArray counts(12, '\0');
+        PutUInt32(counts, 4, std::uint32_t(m_rowCount));
+        def.append(counts);
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const TAccessColumnDef& column = columns[i];
         const TColumnLayout& layout = m_layout[i];
@@ -319,6 +471,51 @@ void TAccessTableWriter::WriteDefinition() {
     }
     for (const TAccessColumnDef& column : columns) {
         const QByteArray name = Utf16(column.name);
+        AppendUInt16(def, unsigned(name.size()));
+        def.append(name);
+    }
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const TAccessIndexDef& index = indexes[i];
+        if (index.columns.empty() || index.columns.size() > std::size_t(kRealIndexColumnSlots)) {
+            throw TDbError(QStringLiteral("index \"") + index.name +
+                           QStringLiteral("\" has no columns or too many"));
+        }
+        QByteArray block(kRealIndexSize, '\0');
+        PutUInt32(block, 0, kRealIndexStamp);
+        for (int slot = 0; slot < kRealIndexColumnSlots; ++slot) {
+            const bool used = std::size_t(slot) < index.columns.size();
+            PutUInt16(block, 4 + 3 * slot,
+                      used ? unsigned(index.columns[std::size_t(slot)]) : 0xFFFF);
+            PutUInt8(block, 6 + 3 * slot, used ? 0x01 : 0x00); // ascending
+        }
+        const std::uint32_t leaf = WriteIndexPage(m_indexEntries[i]);
+        PutUInt32(block, 34,
+                  m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, {leaf})).Packed());
+        PutUInt32(block, 38, leaf);
+        PutUInt8(block, 46, index.flags);
+        def.append(block);
+    }
+    // The logical indexes follow in the order of their names.
+    std::vector<std::size_t> byName(indexes.size());
+    for (std::size_t i = 0; i < byName.size(); ++i) {
+        byName[i] = i;
+    }
+    std::sort(byName.begin(), byName.end(), [&](std::size_t a, std::size_t b) {
+        return indexes[a].name.compare(indexes[b].name, Qt::CaseInsensitive) < 0;
+    });
+    for (const std::size_t i : byName) {
+        QByteArray block(kLogicalIndexSize, '\0');
+        PutUInt32(block, 0, kDefinitionStamp);
+        PutUInt32(block, 4, std::uint32_t(i));
+        PutUInt32(block, 8, std::uint32_t(i));
+        PutUInt32(block, 13, 0xFFFFFFFFU); // no related index
+        PutUInt8(block, 21, kNoCascade);
+        PutUInt8(block, 22, kNoCascade);
+        PutUInt8(block, 23, indexes[i].primaryKey ? kPrimaryKeyIndex : 0x00);
+        def.append(block);
+    }
+    for (const std::size_t i : byName) {
+        const QByteArray name = Utf16(indexes[i].name);
         AppendUInt16(def, unsigned(name.size()));
         def.append(name);
     }

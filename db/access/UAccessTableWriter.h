@@ -39,10 +39,22 @@ struct TAccessColumnDef {
     int length = 0;
 };
 
+struct TAccessIndexDef {
+    QString name;
+    /// Numbers of the indexed columns, each in ascending order.
+    std::vector<int> columns;
+    /// As stored: 0x01 unique, 0x02 ignore nulls, 0x08 required; Access
+    /// sets 0x80 on every index.
+    std::uint8_t flags = 0x80;
+    bool primaryKey = false;
+};
+
 struct TAccessTableDef {
     QString name;
     bool system = false;
     std::vector<TAccessColumnDef> columns;
+    /// Index number i is kept in physical index i.
+    std::vector<TAccessIndexDef> indexes;
 };
 
 /// A value to store: NULL, a yes/no, a whole number, a floating number
@@ -61,8 +73,12 @@ public:
     /// where it is. TDbError when a value does not suit its column.
     TAccessRowPointer AddRow(const std::vector<TAccessWriteValue>& values);
     /// Writes the definition page with the row count and the usage maps of
-    /// the data pages; once, after the rows.
+    /// the data pages, and the index pages; once, after the rows.
     void WriteDefinition();
+
+    /// The key of one column value in an index entry (ascending order).
+    /// TDbError for values whose key this writer cannot make.
+    static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value);
 
 private:
     struct TColumnLayout {
@@ -72,7 +88,16 @@ private:
         int variableIndex = 0; // variable columns: place in the offset table
     };
 
+    struct TIndexEntry {
+        QByteArray key;
+        TAccessRowPointer row;
+    };
+
     static bool IsLongValue(TAccessColumnType type);
+    /// Notes the row's entry in every index.
+    void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer row);
+    /// Writes the leaf page of an index; its page number.
+    std::uint32_t WriteIndexPage(std::vector<TIndexEntry> entries);
     /// The row bytes of the values, as AddRow stores them.
     QByteArray EncodeRow(const std::vector<TAccessWriteValue>& values) const;
 
@@ -83,6 +108,7 @@ private:
     int m_variableColumns = 0;
     std::uint32_t m_definitionPage = 0;
     std::vector<std::uint32_t> m_dataPages;
+    std::vector<std::vector<TIndexEntry>> m_indexEntries; // one list an index
     qint64 m_rowCount = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessTableWriter.h"
 #include "db/access/UJetHeader.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
@@ -130,6 +131,20 @@ TEST_P(AccessCreatorTest, OurReaderOpensTheEmptyDatabase) {
     EXPECT_GT(engine->RowCount("MSysACEs"), 0);
     EXPECT_EQ(engine->RowCount("MSysQueries"), 0);
     EXPECT_TRUE(engine->QueryNames().isEmpty());
+    // The catalog's indexes: the id as primary key, parent and name unique.
+    const TAccessTableInfo& objects = engine->Table("MSysObjects");
+    EXPECT_EQ(objects.primaryKey, QStringList{"Id"});
+    ASSERT_EQ(objects.indexes.size(), 2U);
+    for (const TAccessIndexInfo& index : objects.indexes) {
+        QStringList columns;
+        for (const TAccessIndexColumn& column : index.columns) {
+            columns << column.name;
+        }
+        EXPECT_EQ(columns.join(','), index.name == "Id" ? "Id" : "ParentId,Name");
+        EXPECT_TRUE(index.unique);
+        EXPECT_EQ(index.primaryKey, index.name == "Id");
+    }
+    EXPECT_EQ(engine->Table("MSysRelationships").indexes.size(), 3U);
 
     if (!m_password.isEmpty()) {
         for (const QString& wrong : {QString(), m_password.toUpper() + QLatin1Char('x')}) {
@@ -252,6 +267,48 @@ TEST(AccessCreator, ExistingFilesMissingFoldersAndBadNamesAreRefused) {
     EXPECT_EQ(test::ErrorOf([&] { CreateAccessDatabase(longPassword, {}, QString(21, 'x')); }),
               "the password is longer than 20 characters  Access file: " + longPassword);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.accdb"});
+}
+
+TEST(AccessCreator, IndexKeysAreThoseAccessWrites) {
+    // Keys as Access's own files hold them: a flag byte, numbers most
+    // significant byte first with the sign bit flipped, text as General
+    // sort codes without regard to case, ended by 01 00.
+    struct TKeyCase {
+        const char* label;
+        TAccessColumnType type;
+        TAccessWriteValue value;
+        const char* hex; // nullptr: refused
+    };
+    const TKeyCase cases[] = {
+        {"long", TAccessColumnType::Long, qint64(2), "7f80000002"},
+        {"smallest long", TAccessColumnType::Long, qint64(-2147483647 - 1), "7f00000000"},
+        {"container id", TAccessColumnType::Long, qint64(0x0F000001), "7f8f000001"},
+        {"integer", TAccessColumnType::Integer, qint64(-1), "7f7fff"},
+        {"byte", TAccessColumnType::Byte, qint64(200), "7fc8"},
+        {"null", TAccessColumnType::Long, std::monostate{}, "00"},
+        {"text", TAccessColumnType::Text, QStringLiteral("MSysDb"), "7f606b766b4f4c0100"},
+        {"same text in other case", TAccessColumnType::Text, QStringLiteral("msysDB"),
+         "7f606b766b4f4c0100"},
+        {"underscore", TAccessColumnType::Text, QStringLiteral("Type_Text"),
+         "7f6d766651"
+         "2b03"
+         "6d51756d0100"},
+        {"letter without a known code", TAccessColumnType::Text, QStringLiteral("Kw"), nullptr},
+        {"digit", TAccessColumnType::Text, QStringLiteral("Table1"), nullptr},
+        {"text key of a number", TAccessColumnType::Long, QStringLiteral("1"), nullptr},
+        {"binary", TAccessColumnType::Binary, QByteArray("\x01", 1), nullptr},
+    };
+    for (const TKeyCase& c : cases) {
+        const TAccessColumnDef column{QStringLiteral("C"), c.type, 510};
+        if (c.hex == nullptr) {
+            EXPECT_NE(test::ErrorOf([&] { TAccessTableWriter::IndexKey(column, c.value); }),
+                      "(no error)")
+                << c.label;
+        } else {
+            EXPECT_EQ(TAccessTableWriter::IndexKey(column, c.value).toHex(), QByteArray(c.hex))
+                << c.label;
+        }
+    }
 }
 
 } // namespace
