@@ -56,13 +56,13 @@ constexpr qint64 kTablesId = 0x0F000001;
 constexpr qint64 kDatabasesId = 0x0F000002;
 constexpr qint64 kRelationshipsId = 0x0F000003;
 constexpr qint64 kDatabaseObjectId = 0x10000000;
-// The Access containers of forms, reports and the rest: ids from 0x80000000.
-constexpr qint64 kFirstAccessContainerId = -2147483647 - 1;
 constexpr qint64 kSystemObject = -2147483647 - 1; // flag 0x80000000
 // The complex-type template tables of ACE carry 0x00030000 besides.
 constexpr qint64 kComplexTemplateObject = kSystemObject | 0x00030000;
-// The default user (Admin) of a database without a workgroup of its own,
-// as a short security id.
+// Short security ids of the default workgroup, as Access's own new files
+// hold them: the first owns the objects of a database made without a
+// workgroup of its own (its Admin user), the others are further accounts
+// of that workgroup the permissions of MSysACEs name.
 const QByteArray kAdminSid("\xA6\x33", 2);
 const QByteArray kUsersSid("\xA7\x33", 2);
 const QByteArray kCreatorSid("\xA7\x36", 2);
@@ -218,13 +218,9 @@ public:
                 aces.push_back({id, kUsersSid, 20, false});
             }
         }
-        // The containers Access itself adds for its own objects.
-        const char* accessContainers[] = {"DataAccessPages", "Forms",   "Modules",
-                                          "Reports",         "Scripts", "SysRel"};
-        qint64 nextId = kFirstAccessContainerId;
-        for (const char* name : accessContainers) {
-            catalog.push_back({nextId++, kRootId, QString::fromLatin1(name), kTypeContainer, 0});
-        }
+        // The containers of forms, reports, macros and modules, with
+        // MSysAccessObjects or MSysAccessStorage, are the Access program's:
+        // it adds them when it first opens the database.
         for (const TCatalogRow& row : catalog) {
             objects->AddRow({row.id,
                              row.parentId,

@@ -54,12 +54,6 @@ QStringList SystemTables(int version) {
 QStringList CatalogNames(int version) {
     QStringList names = {"Tables", "Databases", "Relationships", "MSysDb"};
     names << SystemTables(version);
-    names << "DataAccessPages"
-          << "Forms"
-          << "Modules"
-          << "Reports"
-          << "Scripts"
-          << "SysRel";
     return names;
 }
 
