@@ -120,13 +120,14 @@ std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
         return tables;
     }
     // ACE keeps its attachment and multi-value columns through these: the
-    // list of such columns, and one template table a kind of value.
+    // list of such columns, and one template table a kind of value. Their
+    // definitions carry the user tables' mark.
     tables.push_back(
         {QStringLiteral("MSysComplexColumns"),
-         true,
+         false,
          {Col("ColumnName", TType::Text, 510), Col("ComplexTypeObjectID", TType::Long),
           Col("FlatTableID", TType::Long), Col("ConceptualTableID", TType::Long),
-          Col("ComplexID", TType::Long)},
+          {QStringLiteral("ComplexID"), TType::Long, 0, true}},
          {{QStringLiteral("IdxID"), {4}, kUniqueRequiredIndex, true},
           {QStringLiteral("IdxConceptualTableID"), {3}, kRequiredIgnoreNullsIndex, false},
           {QStringLiteral("IdxFlatTableID"), {2}, kRequiredIgnoreNullsIndex, false}}});
@@ -136,11 +137,11 @@ std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
         {"Text", TType::Text}};
     for (const auto& [kind, type] : templates) {
         tables.push_back({QStringLiteral("MSysComplexType_") + QLatin1String(kind),
-                          true,
+                          false,
                           {Col("Value", type, type == TType::Text ? 510 : 0)}});
     }
     tables.push_back({QStringLiteral("MSysComplexType_Attachment"),
-                      true,
+                      false,
                       {Col("FileURL", TType::Memo), Col("FileName", TType::Text, 510),
                        Col("FileType", TType::Text, 510), Col("FileData", TType::Ole),
                        Col("FileTimeStamp", TType::DateTime), Col("FileFlags", TType::Long)}});

@@ -35,6 +35,7 @@ constexpr unsigned kSystemTable = 0x53;
 // Column flags.
 constexpr unsigned kFlagFixed = 0x01;
 constexpr unsigned kFlagNullable = 0x02;
+constexpr unsigned kFlagAutoNumber = 0x04;
 constexpr unsigned kFlagUpdatable = 0x10;
 // The General (legacy) sort order, as each column records it.
 constexpr unsigned kGeneralSortOrder = 0x0409;
@@ -130,6 +131,11 @@ QString ValueError(const TAccessTableDef& table, const TAccessColumnDef& column,
 TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition)
     : m_file(file), m_definition(std::move(definition)) {
     for (const TAccessColumnDef& column : m_definition.columns) {
+        if (column.autoNumber && column.type != TAccessColumnType::Long) {
+            throw TDbError(QStringLiteral("the AutoNumber column \"") + column.name +
+                           QStringLiteral("\" of table \"") + m_definition.name +
+                           QStringLiteral("\" is not a Long column"));
+        }
         TColumnLayout layout;
         const int size = FixedSize(column.type);
         layout.fixed = size >= 0;
@@ -461,7 +467,8 @@ void TAccessTableWriter::WriteDefinition() {
         }
         PutUInt16(entry, 7, unsigned(layout.fixed ? variableBefore : layout.variableIndex));
         PutUInt16(entry, 11, kGeneralSortOrder);
-        entry[15] = char(kFlagNullable | kFlagUpdatable | (layout.fixed ? kFlagFixed : 0U));
+        entry[15] = char(kFlagNullable | kFlagUpdatable | (layout.fixed ? kFlagFixed : 0U) |
+                         (column.autoNumber ? kFlagAutoNumber : 0U));
         PutUInt16(entry, 21, unsigned(layout.fixedOffset));
         const int length = layout.fixed
                                ? (column.type == TAccessColumnType::Boolean ? 1 : layout.fixedSize)

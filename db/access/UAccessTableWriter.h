@@ -37,6 +37,8 @@ struct TAccessColumnDef {
     TAccessColumnType type = TAccessColumnType::Long;
     /// Bytes of a Text (two a character) or Binary column; ignored otherwise.
     int length = 0;
+    /// A Long column numbered by the database (AutoNumber).
+    bool autoNumber = false;
 };
 
 struct TAccessIndexDef {
@@ -51,6 +53,9 @@ struct TAccessIndexDef {
 
 struct TAccessTableDef {
     QString name;
+    /// Marks the definition as a system table's. Only Jet's own system
+    /// tables carry the mark; those ACE added carry the user tables' mark and
+    /// are system objects by their catalog flags alone.
     bool system = false;
     std::vector<TAccessColumnDef> columns;
     /// Index number i is kept in physical index i.
