@@ -125,8 +125,10 @@ std::vector<TAccessTableDef> OtherSystemTables(bool ace) {
     tables.push_back(
         {QStringLiteral("MSysComplexColumns"),
          false,
-         {Col("ColumnName", TType::Text, 510), Col("ComplexTypeObjectID", TType::Long),
-          Col("FlatTableID", TType::Long), Col("ConceptualTableID", TType::Long),
+         {Col("ColumnName", TType::Text, 510),
+          Col("ComplexTypeObjectID", TType::Long),
+          Col("FlatTableID", TType::Long),
+          Col("ConceptualTableID", TType::Long),
           {QStringLiteral("ComplexID"), TType::Long, 0, true}},
          {{QStringLiteral("IdxID"), {4}, kUniqueRequiredIndex, true},
           {QStringLiteral("IdxConceptualTableID"), {3}, kRequiredIgnoreNullsIndex, false},
