@@ -1,6 +1,7 @@
 // Prints, as one JSON line, what the mdb-reader package reads from an Access
 // file: its table names (system tables included), its user tables, the row
-// count of every table and the catalog rows of MSysObjects.
+// count of every table, the catalog rows of MSysObjects, and from the header
+// the database password and the creation date.
 // Usage: node read-access.mjs FILE [PASSWORD]
 import { readFileSync } from "node:fs";
 import MDBReader from "mdb-reader";
@@ -16,5 +17,12 @@ const objects = reader
     .getTable("MSysObjects")
     .getData({ columns: ["Id", "ParentId", "Name", "Type", "Flags"] });
 process.stdout.write(
-    JSON.stringify({ tables, userTables: reader.getTableNames(), rowCounts, objects }) + "\n",
+    JSON.stringify({
+        tables,
+        userTables: reader.getTableNames(),
+        rowCounts,
+        objects,
+        password: reader.getPassword(),
+        created: reader.getCreationDate(),
+    }) + "\n",
 );

@@ -9,6 +9,7 @@
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -230,6 +231,12 @@ TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
         }
     }
     EXPECT_EQ(names, CatalogNames(c.version));
+    // The header: a .mdb's password unmasked with the creation date, none in
+    // an .accdb (its password is the encryption's); the date is today's.
+    EXPECT_EQ(read["password"].toString(), c.version == 1 ? m_password : QString());
+    const QDateTime created = QDateTime::fromString(read["created"].toString(), Qt::ISODateWithMs);
+    ASSERT_TRUE(created.isValid()) << read["created"].toString().toStdString();
+    EXPECT_LT(qAbs(created.toUTC().secsTo(QDateTime::currentDateTimeUtc())), 24 * 3600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AccessCreatorTest, ::testing::ValuesIn(kCases),
