@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
+#include <QUuid>
 
 #include <cstring>
 #include <memory>
@@ -308,14 +308,35 @@ private:
     TAccessPageFile m_file;
 };
 
+/// Removes a partly written file unless told to keep it.
+class TRemoveUnlessKept {
+public:
+    explicit TRemoveUnlessKept(QFile& file) : m_file(file) {}
+    ~TRemoveUnlessKept() {
+        if (!m_kept) {
+            m_file.remove();
+        }
+    }
+    TRemoveUnlessKept(const TRemoveUnlessKept&) = delete;
+    TRemoveUnlessKept& operator=(const TRemoveUnlessKept&) = delete;
+    void Keep() { m_kept = true; }
+
+private:
+    QFile& m_file;
+    bool m_kept = false;
+};
+
 void WriteNewFile(const QString& fileName, const TAccessPageFile& pages) {
     const QFileInfo info(fileName);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!file.open()) {
+    // A new file of its own beside the target, made as any new file is (the
+    // user's file mode mask applies), hidden until it is whole.
+    QFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+               QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         throw TIoError(QStringLiteral("cannot write in the folder \"") + info.absolutePath() +
                        QStringLiteral("\": ") + file.errorString());
     }
+    TRemoveUnlessKept partial(file);
     for (std::uint32_t page = 0; page < pages.PageCount(); ++page) {
         if (file.write(pages.Page(page)) != pages.Page(page).size()) {
             throw TIoError(QStringLiteral("cannot write the new file: ") + file.errorString());
@@ -324,12 +345,13 @@ void WriteNewFile(const QString& fileName, const TAccessPageFile& pages) {
     if (!file.flush()) {
         throw TIoError(QStringLiteral("cannot write the new file: ") + file.errorString());
     }
+    file.close();
     // A rename never replaces a file that appeared meanwhile: the file
     // stays whole or absent under its name.
     if (!file.rename(fileName)) {
         throw TIoError(QStringLiteral("cannot give the new file its name: ") + file.errorString());
     }
-    file.setAutoRemove(false);
+    partial.Keep();
 }
 
 } // namespace

@@ -102,6 +102,13 @@ TEST_P(AccessCreatorTest, OurReaderOpensTheEmptyDatabase) {
     const TCreateCase& c = GetParam();
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QString::fromUtf8(c.fileName)}); // no temporary file left
+    // Made as any new file is: the file mode mask applies.
+    {
+        QFile probe(m_dir.filePath(QStringLiteral("probe")));
+        ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(test::FileMode(m_file), test::FileMode(m_dir.filePath(QStringLiteral("probe"))));
+    QFile::remove(m_dir.filePath(QStringLiteral("probe")));
     const TJetHeader header = ReadJetHeader(m_file);
     EXPECT_EQ(header.version, c.version);
     EXPECT_EQ(header.fileSize % 4096, 0);
