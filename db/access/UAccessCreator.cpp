@@ -255,7 +255,6 @@ public:
         return std::move(m_file);
     }
 
-    std::uint32_t EncodingKey() const { return m_encodingKey; }
     void SetEncodingKey(std::uint32_t key) { m_encodingKey = key; }
 
 private:
