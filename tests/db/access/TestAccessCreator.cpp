@@ -228,7 +228,7 @@ TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
     EXPECT_EQ(counts["MSysQueries"].toInt(), 0);
     EXPECT_EQ(counts["MSysRelationships"].toInt(), 0);
     QStringList names;
-    for (const QJsonValue& row : read["objects"].toArray()) {
+    for (const auto& row : read["objects"].toArray()) {
         const QJsonObject object = row.toObject();
         names << object["Name"].toString();
         if (object["Type"].toInt() == 1) {
