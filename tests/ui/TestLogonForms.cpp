@@ -1,6 +1,7 @@
 // Logging on through the real logon dialog: an Access file with and without a
-// password, a SQLite target created or opened, the recent databases, the
-// "Ok" rule, and the question about an SSH server's unknown key.
+// password, a new Access file made on connect, a SQLite target created or
+// opened, the recent databases, the "Ok" rule, and the question about an SSH
+// server's unknown key.
 
 #include "app/UClassRegistration.h"
 #include "app/factory/UDBObjectFactory.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void anEmptyFileNameIsAskedFor_data();
     void anEmptyFileNameIsAskedFor();
     void newSqliteFileFromTheSaveDialog();
+    void newAccessFileIsMadeOnConnect();
     void unknownSshServerKeyIsAskedAbout();
 
 private:
@@ -280,6 +282,34 @@ void TestLogonForms::newSqliteFileFromTheSaveDialog() {
     QVERIFY(!sides.Target().Connection().Connected());
     form.ConnectClick();
     QVERIFY(sides.Target().Connection().Connected());
+}
+
+void TestLogonForms::newAccessFileIsMadeOnConnect() {
+    // An Access file named but not there is made, empty, when connecting,
+    // and opened.
+    const QString chosen = m_dir->filePath("made here.mdb");
+    TSides sides;
+    TDBToDBLogonForm dialog(sides.Source(), sides.Target(), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TDBLogonForm& form = dialog.SourceForm();
+    Control<QLineEdit>(form, "edtAccessFile")->setText(chosen);
+    Control<QLineEdit>(form, "edtPassword")->setText("new secret");
+    QVERIFY(!QFile::exists(chosen));
+    QTest::mouseClick(Control<QPushButton>(form, "btnConnect"), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(chosen));
+    QVERIFY(sides.Source().Connection().Connected());
+    QCOMPARE(Control<QLabel>(form, "lblConnect")->text(), QStringLiteral("Connected."));
+    SaveScreenshot(dialog, QStringLiteral("logon_new_access_file"));
+
+    // A folder that is not there is named, and nothing is made.
+    TSides again;
+    TDBToDBLogonForm second(again.Source(), again.Target(), nullptr);
+    TDBLogonForm& other = second.SourceForm();
+    const QString nowhere = m_dir->filePath("nowhere/new.accdb");
+    Control<QLineEdit>(other, "edtAccessFile")->setText(nowhere);
+    QCOMPARE(ConnectError(other), "Directory \"" + m_dir->filePath("nowhere") + "\" not exists.");
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void TestLogonForms::unknownSshServerKeyIsAskedAbout() {
