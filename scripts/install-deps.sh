@@ -11,12 +11,17 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
     libcurl4-openssl-dev libssh-dev nettle-dev openssh-server \
     libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
-    xvfb xauth x11-utils libgl1-mesa-dev cron nodejs npm
+    xvfb xauth x11-utils libgl1-mesa-dev cron
 # The scheduler tests may try the real crontab on this user's table, never on
 # the table of whoever runs them.
 if ! id -u tarnwick-crontab >/dev/null 2>&1; then
     $SUDO useradd --system --no-create-home --shell /usr/sbin/nologin tarnwick-crontab
 fi
 # The tests read the Access files the program writes with a second reader,
-# the npm package mdb-reader, pinned by tests/tools/package-lock.json.
+# the npm package mdb-reader, pinned by tests/tools/package-lock.json. A machine
+# that already has a Node.js with npm keeps it: Debian's npm conflicts with the
+# nodejs packages of other sources.
+if ! command -v npm >/dev/null; then
+    $SUDO apt-get install -y -qq --no-install-recommends nodejs npm
+fi
 (cd "$(dirname "$0")/../tests/tools" && npm ci --no-audit --no-fund)
