@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <functional>
+
 namespace tarnwick {
 
 namespace {
@@ -45,11 +48,23 @@ void AppendUInt32(QByteArray& bytes, std::uint32_t value) {
 
 TAccessPageFile::TAccessPageFile() = default;
 
+TAccessPageFile::TAccessPageFile(std::vector<QByteArray> pages,
+                                 std::vector<std::uint32_t> freePages)
+    : m_pages(std::move(pages)), m_freePages(std::move(freePages)) {
+    std::sort(m_freePages.begin(), m_freePages.end(), std::greater<>());
+}
+
 std::uint32_t TAccessPageFile::AllocatePage(TAccessPageType type) {
     QByteArray page(kPageSize, '\0');
     page[0] = char(type);
     if (type != TAccessPageType::DatabaseDefinition) {
         page[1] = char(kPageHeaderMark);
+    }
+    if (!m_freePages.empty()) {
+        const std::uint32_t reused = m_freePages.back();
+        m_freePages.pop_back();
+        Page(reused) = page;
+        return reused;
     }
     m_pages.push_back(page);
     return std::uint32_t(m_pages.size() - 1);
@@ -57,14 +72,14 @@ std::uint32_t TAccessPageFile::AllocatePage(TAccessPageType type) {
 
 QByteArray& TAccessPageFile::Page(std::uint32_t page) {
     if (page >= m_pages.size()) {
-        throw TDbError(QStringLiteral("page %1 of the new file does not exist").arg(page));
+        throw TDbError(QStringLiteral("page %1 of the file does not exist").arg(page));
     }
     return m_pages[page];
 }
 
 const QByteArray& TAccessPageFile::Page(std::uint32_t page) const {
     if (page >= m_pages.size()) {
-        throw TDbError(QStringLiteral("page %1 of the new file does not exist").arg(page));
+        throw TDbError(QStringLiteral("page %1 of the file does not exist").arg(page));
     }
     return m_pages[page];
 }
@@ -72,7 +87,7 @@ const QByteArray& TAccessPageFile::Page(std::uint32_t page) const {
 void TAccessPageFile::InitDataPage(std::uint32_t page, std::uint32_t ownerPage) {
     QByteArray& bytes = Page(page);
     if (bytes[0] != char(TAccessPageType::Data)) {
-        throw TDbError(QStringLiteral("page %1 of the new file is not a data page").arg(page));
+        throw TDbError(QStringLiteral("page %1 of the file is not a data page").arg(page));
     }
     PutUInt16(bytes, kDataFreeSpaceOffset, kPageSize - kDataRowTableOffset);
     PutUInt32(bytes, kDataOwnerOffset, ownerPage);
@@ -90,10 +105,12 @@ int TAccessPageFile::TryAddRow(std::uint32_t page, const QByteArray& row) {
     if (rows >= kMaxRowsPerPage || needed > DataPageFreeSpace(page)) {
         return -1;
     }
-    // Rows fill the page from its end towards the row offset table.
-    const int end = rows == 0
-                        ? kPageSize
-                        : int(GetUInt16(bytes, kDataRowTableOffset + 2 * (rows - 1)) & 0x1FFF);
+    // Rows fill the page from its end towards the row offset table; the
+    // top bits of an offset are flags.
+    int end = kPageSize;
+    for (int r = 0; r < rows; ++r) {
+        end = std::min(end, int(GetUInt16(bytes, kDataRowTableOffset + 2 * r) & 0x1FFF));
+    }
     const int start = end - int(row.size());
     bytes.replace(start, row.size(), row);
     PutUInt16(bytes, kDataRowTableOffset + 2 * rows, unsigned(start));

@@ -54,8 +54,12 @@ public:
     static constexpr int kUsageMapBitmapBytes = 64;
 
     TAccessPageFile();
+    /// The pages of an existing file; the free ones are taken first by
+    /// AllocatePage, lowest number first.
+    TAccessPageFile(std::vector<QByteArray> pages, std::vector<std::uint32_t> freePages);
 
-    /// A new page of the type, zero-filled but for its header; its number.
+    /// A new page of the type, zero-filled but for its header: a free page
+    /// of the file, or one past its end; its number.
     std::uint32_t AllocatePage(TAccessPageType type);
     QByteArray& Page(std::uint32_t page);
     const QByteArray& Page(std::uint32_t page) const;
@@ -78,7 +82,8 @@ public:
 
 private:
     std::vector<QByteArray> m_pages;
-    std::uint32_t m_usageMapPage = 0; // 0: none yet
+    std::vector<std::uint32_t> m_freePages; // highest first
+    std::uint32_t m_usageMapPage = 0;       // 0: none yet
 };
 
 } // namespace tarnwick

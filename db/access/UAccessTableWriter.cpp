@@ -68,21 +68,40 @@ constexpr char kEndText = 0x01;
 constexpr char kEndExtraText = 0x00;
 
 /// The key bytes of a character under the General (legacy) sort order, for
-/// the characters whose codes are known here (from files Access wrote):
-/// letters without regard to case, and the underscore.
+/// the characters whose codes are known here (from the catalog indexes of
+/// files Access wrote): letters without regard to case, digits, the space,
+/// and " # & ? _ ~. Characters that also put bytes after the end of the
+/// text (apostrophes, hyphens, letters with accents) are not among them.
 QByteArray LegacyTextCode(QChar character) {
-    // a..z; 0 where the code is not known.
     static constexpr unsigned char kLetters[26] = {
-        0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x00, 0x5E, 0x60,
-        0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x00, 0x75, 0x76, 0x00};
+        0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x5C, 0x5E, 0x60,
+        0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x73, 0x75, 0x76, 0x78};
     const char16_t unit = character.toLower().unicode();
-    if (unit >= u'a' && unit <= u'z' && kLetters[unit - u'a'] != 0) {
+    if (unit >= u'a' && unit <= u'z') {
         return QByteArray(1, char(kLetters[unit - u'a']));
     }
-    if (unit == u'_') {
-        return QByteArray("\x2B\x03", 2);
+    if (unit >= u'0' && unit <= u'9') {
+        // Digits take every second code from 0x36.
+        return QByteArray(1, char(0x36 + 2 * (unit - u'0')));
     }
-    return {};
+    switch (unit) {
+    case u' ':
+        return QByteArray(1, char(0x07));
+    case u'"':
+        return QByteArray(1, char(0x0A));
+    case u'#':
+        return QByteArray(1, char(0x0C));
+    case u'&':
+        return QByteArray(1, char(0x12));
+    case u'?':
+        return QByteArray(1, char(0x24));
+    case u'_':
+        return QByteArray("\x2B\x03", 2);
+    case u'~':
+        return QByteArray("\x2B\x0F", 2);
+    default:
+        return {};
+    }
 }
 
 int FixedSize(TAccessColumnType type) {
@@ -102,6 +121,8 @@ int FixedSize(TAccessColumnType type) {
         return 8;
     case TAccessColumnType::Guid:
         return 16;
+    case TAccessColumnType::Decimal:
+        return 17;
     case TAccessColumnType::Binary:
     case TAccessColumnType::Text:
     case TAccessColumnType::Ole:
@@ -205,6 +226,12 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
                        QStringLiteral("\" cannot be written for its type"));
     }
     return key;
+}
+
+bool TAccessTableWriter::IsKnownType(TAccessColumnType type) {
+    return type == TAccessColumnType::Text || type == TAccessColumnType::Binary ||
+           type == TAccessColumnType::Memo || type == TAccessColumnType::Ole ||
+           FixedSize(type) >= 0;
 }
 
 bool TAccessTableWriter::IsLongValue(TAccessColumnType type) {
@@ -314,6 +341,9 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
             }
             bytes = Utf16(std::get<QString>(value));
             break;
+        case TAccessColumnType::Decimal:
+            throw TDbError(
+                ValueError(m_definition, column, QStringLiteral("is a decimal; not written")));
         }
         if ((column.type == TAccessColumnType::Text || column.type == TAccessColumnType::Binary) &&
             bytes.size() > column.length) {
@@ -426,6 +456,20 @@ std::uint32_t TAccessTableWriter::WriteIndexPage(std::vector<TIndexEntry> entrie
     return pageNumber;
 }
 
+std::uint32_t TAccessTableWriter::MapStart(const std::vector<std::uint32_t>& pages) const {
+    // An inline map covers 512 pages from its first one: from page 0 while
+    // the file is small, as Access starts them, else from the table's
+    // lowest page (its definition page for a map of no pages yet, whose
+    // pages will come from the end of the file).
+    std::uint32_t lowest = m_definitionPage;
+    std::uint32_t highest = m_definitionPage;
+    for (const std::uint32_t page : pages) {
+        lowest = std::min(lowest, page);
+        highest = std::max(highest, page);
+    }
+    return highest < std::uint32_t(TAccessPageFile::kUsageMapBitmapBytes * 8) ? 0 : lowest;
+}
+
 void TAccessTableWriter::WriteDefinition() {
     const auto& columns = m_definition.columns;
     QByteArray def(kDefColumnsStart, '\0');
@@ -443,10 +487,14 @@ void TAccessTableWriter::WriteDefinition() {
     PutUInt32(def, kDefLogicalIndexes, std::uint32_t(indexes.size()));
     PutUInt32(def, kDefRealIndexes, std::uint32_t(indexes.size()));
     // The table's pages: all its data pages are owned, and all have room.
-    PutUInt32(def, kDefOwnedPages,
-              m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, m_dataPages)).Packed());
-    PutUInt32(def, kDefFreeSpacePages,
-              m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, m_dataPages)).Packed());
+    PutUInt32(
+        def, kDefOwnedPages,
+        m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart(m_dataPages), m_dataPages))
+            .Packed());
+    PutUInt32(
+        def, kDefFreeSpacePages,
+        m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart(m_dataPages), m_dataPages))
+            .Packed());
     // Each physical index: the rows it covers.
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         QByteArray counts(12, '\0');
@@ -466,9 +514,15 @@ void TAccessTableWriter::WriteDefinition() {
             variableBefore += m_layout[j].fixed ? 0 : 1;
         }
         PutUInt16(entry, 7, unsigned(layout.fixed ? variableBefore : layout.variableIndex));
-        PutUInt16(entry, 11, kGeneralSortOrder);
-        entry[15] = char(kFlagNullable | kFlagUpdatable | (layout.fixed ? kFlagFixed : 0U) |
-                         (column.autoNumber ? kFlagAutoNumber : 0U));
+        if (column.type == TAccessColumnType::Decimal) {
+            PutUInt8(entry, 11, unsigned(column.precision));
+            PutUInt8(entry, 12, unsigned(column.scale));
+        } else {
+            PutUInt16(entry, 11, kGeneralSortOrder);
+        }
+        entry[15] =
+            char((column.required ? 0U : kFlagNullable) | kFlagUpdatable |
+                 (layout.fixed ? kFlagFixed : 0U) | (column.autoNumber ? kFlagAutoNumber : 0U));
         PutUInt16(entry, 21, unsigned(layout.fixedOffset));
         const int length = layout.fixed
                                ? (column.type == TAccessColumnType::Boolean ? 1 : layout.fixedSize)
@@ -493,11 +547,16 @@ void TAccessTableWriter::WriteDefinition() {
             const bool used = std::size_t(slot) < index.columns.size();
             PutUInt16(block, 4 + 3 * slot,
                       used ? unsigned(index.columns[std::size_t(slot)]) : 0xFFFF);
-            PutUInt8(block, 6 + 3 * slot, used ? 0x01 : 0x00); // ascending
+            const bool descending =
+                used && std::find(index.descending.begin(), index.descending.end(),
+                                  index.columns[std::size_t(slot)]) != index.descending.end();
+            // 0x01 ascending; Access's files hold 0x00 for descending.
+            PutUInt8(block, 6 + 3 * slot, used && !descending ? 0x01 : 0x00);
         }
         const std::uint32_t leaf = WriteIndexPage(m_indexEntries[i]);
-        PutUInt32(block, 34,
-                  m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, {leaf})).Packed());
+        PutUInt32(
+            block, 34,
+            m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({leaf}), {leaf})).Packed());
         PutUInt32(block, 38, leaf);
         PutUInt8(block, 46, index.flags);
         def.append(block);
@@ -533,8 +592,10 @@ void TAccessTableWriter::WriteDefinition() {
             continue;
         }
         AppendUInt16(def, unsigned(i));
-        AppendUInt32(def, m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, {})).Packed());
-        AppendUInt32(def, m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(0, {})).Packed());
+        AppendUInt32(
+            def, m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({}), {})).Packed());
+        AppendUInt32(
+            def, m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({}), {})).Packed());
     }
     AppendUInt16(def, 0xFFFF);
     if (def.size() + kDefReserve > TAccessPageFile::kPageSize) {

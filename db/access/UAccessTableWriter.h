@@ -30,6 +30,7 @@ enum class TAccessColumnType : std::uint8_t {
     Ole = 0x0B,
     Memo = 0x0C,
     Guid = 0x0F,
+    Decimal = 0x10,
 };
 
 struct TAccessColumnDef {
@@ -39,16 +40,24 @@ struct TAccessColumnDef {
     int length = 0;
     /// A Long column numbered by the database (AutoNumber).
     bool autoNumber = false;
+    /// Decimal columns: digits in all and after the point.
+    int precision = 18;
+    int scale = 0;
+    /// NOT NULL.
+    bool required = false;
 };
 
 struct TAccessIndexDef {
     QString name;
-    /// Numbers of the indexed columns, each in ascending order.
+    /// Numbers of the indexed columns, in key order.
     std::vector<int> columns;
     /// As stored: 0x01 unique, 0x02 ignore nulls, 0x08 required; Access
     /// sets 0x80 on every index.
     std::uint8_t flags = 0x80;
     bool primaryKey = false;
+    /// Numbers of the indexed columns kept in descending order; the others
+    /// are ascending.
+    std::vector<int> descending;
 };
 
 struct TAccessTableDef {
@@ -84,6 +93,8 @@ public:
     /// The key of one column value in an index entry (ascending order).
     /// TDbError for values whose key this writer cannot make.
     static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value);
+    /// Whether the writer knows the type (and can lay out its column).
+    static bool IsKnownType(TAccessColumnType type);
 
 private:
     struct TColumnLayout {
@@ -99,6 +110,8 @@ private:
     };
 
     static bool IsLongValue(TAccessColumnType type);
+    /// The first page of an inline usage map of the pages.
+    std::uint32_t MapStart(const std::vector<std::uint32_t>& pages) const;
     /// Notes the row's entry in every index.
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer row);
     /// Writes the leaf page of an index; its page number.

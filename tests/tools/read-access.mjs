@@ -1,6 +1,7 @@
 // Prints, as one JSON line, what the mdb-reader package reads from an Access
-// file: its table names (system tables included), its user tables, the row
-// count of every table, the catalog rows of MSysObjects, and from the header
+// file: its table names (system tables included), its user tables with
+// their columns (name, type, size, nullable, AutoNumber, precision and scale),
+// the row count of every table, the catalog rows of MSysObjects, and from the header
 // the database password and the creation date.
 // Usage: node read-access.mjs FILE [PASSWORD]
 import { readFileSync } from "node:fs";
@@ -13,6 +14,21 @@ const rowCounts = {};
 for (const name of tables) {
     rowCounts[name] = reader.getTable(name).getData().length;
 }
+const columns = {};
+for (const name of reader.getTableNames()) {
+    columns[name] = reader
+        .getTable(name)
+        .getColumns()
+        .map(({ name, type, size, nullable, autoLong, precision, scale }) => ({
+            name,
+            type,
+            size,
+            nullable,
+            autoLong,
+            precision,
+            scale,
+        }));
+}
 const objects = reader
     .getTable("MSysObjects")
     .getData({ columns: ["Id", "ParentId", "Name", "Type", "Flags"] });
@@ -20,6 +36,7 @@ process.stdout.write(
     JSON.stringify({
         tables,
         userTables: reader.getTableNames(),
+        columns,
         rowCounts,
         objects,
         password: reader.getPassword(),

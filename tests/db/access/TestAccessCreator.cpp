@@ -301,8 +301,11 @@ TEST(AccessCreator, IndexKeysAreThoseAccessWrites) {
          "7f6d766651"
          "2b03"
          "6d51756d0100"},
-        {"letter without a known code", TAccessColumnType::Text, QStringLiteral("Kw"), nullptr},
-        {"digit", TAccessColumnType::Text, QStringLiteral("Table1"), nullptr},
+        {"letters and digits", TAccessColumnType::Text, QStringLiteral("Kwz 09"),
+         "7f5c737807364801"
+         "00"},
+        {"apostrophe", TAccessColumnType::Text, QStringLiteral("Bob's"), nullptr},
+        {"accented letter", TAccessColumnType::Text, QStringLiteral("\u00e9"), nullptr},
         {"text key of a number", TAccessColumnType::Long, QStringLiteral("1"), nullptr},
         {"binary", TAccessColumnType::Binary, QByteArray("\x01", 1), nullptr},
     };

@@ -1,0 +1,36 @@
+#pragma once
+
+// Changes to the tables of an existing Access file (Jet 4 .mdb, ACE .accdb):
+// CREATE TABLE of an empty user table with its indexes, and DROP TABLE.
+// Every statement is one write: the file's pages are read, changed in memory,
+// written whole to a hidden copy beside the file, read back and checked,
+// flushed to the disk and renamed over the file. The file is therefore either
+// the old or the new one, whenever the process stops.
+
+#include "db/access/UAccessTableWriter.h"
+
+#include <QString>
+
+namespace tarnwick {
+
+class TAccessFileWriter {
+public:
+    /// Checks that the file can be written: an Access file of Jet 4 or later
+    /// whose pages are not encoded, the database password (of a .mdb) given,
+    /// and a catalog kept in the General sort order. TDbError with the reason
+    /// + "  Access file: " + the file name otherwise.
+    TAccessFileWriter(const QString& fileName, const QString& password);
+
+    /// Adds the table, empty, with its indexes. TDbError when the name is
+    /// taken or cannot be written, or the definition is not one Access
+    /// takes; the file is then untouched.
+    void CreateTable(const TAccessTableDef& table);
+    /// Removes the user table, its catalog row and index entries, and frees
+    /// its pages. TDbError when there is no such user table.
+    void DropTable(const QString& name);
+
+private:
+    QString m_fileName;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,469 @@
+// CREATE TABLE and DROP TABLE in existing Access files by TAccessFileWriter:
+// the tables read back by the program's own reader, by mdbtools' tools and by
+// the npm package mdb-reader; refused statements leave the file as it was;
+// a writer killed at any moment leaves a file holding a whole prefix of its
+// statements.
+
+#include "db/access/UAccessCreator.h"
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFileWriter.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace tarnwick {
+namespace {
+
+using TType = TAccessColumnType;
+
+struct TRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(60000)) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+bool HaveMdbTools() {
+    return !QStandardPaths::findExecutable(QStringLiteral("mdb-schema")).isEmpty();
+}
+
+/// mdb-reader's reading of the file as JSON; empty when node or the package
+/// is missing.
+QJsonObject ReadByMdbReader(const QString& file, const QString& password) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (node.isEmpty() ||
+        !QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        return {};
+    }
+    QStringList arguments = {tools + QStringLiteral("/read-access.mjs"), file};
+    if (!password.isEmpty()) {
+        arguments << password;
+    }
+    const TRun run = RunTool(node, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+}
+
+QByteArray Contents(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+/// A table of every column type the writer takes, with a primary key, a
+/// unique index of two columns (one descending) and a plain one.
+TAccessTableDef EveryType(const QString& name) {
+    TAccessTableDef table;
+    table.name = name;
+    auto add = [&](const char* column, TType type, int length = 0) {
+        table.columns.push_back({QString::fromLatin1(column), type, length});
+        return &table.columns.back();
+    };
+    add("ID", TType::Long)->autoNumber = true;
+    add("Code", TType::Text, 40)->required = true;
+    add("Notes", TType::Memo);
+    add("Small", TType::Byte);
+    add("Count", TType::Integer);
+    add("Total", TType::Long)->required = true;
+    add("Ratio", TType::Single);
+    add("Measure", TType::Double);
+    add("Price", TType::Currency);
+    TAccessColumnDef* amount = add("Amount", TType::Decimal);
+    amount->precision = 12;
+    amount->scale = 3;
+    add("Stamp", TType::DateTime);
+    add("Done", TType::Boolean);
+    add("Key", TType::Guid);
+    add("Picture", TType::Ole);
+    table.indexes = {{QStringLiteral("PrimaryKey"), {0}, 0x89, true},
+                     {QStringLiteral("CodeStamp"), {1, 10}, 0x81, false, {10}},
+                     {QStringLiteral("Total"), {5}, 0x80, false}};
+    return table;
+}
+
+TAccessTableDef Small(const QString& name) {
+    return {name,
+            false,
+            {{QStringLiteral("Name"), TType::Text, 100}, {QStringLiteral("Size"), TType::Double}},
+            {{QStringLiteral("ByName"), {0}, 0x81, false}}};
+}
+
+struct TFormatCase {
+    const char* label;
+    const char* fileName;
+    const char* password;
+};
+
+const TFormatCase kFormats[] = {
+    {"Mdb", "w.mdb", ""},
+    {"MdbWithPassword", "p.mdb", "secret"},
+    {"Accdb", "w.accdb", ""},
+};
+
+class AccessFileWriterTest : public ::testing::TestWithParam<TFormatCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QString::fromUtf8(GetParam().fileName));
+        m_password = QString::fromUtf8(GetParam().password);
+        CreateAccessDatabase(m_file, {}, m_password);
+    }
+
+    std::unique_ptr<TAccessEngine> Open() const {
+        TAccessOpenOptions options;
+        options.password = m_password;
+        return TAccessEngine::Open(m_file, options);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QString m_password;
+};
+
+TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirPagesBack) {
+    TAccessFileWriter writer(m_file, m_password);
+    writer.CreateTable(EveryType(QStringLiteral("Every Type 1")));
+    writer.CreateTable(Small(QStringLiteral("Second_table 2")));
+    writer.CreateTable(Small(QStringLiteral("Third")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(m_file).fileName()}); // no copy left behind
+
+    {
+        const auto engine = Open();
+        QStringList names = engine->TableNames();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Every Type 1", "Second_table 2", "Third"}));
+        const TAccessTableInfo& table = engine->Table(QStringLiteral("Every Type 1"));
+        struct TColumnCase {
+            const char* name;
+            TAccessType type;
+            int length;
+        };
+        const TColumnCase columns[] = {
+            {"ID", TAccessType::Long, 4},
+            {"Code", TAccessType::Text, 40},
+            {"Notes", TAccessType::Memo, 0},
+            {"Small", TAccessType::Byte, 1},
+            {"Count", TAccessType::Int, 2},
+            {"Total", TAccessType::Long, 4},
+            {"Ratio", TAccessType::Float, 4},
+            {"Measure", TAccessType::Double, 8},
+            {"Price", TAccessType::Money, 8},
+            {"Amount", TAccessType::Numeric, 17},
+            {"Stamp", TAccessType::ShortDateTime, 8},
+            {"Done", TAccessType::Boolean, 1},
+            {"Key", TAccessType::Guid, 16},
+            {"Picture", TAccessType::Ole, 0},
+        };
+        ASSERT_EQ(table.columns.size(), std::size(columns));
+        for (std::size_t i = 0; i < std::size(columns); ++i) {
+            const TAccessColumnInfo& column = table.columns[i];
+            EXPECT_EQ(column.name, columns[i].name);
+            EXPECT_EQ(column.type, columns[i].type) << columns[i].name;
+            EXPECT_EQ(column.length, columns[i].length) << columns[i].name;
+            EXPECT_EQ(column.autoNumber, i == 0) << columns[i].name;
+        }
+        EXPECT_EQ(table.columns[9].precision, 12);
+        EXPECT_EQ(table.columns[9].scale, 3);
+        EXPECT_EQ(table.primaryKey, QStringList{"ID"});
+        ASSERT_EQ(table.indexes.size(), 3U);
+        QStringList indexes;
+        for (const TAccessIndexInfo& index : table.indexes) {
+            QString text =
+                index.name + (index.primaryKey ? "*" : "") + (index.unique ? "!" : "") + ":";
+            for (const TAccessIndexColumn& column : index.columns) {
+                text += column.name + (column.ascending ? "+" : "-");
+            }
+            indexes << text;
+        }
+        indexes.sort();
+        EXPECT_EQ(indexes,
+                  QStringList({"CodeStamp!:Code+Stamp-", "PrimaryKey*!:ID+", "Total:Total+"}));
+        EXPECT_EQ(engine->RowCount(QStringLiteral("Every Type 1")), 0);
+    }
+
+    if (HaveMdbTools()) {
+        const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+        EXPECT_EQ(tables.exitCode, 0);
+        EXPECT_EQ(tables.err, "");
+        QStringList listed = tables.out.split('\n', Qt::SkipEmptyParts);
+        listed.sort();
+        EXPECT_EQ(listed, QStringList({"Every Type 1", "Second_table 2", "Third"}));
+        const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+        EXPECT_EQ(schema.exitCode, 0);
+        EXPECT_EQ(schema.err, "");
+        for (const char* line : {"CREATE TABLE [Every Type 1]", "[Code]\t\t\tText (20)",
+                                 "[Amount]\t\t\tNumeric (12, 3)", "[ID]\t\t\tLong Integer",
+                                 "[Key]\t\t\tReplication ID", "[Picture]\t\t\tOLE (255)"}) {
+            EXPECT_TRUE(schema.out.contains(QString::fromLatin1(line))) << line << "\n"
+                                                                        << schema.out.toStdString();
+        }
+        const TRun rows =
+            RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Every Type 1")});
+        EXPECT_EQ(rows.exitCode, 0);
+        EXPECT_EQ(rows.err, "");
+        EXPECT_EQ(rows.out, "ID,Code,Notes,Small,Count,Total,Ratio,Measure,Price,Amount,Stamp,Done,"
+                            "Key,Picture\n");
+    }
+
+    QJsonObject read = ReadByMdbReader(m_file, m_password);
+    if (!read.isEmpty()) {
+        QStringList user = read["userTables"].toVariant().toStringList();
+        user.sort();
+        EXPECT_EQ(user, QStringList({"Every Type 1", "Second_table 2", "Third"}));
+        QStringList described;
+        for (const auto& value : read["columns"].toObject()["Every Type 1"].toArray()) {
+            const QJsonObject column = value.toObject();
+            described << column["name"].toString() + ':' + column["type"].toString() + ':' +
+                             QString::number(column["size"].toInt()) +
+                             (column["nullable"].toBool() ? "" : "!") +
+                             (column["autoLong"].toBool() ? "+" : "");
+        }
+        // mdb-reader gives yes/no columns no size of their own.
+        EXPECT_EQ(
+            described.join(' '),
+            "ID:long:4+ Code:text:40! Notes:memo:0 Small:byte:1 Count:integer:2 Total:long:4! "
+            "Ratio:float:4 Measure:double:8 Price:currency:8 Amount:numeric:17 "
+            "Stamp:datetime:8 Done:boolean:0 Key:repid:16 Picture:ole:0");
+        EXPECT_EQ(read["rowCounts"].toObject()["Third"].toInt(-1), 0);
+    }
+
+    // Dropped: gone everywhere, and its pages taken by the next table.
+    const qint64 sizeBefore = QFileInfo(m_file).size();
+    writer.DropTable(QStringLiteral("every type 1"));
+    {
+        QStringList names = Open()->TableNames();
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Second_table 2", "Third"}));
+    }
+    if (HaveMdbTools()) {
+        const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+        EXPECT_EQ(tables.exitCode, 0);
+        EXPECT_EQ(tables.err, "");
+        EXPECT_FALSE(tables.out.contains("Every Type")) << tables.out.toStdString();
+        const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+        EXPECT_EQ(schema.exitCode, 0);
+        EXPECT_EQ(schema.err, "");
+        EXPECT_FALSE(schema.out.contains("Every Type"));
+    }
+    read = ReadByMdbReader(m_file, m_password);
+    if (!read.isEmpty()) {
+        EXPECT_FALSE(read["tables"].toVariant().toStringList().contains("Every Type 1"));
+        for (const auto& row : read["objects"].toArray()) {
+            EXPECT_NE(row.toObject()["Name"].toString(), "Every Type 1");
+        }
+    }
+    writer.CreateTable(EveryType(QStringLiteral("Every Type 1")));
+    EXPECT_EQ(QFileInfo(m_file).size(), sizeBefore);
+    EXPECT_EQ(Open()->Table(QStringLiteral("Every Type 1")).columns.size(), 14U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AccessFileWriterTest, ::testing::ValuesIn(kFormats),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("kept.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    TAccessFileWriter writer(file, {});
+    writer.CreateTable(Small(QStringLiteral("Taken")));
+    const QByteArray before = Contents(file);
+
+    TAccessTableDef unknownType = Small(QStringLiteral("Odd"));
+    unknownType.columns[1].type = TAccessColumnType(0x42);
+    TAccessTableDef indexedMemo = Small(QStringLiteral("Memos"));
+    indexedMemo.columns[0].type = TType::Memo;
+    TAccessTableDef twoColumns = Small(QStringLiteral("Twice"));
+    twoColumns.columns[1].name = QStringLiteral("NAME");
+    struct TRefusal {
+        const char* label;
+        std::function<void()> call;
+        QString message;
+    };
+    const QString suffix = QStringLiteral("  Access file: ") + file;
+    const std::vector<TRefusal> refusals = {
+        {"name taken", [&] { writer.CreateTable(Small(QStringLiteral("TAKEN"))); },
+         "a table or query named \"TAKEN\" already exists"},
+        {"name of a system table",
+         [&] { writer.CreateTable(Small(QStringLiteral("MSysObjects"))); },
+         "a table or query named \"MSysObjects\" already exists"},
+        {"character without a known code",
+         [&] { writer.CreateTable(Small(QStringLiteral("Bob's"))); },
+         "the table name \"Bob's\" holds the character \"'\" whose sort code is not known; names "
+         "of letters, digits, spaces and \" # & ? _ ~ can be written"},
+        {"accented letter", [&] { writer.CreateTable(Small(QStringLiteral("Caf\u00e9"))); },
+         "the table name \"Caf\u00e9\" holds the character \"\u00e9\" whose sort code is not "
+         "known; names of letters, digits, spaces and \" # & ? _ ~ can be written"},
+        {"character Access refuses", [&] { writer.CreateTable(Small(QStringLiteral("a.b"))); },
+         "the table name \"a.b\" holds a character Access does not take in names"},
+        {"empty name", [&] { writer.CreateTable(Small(QString())); },
+         "the table name \"\" is empty, longer than 64 characters or starts with a space"},
+        {"unknown type", [&] { writer.CreateTable(unknownType); },
+         "column \"Size\" has a type this writer does not know (0x42)"},
+        {"memo in an index", [&] { writer.CreateTable(indexedMemo); },
+         "index \"ByName\" names a Memo or OLE Object column"},
+        {"two columns of one name", [&] { writer.CreateTable(twoColumns); },
+         "table \"Twice\" has two columns named \"NAME\""},
+        {"drop of a missing table", [&] { writer.DropTable(QStringLiteral("Nowhere")); },
+         "there is no user table named \"Nowhere\""},
+        {"drop of a system table", [&] { writer.DropTable(QStringLiteral("MSysObjects")); },
+         "there is no user table named \"MSysObjects\""},
+    };
+    for (const TRefusal& refusal : refusals) {
+        EXPECT_EQ(test::ErrorOf(refusal.call), refusal.message + suffix) << refusal.label;
+        EXPECT_EQ(Contents(file), before) << refusal.label;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mdb"});
+}
+
+TEST(AccessFileWriter, FilesItCannotWriteAreRefusedOnOpening) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString locked = dir.filePath(QStringLiteral("locked.mdb"));
+    CreateAccessDatabase(locked, {}, QStringLiteral("pw"));
+    EXPECT_EQ(test::ErrorOf([&] { TAccessFileWriter(locked, QStringLiteral("wrong")); }),
+              "the password is wrong  Access file: " + locked);
+    const QString encrypted = dir.filePath(QStringLiteral("encrypted.accdb"));
+    CreateAccessDatabase(encrypted, {}, QStringLiteral("pw"));
+    EXPECT_EQ(test::ErrorOf([&] { TAccessFileWriter(encrypted, QStringLiteral("pw")); }),
+              "the file's pages are encrypted or encoded; writing to such files is not supported"
+              "  Access file: " +
+                  encrypted);
+    if (!test::FixturesDir().isEmpty()) {
+        // Access 2010's General sort order keys names with other codes.
+        const QString newSort =
+            test::FixturesDir() + QStringLiteral("/access/binIdxTestV2010.accdb");
+        EXPECT_EQ(test::ErrorOf([&] { TAccessFileWriter(newSort, {}); }),
+                  "the catalog's names are kept in a sort order this writer does not know"
+                  "  Access file: " +
+                      newSort);
+    }
+}
+
+TEST(AccessFileWriter, TablesGoIntoAndOutOfFilesAccessMade) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir fixtures(test::FixturesDir() + QStringLiteral("/access"));
+    int written = 0;
+    for (const QString& fixture : fixtures.entryList({"*.mdb", "*.accdb"}, QDir::Files)) {
+        const QString file = dir.filePath(fixture);
+        ASSERT_TRUE(QFile::copy(fixtures.filePath(fixture), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QString password = test::FixturePassword(fixture);
+        std::unique_ptr<TAccessFileWriter> writer;
+        const QString refusal =
+            test::ErrorOf([&] { writer = std::make_unique<TAccessFileWriter>(file, password); });
+        if (!writer) {
+            // Files the writer does not take are refused for a reason of their own.
+            EXPECT_TRUE(refusal.startsWith("the file's pages are encrypted or encoded") ||
+                        refusal.startsWith("the catalog's names are kept in a sort order") ||
+                        refusal.startsWith("Jet 3 files") ||
+                        refusal.startsWith("the catalog's index spans more than one page"))
+                << refusal.toStdString();
+            continue;
+        }
+        ++written;
+        TAccessOpenOptions options;
+        options.password = password;
+        QStringList before = TAccessEngine::Open(file, options)->TableNames();
+        writer->CreateTable(EveryType(QStringLiteral("New 1")));
+        QStringList after = TAccessEngine::Open(file, options)->TableNames();
+        EXPECT_TRUE(after.contains("New 1")) << fixture.toStdString();
+        EXPECT_EQ(after.size(), before.size() + 1) << fixture.toStdString();
+        if (HaveMdbTools()) {
+            const TRun schema = RunTool(QStringLiteral("mdb-schema"), {file});
+            EXPECT_EQ(schema.exitCode, 0) << fixture.toStdString();
+            EXPECT_TRUE(schema.out.contains("CREATE TABLE [New 1]")) << fixture.toStdString();
+            const TRun rows =
+                RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("New 1")});
+            EXPECT_EQ(rows.exitCode, 0) << fixture.toStdString();
+            EXPECT_TRUE(rows.out.startsWith("ID,Code,")) << fixture.toStdString();
+        }
+        writer->DropTable(QStringLiteral("New 1"));
+        after = TAccessEngine::Open(file, options)->TableNames();
+        before.sort();
+        after.sort();
+        EXPECT_EQ(after, before) << fixture.toStdString();
+    }
+    EXPECT_GE(written, 10);
+}
+
+TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("killed.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    QStringList expected;
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 25; ++round) {
+        const QString prefix = QStringLiteral("R%1 T").arg(round);
+        QProcess helper;
+        helper.start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
+                     {file, prefix, QStringLiteral("8")});
+        ASSERT_TRUE(helper.waitForStarted());
+        QThread::msleep(random.bounded(0, 80));
+        helper.kill(); // SIGKILL
+        helper.waitForFinished();
+        const QStringList done =
+            QString::fromUtf8(helper.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+        const QStringList all = TAccessEngine::Open(file, {})->TableNames();
+        QStringList mine;
+        for (const QString& name : all) {
+            if (name.startsWith(prefix)) {
+                mine << name;
+            }
+        }
+        // Every finished statement is there; the one under way is there whole or not at all.
+        ASSERT_GE(mine.size(), done.size()) << round;
+        ASSERT_LE(mine.size(), done.size() + 1) << round;
+        for (int i = 1; i <= mine.size(); ++i) {
+            EXPECT_TRUE(mine.contains(prefix + QString::number(i))) << round << " " << i;
+        }
+        expected << mine;
+        QStringList sortedAll = all;
+        sortedAll.sort();
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        ASSERT_EQ(sortedAll, sortedExpected) << round;
+        if (HaveMdbTools()) {
+            const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+            EXPECT_EQ(tables.exitCode, 0) << round;
+            EXPECT_EQ(tables.err, "") << round;
+            QStringList listed = tables.out.split('\n', Qt::SkipEmptyParts);
+            listed.sort();
+            EXPECT_EQ(listed, sortedExpected) << round;
+        }
+    }
+    EXPECT_FALSE(expected.isEmpty());
+}
+
+} // namespace
+} // namespace tarnwick
