@@ -1,17 +1,12 @@
 #include "db/access/UAccessFileWriter.h"
 
+#include "db/access/UAccessFileCommit.h"
+#include "db/access/UAccessTableCheck.h"
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
-#include <QUuid>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -59,8 +54,6 @@ constexpr int kLeafPrefixLength = 20;
 constexpr int kLeafEntryMask = 27;
 constexpr int kLeafEntriesStart = 0x1E0;
 constexpr int kEntryPointerSize = 4;
-// Names Access takes for objects and columns.
-constexpr int kMaxNameLength = 64;
 
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -651,173 +644,6 @@ private:
     qint64 m_tablesId = 0;
 };
 
-/// Closes a file descriptor.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : m_fd(fd) {}
-    ~TDescriptor() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-/// Removes the hidden copy unless it became the file.
-class TRemoveCopy {
-public:
-    explicit TRemoveCopy(QString fileName) : m_fileName(std::move(fileName)) {}
-    ~TRemoveCopy() {
-        if (!m_kept) {
-            QFile::remove(m_fileName);
-        }
-    }
-    TRemoveCopy(const TRemoveCopy&) = delete;
-    TRemoveCopy& operator=(const TRemoveCopy&) = delete;
-    void Keep() { m_kept = true; }
-
-private:
-    QString m_fileName;
-    bool m_kept = false;
-};
-
-/// Writes the pages to a hidden copy beside the file, reads every page back
-/// and compares it, flushes the copy to the disk and renames it over the
-/// file, then flushes the folder so the rename lasts.
-void Commit(const QString& fileName, TAccessPageFile& pages) {
-    const QFileInfo info(fileName);
-    const QString copyName =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-        QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".tmp");
-    TRemoveCopy removeCopy(copyName);
-    {
-        QFile copy(copyName);
-        if (!copy.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
-            throw TIoError(QStringLiteral("cannot write in the folder \"") + info.absolutePath() +
-                           QStringLiteral("\": ") + copy.errorString());
-        }
-        copy.setPermissions(QFile::permissions(fileName));
-        for (std::uint32_t page = 0; page < pages.PageCount(); ++page) {
-            if (copy.write(pages.Page(page)) != kPageSize) {
-                throw TIoError(QStringLiteral("cannot write the file's copy: ") +
-                               copy.errorString());
-            }
-        }
-        if (!copy.flush() || ::fsync(copy.handle()) != 0) {
-            throw TIoError(QStringLiteral("cannot flush the file's copy to the disk"));
-        }
-        copy.seek(0);
-        for (std::uint32_t page = 0; page < pages.PageCount(); ++page) {
-            if (copy.read(kPageSize) != pages.Page(page)) {
-                throw TIoError(
-                    QStringLiteral("page %1 of the file's copy does not read back as written")
-                        .arg(page));
-            }
-        }
-    }
-    if (::rename(QFile::encodeName(copyName).constData(),
-                 QFile::encodeName(fileName).constData()) != 0) {
-        throw TIoError(QStringLiteral("cannot put the written copy in place of the file"));
-    }
-    removeCopy.Keep();
-    const TDescriptor folder(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY));
-    if (folder.Get() < 0 || ::fsync(folder.Get()) != 0) {
-        throw TIoError(QStringLiteral("cannot flush the folder of the file to the disk"));
-    }
-}
-
-void CheckName(const QString& what, const QString& name) {
-    if (name.isEmpty() || name.size() > kMaxNameLength || name.startsWith(QLatin1Char(' '))) {
-        throw TDbError(
-            QStringLiteral("the %1 name ").arg(what) + Quoted(name) +
-            QStringLiteral(" is empty, longer than 64 characters or starts with a space"));
-    }
-    for (const QChar character : name) {
-        if (character.unicode() < 0x20 || QStringLiteral(".!`[]").contains(character)) {
-            throw TDbError(QStringLiteral("the %1 name ").arg(what) + Quoted(name) +
-                           QStringLiteral(" holds a character Access does not take in names"));
-        }
-    }
-}
-
-void CheckDefinition(const TAccessTableDef& table) {
-    CheckName(QStringLiteral("table"), table.name);
-    for (const QChar character : table.name) {
-        try {
-            TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Text),
-                                         QString(character));
-        } catch (const TError&) {
-            throw TDbError(
-                QStringLiteral("the table name ") + Quoted(table.name) +
-                QStringLiteral(" holds the character ") + Quoted(QString(character)) +
-                QStringLiteral(" whose sort code is not known; names of letters, digits, "
-                               "spaces and \" # & ? _ ~ can be written"));
-        }
-    }
-    if (table.columns.empty()) {
-        throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
-                       QStringLiteral(" has no columns"));
-    }
-    QSet<QString> names;
-    for (const TAccessColumnDef& column : table.columns) {
-        CheckName(QStringLiteral("column"), column.name);
-        if (names.contains(column.name.toLower())) {
-            throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
-                           QStringLiteral(" has two columns named ") + Quoted(column.name));
-        }
-        names.insert(column.name.toLower());
-        if (!TAccessTableWriter::IsKnownType(column.type)) {
-            throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
-                           QStringLiteral(" has a type this writer does not know (0x%1)")
-                               .arg(unsigned(column.type), 2, 16, QLatin1Char('0')));
-        }
-        if ((column.type == TAccessColumnType::Text &&
-             (column.length < 2 || column.length > 510 || column.length % 2 != 0)) ||
-            (column.type == TAccessColumnType::Binary &&
-             (column.length < 1 || column.length > 510))) {
-            throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
-                           QStringLiteral(" has a size Access does not take"));
-        }
-        if (column.type == TAccessColumnType::Decimal &&
-            (column.precision < 1 || column.precision > 28 || column.scale < 0 ||
-             column.scale > column.precision)) {
-            throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
-                           QStringLiteral(" has a precision or scale Access does not take"));
-        }
-    }
-    QSet<QString> indexNames;
-    int primaryKeys = 0;
-    for (const TAccessIndexDef& index : table.indexes) {
-        CheckName(QStringLiteral("index"), index.name);
-        if (indexNames.contains(index.name.toLower())) {
-            throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
-                           QStringLiteral(" has two indexes named ") + Quoted(index.name));
-        }
-        indexNames.insert(index.name.toLower());
-        primaryKeys += index.primaryKey ? 1 : 0;
-        for (const int column : index.columns) {
-            if (column < 0 || column >= int(table.columns.size())) {
-                throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
-                               QStringLiteral(" names a column the table does not have"));
-            }
-            const TAccessColumnType type = table.columns[std::size_t(column)].type;
-            if (type == TAccessColumnType::Memo || type == TAccessColumnType::Ole) {
-                throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
-                               QStringLiteral(" names a Memo or OLE Object column"));
-            }
-        }
-    }
-    if (primaryKeys > 1) {
-        throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
-                       QStringLiteral(" has more than one primary key"));
-    }
-}
-
 } // namespace
 
 TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& password)
@@ -856,7 +682,7 @@ TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& pas
 
 void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     try {
-        CheckDefinition(table);
+        CheckAccessTableDefinition(table);
         TFilePages pages(m_fileName);
         TCatalog catalog(pages);
         if (catalog.FindRow(catalog.TablesId(), table.name)) {
@@ -867,8 +693,24 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         user.system = false;
         TAccessTableWriter writer(pages.File(), user);
         writer.WriteDefinition();
-        catalog.AddTable(qint64(writer.DefinitionPage()), table.name);
-        Commit(m_fileName, pages.File());
+        const auto id = qint64(writer.DefinitionPage());
+        catalog.AddTable(id, table.name);
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            // The copy as a reader finds the table: through the catalog's
+            // index to its row, from the row to its definition.
+            TFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            const auto row = writtenCatalog.FindRow(writtenCatalog.TablesId(), table.name);
+            if (!row || writtenCatalog.Number(*row, QStringLiteral("Id")) != id) {
+                throw TDbError(QStringLiteral("the written copy does not list the new table"));
+            }
+            const TStoredTable stored = written.ReadDefinition(std::uint32_t(id));
+            if (stored.columns.size() != table.columns.size() ||
+                stored.indexes.size() != table.indexes.size()) {
+                throw TDbError(
+                    QStringLiteral("the written copy does not hold the new table's definition"));
+            }
+        });
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }
@@ -911,7 +753,13 @@ void TAccessFileWriter::DropTable(const QString& name) {
         for (const std::uint32_t page : freed) {
             pages.FreePage(page);
         }
-        Commit(m_fileName, pages.File());
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            TFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            if (writtenCatalog.FindRow(writtenCatalog.TablesId(), name)) {
+                throw TDbError(QStringLiteral("the written copy still lists the table"));
+            }
+        });
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }
