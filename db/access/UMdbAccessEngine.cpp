@@ -455,7 +455,10 @@ TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
             col.scale = column->col_prec;
         }
         col.autoNumber = column->is_long_auto || column->is_uuid_auto;
-        col.required = PropIsTrue(column, "Required");
+        // Required: Access's property, or a column the engine itself keeps
+        // free of NULL (NOT NULL of the data definition language).
+        col.required = PropIsTrue(column, "Required") ||
+                       (!storedOf.empty() && !storedOf[info.columns.size()]->nullable);
         const QString allowZero = Prop(column, "AllowZeroLength");
         col.allowZeroLength = allowZero.isEmpty() || PropIsTrue(column, "AllowZeroLength");
         col.defaultValue = Prop(column, "DefaultValue");

@@ -47,6 +47,7 @@ constexpr std::size_t kColumnFlagsOffset = 15; // Jet 4; Jet 3 keeps them at 13
 constexpr std::size_t kJet3ColumnFlagsOffset = 13;
 constexpr std::size_t kColumnExtraFlagsOffset = 16;
 constexpr unsigned char kHyperlinkFlag = 0x80;
+constexpr unsigned char kNullableFlag = 0x02;
 constexpr unsigned char kCompressedUnicodeFlag = 0x01;
 constexpr unsigned char kUniqueIndexFlag = 0x01;
 
@@ -151,6 +152,7 @@ TStoredDefinition ReadStoredDefinition(MdbHandle& handle, unsigned long tablePag
         const unsigned char flags =
             bytes[position + (jet3 ? kJet3ColumnFlagsOffset : kColumnFlagsOffset)];
         column.hyperlink = (flags & kHyperlinkFlag) != 0;
+        column.nullable = (flags & kNullableFlag) != 0;
         column.length = Le16(bytes, position + entrySize - 2);
         column.compressedUnicode =
             !jet3 && (bytes[position + kColumnExtraFlagsOffset] & kCompressedUnicodeFlag) != 0;

@@ -20,6 +20,7 @@ struct TStoredColumn {
     int length = 0; // stored size in bytes
     bool hyperlink = false;
     bool compressedUnicode = false;
+    bool nullable = true; // false: the engine refuses NULL (NOT NULL)
 };
 
 struct TStoredIndex {

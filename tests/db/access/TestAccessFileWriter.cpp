@@ -187,6 +187,7 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
             EXPECT_EQ(column.type, columns[i].type) << columns[i].name;
             EXPECT_EQ(column.length, columns[i].length) << columns[i].name;
             EXPECT_EQ(column.autoNumber, i == 0) << columns[i].name;
+            EXPECT_EQ(column.required, i == 1 || i == 5) << columns[i].name;
         }
         EXPECT_EQ(table.columns[9].precision, 12);
         EXPECT_EQ(table.columns[9].scale, 3);
