@@ -36,6 +36,10 @@ std::uint32_t GetUInt16(const QByteArray& bytes, int offset) {
     return std::uint32_t(uchar(bytes[offset])) | (std::uint32_t(uchar(bytes[offset + 1])) << 8);
 }
 
+std::uint32_t GetUInt32(const QByteArray& bytes, int offset) {
+    return GetUInt16(bytes, offset) | (GetUInt16(bytes, offset + 2) << 16);
+}
+
 void AppendUInt16(QByteArray& bytes, unsigned value) {
     bytes.append(char(value & 0xFF));
     bytes.append(char((value >> 8) & 0xFF));

@@ -36,6 +36,7 @@ void PutUInt8(QByteArray& bytes, int offset, unsigned value);
 void PutUInt16(QByteArray& bytes, int offset, unsigned value);
 void PutUInt32(QByteArray& bytes, int offset, std::uint32_t value);
 std::uint32_t GetUInt16(const QByteArray& bytes, int offset);
+std::uint32_t GetUInt32(const QByteArray& bytes, int offset);
 void AppendUInt16(QByteArray& bytes, unsigned value);
 void AppendUInt32(QByteArray& bytes, std::uint32_t value);
 

@@ -70,6 +70,41 @@ QJsonObject ReadByMdbReader(const QString& file, const QString& password) {
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
+/// The permissions (SID in hex, rights) mdbtools reads in MSysACEs for the
+/// object of the name in the Tables container.
+QStringList PermissionsOf(const QString& file, const QString& name) {
+    const TRun objects =
+        RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("MSysObjects")});
+    QString id;
+    for (const QString& line : objects.out.split('\n', Qt::SkipEmptyParts)) {
+        if (line.section(',', 2, 2) == '"' + name + '"' && line.section(',', 1, 1) == "251658241") {
+            id = line.section(',', 0, 0);
+        }
+    }
+    if (id.isEmpty()) {
+        return {};
+    }
+    const TRun aces =
+        RunTool(QStringLiteral("mdb-export"),
+                {QStringLiteral("-b"), QStringLiteral("hex"), file, QStringLiteral("MSysACEs")});
+    EXPECT_EQ(aces.exitCode, 0);
+    EXPECT_EQ(aces.err, "");
+    QStringList permissions;
+    for (const QString& line : aces.out.split('\n', Qt::SkipEmptyParts)) {
+        if (line.section(',', 0, 0) == id) {
+            permissions << line.section(',', 1, 3);
+        }
+    }
+    permissions.sort();
+    return permissions;
+}
+
+qsizetype AceRows(const QString& file) {
+    const TRun aces = RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("MSysACEs")});
+    EXPECT_EQ(aces.exitCode, 0);
+    return aces.out.count('\n') - 1;
+}
+
 QByteArray Contents(const QString& file) {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -146,6 +181,7 @@ protected:
 };
 
 TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirPagesBack) {
+    const qsizetype acesBefore = HaveMdbTools() ? AceRows(m_file) : 0;
     TAccessFileWriter writer(m_file, m_password);
     writer.CreateTable(EveryType(QStringLiteral("Every Type 1")));
     writer.CreateTable(Small(QStringLiteral("Second_table 2")));
@@ -230,6 +266,9 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
         EXPECT_EQ(rows.err, "");
         EXPECT_EQ(rows.out, "ID,Code,Notes,Small,Count,Total,Ratio,Measure,Price,Amount,Stamp,Done,"
                             "Key,Picture\n");
+        // The permissions the Tables container hands down, but the creator-owner's.
+        EXPECT_EQ(PermissionsOf(m_file, QStringLiteral("Every Type 1")),
+                  QStringList({"\"A633\",1048319,0", "\"A733\",1048319,0"}));
     }
 
     QJsonObject read = ReadByMdbReader(m_file, m_password);
@@ -271,6 +310,8 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
         EXPECT_EQ(schema.exitCode, 0);
         EXPECT_EQ(schema.err, "");
         EXPECT_FALSE(schema.out.contains("Every Type"));
+        // Its permissions went with it; those of the two tables left stay.
+        EXPECT_EQ(AceRows(m_file), acesBefore + 2 * 2);
     }
     read = ReadByMdbReader(m_file, m_password);
     if (!read.isEmpty()) {

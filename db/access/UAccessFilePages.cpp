@@ -1,0 +1,319 @@
+#include "db/access/UAccessFilePages.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kPageSize = TAccessPageFile::kPageSize;
+// The catalog's definition is on page 2 in every file.
+constexpr std::uint32_t kCatalogPage = 2;
+// Table definition layout (Jet 4).
+constexpr int kDefNextPage = 4;
+constexpr int kDefVariableColumns = 43;
+constexpr int kDefColumns = 45;
+constexpr int kDefLogicalIndexes = 47;
+constexpr int kDefRealIndexes = 51;
+constexpr int kDefOwnedPages = 55;
+constexpr int kDefFreeSpacePages = 59;
+constexpr int kDefColumnsStart = 63;
+constexpr int kRealIndexCountSize = 12;
+constexpr int kColumnEntrySize = 25;
+constexpr int kRealIndexSize = 52;
+constexpr int kLogicalIndexSize = 28;
+constexpr int kContinuationHeader = 8;
+constexpr unsigned kFlagFixed = 0x01;
+// Row offsets: the low 13 bits are the offset, 0x4000 marks a deleted row.
+constexpr unsigned kRowOffsetMask = 0x1FFF;
+constexpr unsigned kDeletedRow = 0x4000;
+// Index leaf pages.
+constexpr int kLeafFreeSpace = 2;
+constexpr int kLeafPrefixLength = 20;
+constexpr int kLeafEntryMask = 27;
+constexpr int kLeafEntriesStart = 0x1E0;
+constexpr int kEntryPointerSize = 4;
+
+} // namespace
+
+TAccessFilePages::TAccessFilePages(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw TIoError(QStringLiteral("cannot read the file: ") + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() % kPageSize != 0 || bytes.size() < 3 * kPageSize) {
+        throw TDbError(QStringLiteral("the file is not a whole number of pages"));
+    }
+    std::vector<QByteArray> pages;
+    std::vector<std::uint32_t> freePages;
+    const QByteArray zero(kPageSize, '\0');
+    for (int at = 0; at < bytes.size(); at += kPageSize) {
+        pages.push_back(bytes.mid(at, kPageSize));
+        // Only pages that hold nothing at all are taken as free: every
+        // page in use starts with its type, and this writer clears the
+        // pages it frees.
+        if (at > 0 && pages.back() == zero) {
+            freePages.push_back(std::uint32_t(at / kPageSize));
+        }
+    }
+    m_file = TAccessPageFile(std::move(pages), std::move(freePages));
+}
+
+QByteArray TAccessFilePages::Row(std::uint32_t pointer) {
+    const QByteArray& page = Page(pointer >> 8);
+    const int row = int(pointer & 0xFF);
+    if (page[0] != char(TAccessPageType::Data) ||
+        row >= int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset))) {
+        throw TDbError(
+            QStringLiteral("row %1 of page %2 does not exist").arg(row).arg(pointer >> 8));
+    }
+    const unsigned start = RowOffset(page, row);
+    unsigned end = kPageSize;
+    for (int r = 0; r < int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset)); ++r) {
+        const unsigned other = RowOffset(page, r);
+        if (other > start && other < end) {
+            end = other;
+        }
+    }
+    return page.mid(int(start), int(end - start));
+}
+
+void TAccessFilePages::DeleteRow(std::uint32_t pointer) {
+    const QByteArray row = Row(pointer);
+    QByteArray& page = Page(pointer >> 8);
+    const int at = TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF);
+    PutUInt16(page, at, GetUInt16(page, at) | kDeletedRow);
+    PutUInt16(page, TAccessPageFile::kDataFreeSpaceOffset,
+              GetUInt16(page, TAccessPageFile::kDataFreeSpaceOffset) + unsigned(row.size()));
+}
+
+std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer) {
+    const QByteArray map = Row(pointer);
+    std::vector<std::uint32_t> pages;
+    if (map.isEmpty()) {
+        return pages;
+    }
+    if (map[0] == '\0') {
+        const std::uint32_t first = GetUInt32(map, 1);
+        for (int bit = 0; bit < (map.size() - 5) * 8; ++bit) {
+            if ((uchar(map[5 + bit / 8]) >> (bit % 8)) & 1U) {
+                pages.push_back(first + std::uint32_t(bit));
+            }
+        }
+    } else if (map[0] == '\x01') {
+        constexpr int kBitsPerMapPage = (kPageSize - 4) * 8;
+        for (int slot = 0; 1 + 4 * slot + 4 <= map.size(); ++slot) {
+            const std::uint32_t mapPage = GetUInt32(map, 1 + 4 * slot);
+            if (mapPage == 0) {
+                continue;
+            }
+            const QByteArray& bits = Page(mapPage);
+            for (int bit = 0; bit < kBitsPerMapPage; ++bit) {
+                if ((uchar(bits[4 + bit / 8]) >> (bit % 8)) & 1U) {
+                    pages.push_back(std::uint32_t(slot * kBitsPerMapPage + bit));
+                }
+            }
+        }
+    } else {
+        throw TDbError(QStringLiteral("a usage map of an unknown kind"));
+    }
+    return pages;
+}
+
+bool TAccessFilePages::AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber) {
+    const QByteArray map = Row(pointer);
+    if (map.size() < 5 || map[0] != '\0') {
+        return false;
+    }
+    const std::uint32_t first = GetUInt32(map, 1);
+    const std::uint32_t bit = pageNumber - first;
+    if (pageNumber < first || bit >= std::uint32_t((map.size() - 5) * 8)) {
+        return false;
+    }
+    QByteArray& page = Page(pointer >> 8);
+    const int at = int(RowOffset(page, int(pointer & 0xFF))) + 5 + int(bit / 8);
+    page[at] = char(uchar(page[at]) | (1U << (bit % 8)));
+    return true;
+}
+
+TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
+    TDefinedTable table;
+    for (std::uint32_t page = first; page != 0; page = GetUInt32(Page(page), kDefNextPage)) {
+        const QByteArray& bytes = Page(page);
+        if (bytes[0] != char(TAccessPageType::TableDefinition) ||
+            table.pages.size() > PageCountLimit()) {
+            throw TDbError(QStringLiteral("page %1 is not a table definition").arg(page));
+        }
+        table.pages.push_back(page);
+        table.bytes.append(table.pages.size() == 1 ? bytes : bytes.mid(kContinuationHeader));
+    }
+    const QByteArray& def = table.bytes;
+    const int columnCount = int(GetUInt16(def, kDefColumns));
+    const int realIndexes = int(GetUInt32(def, kDefRealIndexes));
+    const int logicalIndexes = int(GetUInt32(def, kDefLogicalIndexes));
+    table.variableColumns = int(GetUInt16(def, kDefVariableColumns));
+    table.ownedPages = GetUInt32(def, kDefOwnedPages);
+    table.freeSpacePages = GetUInt32(def, kDefFreeSpacePages);
+    int at = kDefColumnsStart + kRealIndexCountSize * realIndexes;
+    auto need = [&](int bytes) {
+        if (at + bytes > def.size()) {
+            throw TDbError(
+                QStringLiteral("the table definition on page %1 is cut short").arg(first));
+        }
+    };
+    for (int i = 0; i < columnCount; ++i) {
+        need(kColumnEntrySize);
+        TDefinedColumn column;
+        column.type = std::uint8_t(def[at]);
+        column.number = int(GetUInt16(def, at + 5));
+        column.variableIndex = int(GetUInt16(def, at + 7));
+        column.fixed = (uchar(def[at + 15]) & kFlagFixed) != 0;
+        column.fixedOffset = int(GetUInt16(def, at + 21));
+        column.length = int(GetUInt16(def, at + 23));
+        table.columns.push_back(column);
+        at += kColumnEntrySize;
+    }
+    for (TDefinedColumn& column : table.columns) {
+        need(2);
+        const int length = int(GetUInt16(def, at));
+        need(2 + length);
+        column.name = QString(reinterpret_cast<const QChar*>(def.constData() + at + 2), length / 2);
+        at += 2 + length;
+    }
+    for (int i = 0; i < realIndexes; ++i) {
+        need(kRealIndexSize);
+        TDefinedIndex index;
+        for (int slot = 0; slot < 10; ++slot) {
+            const unsigned number = GetUInt16(def, at + 4 + 3 * slot);
+            if (number != 0xFFFF) {
+                index.columns.push_back(int(number));
+            }
+        }
+        index.usageMap = GetUInt32(def, at + 34);
+        index.firstPage = GetUInt32(def, at + 38);
+        table.indexes.push_back(index);
+        at += kRealIndexSize;
+    }
+    at += kLogicalIndexSize * logicalIndexes;
+    for (int i = 0; i < logicalIndexes; ++i) {
+        need(2);
+        at += 2 + int(GetUInt16(def, at));
+    }
+    // Pairs of usage maps of the long-value columns, to 0xFFFF.
+    while (at + 2 <= def.size() && GetUInt16(def, at) != 0xFFFF) {
+        need(10);
+        table.longValueMaps.push_back(GetUInt32(def, at + 2));
+        table.longValueMaps.push_back(GetUInt32(def, at + 6));
+        at += 10;
+    }
+    return table;
+}
+
+void TAccessFilePages::FreePageOfDeletedRows(std::uint32_t page) {
+    const QByteArray& bytes = Page(page);
+    if (bytes[0] != char(TAccessPageType::Data) ||
+        GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) != 0) {
+        return;
+    }
+    const int rows = int(GetUInt16(bytes, TAccessPageFile::kDataRowCountOffset));
+    for (int row = 0; row < rows; ++row) {
+        if ((GetUInt16(bytes, TAccessPageFile::kDataRowTableOffset + 2 * row) & kDeletedRow) == 0) {
+            return;
+        }
+    }
+    FreePage(page);
+}
+
+void TAccessFilePages::FreePage(std::uint32_t page) {
+    if (page > kCatalogPage && page < m_file.PageCount()) {
+        Page(page).fill('\0');
+    }
+}
+
+unsigned TAccessFilePages::RowOffset(const QByteArray& page, int row) {
+    return GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * row) & kRowOffsetMask;
+}
+
+TAccessLeafIndex::TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page)
+    : m_pages(pages), m_page(page) {
+    const QByteArray& bytes = pages.Page(page);
+    if (bytes[0] != char(TAccessPageType::IndexLeaf)) {
+        throw TDbError(QStringLiteral(
+            "the catalog's index spans more than one page; writing to it is not supported"));
+    }
+    const int prefix = int(GetUInt16(bytes, kLeafPrefixLength));
+    int start = kLeafEntriesStart;
+    for (int bit = 0; bit < (kLeafEntriesStart - kLeafEntryMask) * 8; ++bit) {
+        if ((uchar(bytes[kLeafEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
+            const int end = kLeafEntriesStart + bit;
+            QByteArray entry = bytes.mid(start, end - start);
+            if (!m_entries.empty()) {
+                entry.prepend(m_entries.front().left(prefix));
+            }
+            m_entries.push_back(entry);
+            start = end;
+        }
+    }
+}
+
+QByteArray TAccessLeafIndex::KeyOf(const QByteArray& entry) {
+    return entry.left(entry.size() - kEntryPointerSize);
+}
+
+std::uint32_t TAccessLeafIndex::PointerOf(const QByteArray& entry) {
+    const int at = int(entry.size()) - kEntryPointerSize;
+    return (std::uint32_t(uchar(entry[at])) << 24) | (std::uint32_t(uchar(entry[at + 1])) << 16) |
+           (std::uint32_t(uchar(entry[at + 2])) << 8) | std::uint32_t(uchar(entry[at + 3]));
+}
+
+std::optional<std::uint32_t> TAccessLeafIndex::Find(const QByteArray& key) const {
+    for (const QByteArray& entry : m_entries) {
+        if (KeyOf(entry) == key) {
+            return PointerOf(entry);
+        }
+    }
+    return std::nullopt;
+}
+
+void TAccessLeafIndex::Add(const QByteArray& key, std::uint32_t pointer) {
+    QByteArray entry = key;
+    entry.append(char((pointer >> 24) & 0xFF));
+    entry.append(char((pointer >> 16) & 0xFF));
+    entry.append(char((pointer >> 8) & 0xFF));
+    entry.append(char(pointer & 0xFF));
+    m_entries.push_back(entry);
+    Write();
+}
+
+void TAccessLeafIndex::Remove(std::uint32_t pointer) {
+    std::erase_if(m_entries, [&](const QByteArray& entry) { return PointerOf(entry) == pointer; });
+    Write();
+}
+
+void TAccessLeafIndex::Write() {
+    std::sort(m_entries.begin(), m_entries.end(), [](const QByteArray& a, const QByteArray& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return uchar(x) < uchar(y); });
+    });
+    QByteArray& page = m_pages.Page(m_page);
+    page.replace(kLeafEntryMask, kPageSize - kLeafEntryMask,
+                 QByteArray(kPageSize - kLeafEntryMask, '\0'));
+    PutUInt16(page, kLeafPrefixLength, 0);
+    int at = 0;
+    for (const QByteArray& entry : m_entries) {
+        if (kLeafEntriesStart + at + entry.size() > kPageSize) {
+            throw TDbError(QStringLiteral(
+                "the catalog's index would need a second page; writing it is not supported"));
+        }
+        page.replace(kLeafEntriesStart + at, entry.size(), entry);
+        at += int(entry.size());
+        page[kLeafEntryMask + at / 8] =
+            char(uchar(page[kLeafEntryMask + at / 8]) | (1U << (at % 8)));
+    }
+    PutUInt16(page, kLeafFreeSpace, unsigned(kPageSize - kLeafEntriesStart - at));
+}
+
+} // namespace tarnwick

@@ -1,0 +1,118 @@
+#pragma once
+
+// The pages of an existing Access file (Jet 4, ACE) read into memory for a
+// change: rows of data pages, usage maps, table definitions as far as a
+// writer needs them, and indexes that live on one leaf page.
+
+#include "db/access/UAccessPageWriter.h"
+#include "util/UError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarnwick {
+
+struct TDefinedColumn {
+    QString name;
+    std::uint8_t type = 0;
+    int number = 0;
+    int variableIndex = 0;
+    bool fixed = false;
+    int fixedOffset = 0;
+    int length = 0;
+};
+
+struct TDefinedIndex {
+    std::vector<int> columns;
+    std::uint32_t usageMap = 0; // packed row pointer
+    std::uint32_t firstPage = 0;
+};
+
+/// What a table definition says, as far as this writer needs it.
+struct TDefinedTable {
+    std::vector<std::uint32_t> pages; // the definition and its continuations
+    QByteArray bytes;                 // the definition, continuations joined
+    std::vector<TDefinedColumn> columns;
+    int variableColumns = 0;
+    std::vector<TDefinedIndex> indexes;
+    std::uint32_t ownedPages = 0;     // packed row pointer of a usage map
+    std::uint32_t freeSpacePages = 0; // same
+    std::vector<std::uint32_t> longValueMaps;
+
+    const TDefinedColumn& Column(const QString& name) const {
+        for (const TDefinedColumn& column : columns) {
+            if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
+                return column;
+            }
+        }
+        throw TDbError(QStringLiteral("a system table has no column \"") + name + QLatin1Char('"'));
+    }
+};
+
+/// The pages of the file in memory, and what they hold.
+class TAccessFilePages {
+public:
+    explicit TAccessFilePages(const QString& fileName);
+
+    TAccessPageFile& File() { return m_file; }
+    QByteArray& Page(std::uint32_t page) { return m_file.Page(page); }
+
+    /// The bytes of the row the packed pointer (page << 8 | row) names.
+    QByteArray Row(std::uint32_t pointer);
+
+    /// Marks the row deleted and gives its bytes back to the page's free space.
+    void DeleteRow(std::uint32_t pointer);
+
+    /// The pages a usage map sets: inline maps (kind 0) hold a first page
+    /// and a bit a page; reference maps (kind 1) name pages of bits.
+    std::vector<std::uint32_t> UsageMapPages(std::uint32_t pointer);
+
+    /// Sets the page in an inline usage map; false when it lies outside.
+    bool AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
+
+    TDefinedTable ReadDefinition(std::uint32_t first);
+
+    /// Frees a page of usage maps (a data page of no table) whose rows are
+    /// all deleted.
+    void FreePageOfDeletedRows(std::uint32_t page);
+
+    std::size_t PageCountLimit() const { return m_file.PageCount(); }
+
+    /// Clears the page: it is free for a later table.
+    void FreePage(std::uint32_t page);
+
+private:
+    static unsigned RowOffset(const QByteArray& page, int row);
+
+    TAccessPageFile m_file;
+};
+
+/// The entries of an index that lives on one leaf page: key bytes followed
+/// by the row pointer (page in three bytes, most significant first, and
+/// row). Entries after the first omit the prefix all share.
+class TAccessLeafIndex {
+public:
+    TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page);
+
+    static QByteArray KeyOf(const QByteArray& entry);
+    static std::uint32_t PointerOf(const QByteArray& entry);
+
+    std::optional<std::uint32_t> Find(const QByteArray& key) const;
+    const std::vector<QByteArray>& Entries() const { return m_entries; }
+
+    void Add(const QByteArray& key, std::uint32_t pointer);
+    void Remove(std::uint32_t pointer);
+
+private:
+    void Write();
+
+    TAccessFilePages& m_pages; // not owned
+    std::uint32_t m_page;
+    std::vector<QByteArray> m_entries;
+};
+
+} // namespace tarnwick
