@@ -44,7 +44,7 @@ TAccessFilePages::TAccessFilePages(const QString& fileName) {
         throw TIoError(QStringLiteral("cannot read the file: ") + file.errorString());
     }
     const QByteArray bytes = file.readAll();
-    if (bytes.size() % kPageSize != 0 || bytes.size() < 3 * kPageSize) {
+    if (bytes.size() % kPageSize != 0 || bytes.size() < qsizetype(3) * kPageSize) {
         throw TDbError(QStringLiteral("the file is not a whole number of pages"));
     }
     std::vector<QByteArray> pages;

@@ -58,6 +58,7 @@ public:
     /// The index whose columns are these, by name; TDbError when there is none.
     TAccessLeafIndex Index(const std::vector<QString>& columnNames) {
         std::vector<int> numbers;
+        numbers.reserve(columnNames.size());
         for (const QString& name : columnNames) {
             numbers.push_back(m_table.Column(name).number);
         }
@@ -84,12 +85,19 @@ public:
     QByteArray Variable(std::uint32_t row, const QString& columnName) {
         const TDefinedColumn& column = m_table.Column(columnName);
         const QByteArray bytes = m_pages.Row(row);
-        const int count = int(GetUInt16(bytes, bytes.size() - NullMaskBytes(bytes) - 2));
+        // The count of variable columns before the null mask, and before it
+        // their offsets, last to first, after the end of the data.
+        const int table = bytes.size() < 2 ? 0 : int(bytes.size()) - NullMaskBytes(bytes) - 2;
+        if (table < 2) {
+            throw TDbError(QStringLiteral("a row of a system table is cut short"));
+        }
+        const int count = int(GetUInt16(bytes, table));
         if (column.variableIndex >= count) {
             return {};
         }
-        // Offsets stored last to first before the count, with the end of the data.
-        const int table = bytes.size() - NullMaskBytes(bytes) - 2;
+        if (table - 4 - 2 * column.variableIndex < 0) {
+            throw TDbError(QStringLiteral("a row of a system table is cut short"));
+        }
         const int start = int(GetUInt16(bytes, table - 2 - 2 * column.variableIndex));
         const int end = int(GetUInt16(bytes, table - 4 - 2 * column.variableIndex));
         return bytes.mid(start, end - start);
@@ -98,7 +106,11 @@ public:
     bool Flag(std::uint32_t row, const QString& columnName) {
         const TDefinedColumn& column = m_table.Column(columnName);
         const QByteArray bytes = m_pages.Row(row);
-        const int at = bytes.size() - NullMaskBytes(bytes) + column.number / 8;
+        const int at =
+            bytes.size() < 2 ? -1 : int(bytes.size()) - NullMaskBytes(bytes) + column.number / 8;
+        if (at < 0 || at >= bytes.size()) {
+            throw TDbError(QStringLiteral("a row of a system table is cut short"));
+        }
         return ((uchar(bytes[at]) >> (column.number % 8)) & 1U) != 0;
     }
 

@@ -311,7 +311,7 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
         EXPECT_EQ(schema.err, "");
         EXPECT_FALSE(schema.out.contains("Every Type"));
         // Its permissions went with it; those of the two tables left stay.
-        EXPECT_EQ(AceRows(m_file), acesBefore + 2 * 2);
+        EXPECT_EQ(AceRows(m_file), acesBefore + 4);
     }
     read = ReadByMdbReader(m_file, m_password);
     if (!read.isEmpty()) {
