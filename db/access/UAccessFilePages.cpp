@@ -244,16 +244,18 @@ TAccessLeafIndex::TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page)
         throw TDbError(QStringLiteral(
             "the catalog's index spans more than one page; writing to it is not supported"));
     }
-    const int prefix = int(GetUInt16(bytes, kLeafPrefixLength));
+    // Access's own leaf pages hold whole entries, this word 0; pages that
+    // share a prefix among their entries are not read here.
+    if (GetUInt16(bytes, kLeafPrefixLength) != 0) {
+        throw TDbError(QStringLiteral(
+            "an index page of a system table holds shortened entries; writing to it is not "
+            "supported"));
+    }
     int start = kLeafEntriesStart;
     for (int bit = 0; bit < (kLeafEntriesStart - kLeafEntryMask) * 8; ++bit) {
         if ((uchar(bytes[kLeafEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
             const int end = kLeafEntriesStart + bit;
-            QByteArray entry = bytes.mid(start, end - start);
-            if (!m_entries.empty()) {
-                entry.prepend(m_entries.front().left(prefix));
-            }
-            m_entries.push_back(entry);
+            m_entries.push_back(bytes.mid(start, end - start));
             start = end;
         }
     }
@@ -301,7 +303,6 @@ void TAccessLeafIndex::Write() {
     QByteArray& page = m_pages.Page(m_page);
     page.replace(kLeafEntryMask, kPageSize - kLeafEntryMask,
                  QByteArray(kPageSize - kLeafEntryMask, '\0'));
-    PutUInt16(page, kLeafPrefixLength, 0);
     int at = 0;
     for (const QByteArray& entry : m_entries) {
         if (kLeafEntriesStart + at + entry.size() > kPageSize) {

@@ -93,7 +93,7 @@ private:
 
 /// The entries of an index that lives on one leaf page: key bytes followed
 /// by the row pointer (page in three bytes, most significant first, and
-/// row). Entries after the first omit the prefix all share.
+/// row), each whole.
 class TAccessLeafIndex {
 public:
     TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page);

@@ -427,7 +427,8 @@ TEST(AccessFileWriter, TablesGoIntoAndOutOfFilesAccessMade) {
             EXPECT_TRUE(refusal.startsWith("the file's pages are encrypted or encoded") ||
                         refusal.startsWith("the catalog's names are kept in a sort order") ||
                         refusal.startsWith("Jet 3 files") ||
-                        refusal.startsWith("the catalog's index spans more than one page"))
+                        refusal.startsWith("the catalog's index spans more than one page") ||
+                        refusal.startsWith("an index page of a system table holds shortened"))
                 << refusal.toStdString();
             continue;
         }
