@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <map>
@@ -382,6 +384,39 @@ private:
     qint64 m_tablesId;
 };
 
+/// One statement at a time: refuses a file Access has open (its lock file,
+/// .ldb or .laccdb, is beside it), and holds a lock of its own beside the
+/// file so that two writers of this program take turns.
+class TWriteLock {
+public:
+    explicit TWriteLock(const QString& fileName) : m_lock(HiddenLockName(fileName)) {
+        const QFileInfo info(fileName);
+        const bool ace = info.suffix().compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0;
+        const QString accessLock = info.absolutePath() + QLatin1Char('/') +
+                                   info.completeBaseName() +
+                                   (ace ? QStringLiteral(".laccdb") : QStringLiteral(".ldb"));
+        if (QFileInfo::exists(accessLock)) {
+            throw TDbError(QStringLiteral("the file is open in Access (its lock file \"") +
+                           QFileInfo(accessLock).fileName() +
+                           QStringLiteral("\" is beside it); close it there first"));
+        }
+        if (!m_lock.tryLock(kLockWaitMs)) {
+            throw TDbError(QStringLiteral("another writer is changing the file"));
+        }
+    }
+
+private:
+    static constexpr int kLockWaitMs = 30000;
+
+    static QString HiddenLockName(const QString& fileName) {
+        const QFileInfo info(fileName);
+        return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+               QStringLiteral(".lock");
+    }
+
+    QLockFile m_lock;
+};
+
 } // namespace
 
 TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& password)
@@ -421,6 +456,7 @@ TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& pas
 void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     try {
         CheckAccessTableDefinition(table);
+        const TWriteLock lock(m_fileName);
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         if (catalog.FindRow(catalog.TablesId(), table.name)) {
@@ -457,6 +493,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
 
 void TAccessFileWriter::DropTable(const QString& name) {
     try {
+        const TWriteLock lock(m_fileName);
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         const auto row = catalog.FindRow(catalog.TablesId(), name);

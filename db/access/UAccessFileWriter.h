@@ -5,7 +5,9 @@
 // Every statement is one write: the file's pages are read, changed in memory,
 // written whole to a hidden copy beside the file, read back and checked,
 // flushed to the disk and renamed over the file. The file is therefore either
-// the old or the new one, whenever the process stops.
+// the old or the new one, whenever the process stops. A file Access has open
+// (its lock file beside it) is not written, and writers of this program take
+// turns through a hidden lock file of their own.
 
 #include "db/access/UAccessTableWriter.h"
 

@@ -382,6 +382,21 @@ TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
         EXPECT_EQ(Contents(file), before) << refusal.label;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mdb"});
+
+    // A file Access has open is left alone: Access would go on writing the
+    // file the statement replaced.
+    {
+        QFile accessLock(dir.filePath(QStringLiteral("kept.ldb")));
+        ASSERT_TRUE(accessLock.open(QIODevice::WriteOnly));
+    }
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { writer.CreateTable(Small(QStringLiteral("New"))); },
+             [&] { writer.DropTable(QStringLiteral("Taken")); }}) {
+        EXPECT_EQ(test::ErrorOf(call), "the file is open in Access (its lock file \"kept.ldb\" is "
+                                       "beside it); close it there first" +
+                                           suffix);
+        EXPECT_EQ(Contents(file), before);
+    }
 }
 
 TEST(AccessFileWriter, FilesItCannotWriteAreRefusedOnOpening) {
