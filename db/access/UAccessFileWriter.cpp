@@ -7,6 +7,7 @@
 #include "util/UError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -385,8 +386,9 @@ private:
 };
 
 /// One statement at a time: refuses a file Access has open (its lock file,
-/// .ldb or .laccdb, is beside it), and holds a lock of its own beside the
-/// file so that two writers of this program take turns.
+/// .ldb or .laccdb, is beside it), holds a lock of its own beside the file
+/// so that two writers of this program take turns, and clears the copies of
+/// writers that were killed.
 class TWriteLock {
 public:
     explicit TWriteLock(const QString& fileName) : m_lock(HiddenLockName(fileName)) {
@@ -402,6 +404,14 @@ public:
         }
         if (!m_lock.tryLock(kLockWaitMs)) {
             throw TDbError(QStringLiteral("another writer is changing the file"));
+        }
+        // Copies left by writers that were stopped before their rename: with
+        // the lock held no other writer has one under way.
+        const QDir folder = info.absoluteDir();
+        for (const QString& copy :
+             folder.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".*.tmp")},
+                              QDir::Files | QDir::Hidden)) {
+            QFile::remove(folder.filePath(copy));
         }
     }
 

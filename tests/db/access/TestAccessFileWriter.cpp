@@ -521,6 +521,9 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
         }
     }
     EXPECT_FALSE(expected.isEmpty());
+    // The next statement clears what killed writers left beside the file.
+    TAccessFileWriter(file, {}).CreateTable(Small(QStringLiteral("After")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"killed.mdb"});
 }
 
 } // namespace
