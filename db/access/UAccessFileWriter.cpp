@@ -39,8 +39,66 @@ constexpr int kColumnEntrySize = 25;
 constexpr unsigned kGeneralSortOrder = 0x0409;
 constexpr int kColumnSortVersion = 14;
 
+// Long values kept in a row: a 12-byte header whose length word carries
+// this flag, then the bytes.
+constexpr int kLongValueHeader = 12;
+constexpr std::uint32_t kInlineLongValue = 0x80000000U;
+// Property blobs: chunk types, and a property record's header (length,
+// DDL flag, type, name number, value length). Access's files hold Required
+// as a yes/no of one byte, 01 for yes, with the DDL flag set.
+constexpr unsigned kPropertyNamesChunk = 0x80;
+constexpr unsigned kColumnPropertiesChunk = 0x01;
+constexpr unsigned kPropertyRecordHeader = 8;
+constexpr unsigned kPropertyByDdl = 0x01;
+constexpr unsigned kPropertyTrue = 0x01;
+
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+/// The property blob Access keeps for a table: its Jet 4 mark, the list of
+/// property names, and a block a column with its properties. The one kept
+/// here is Required (a yes/no, set by the data definition language) of the
+/// NOT NULL columns; empty when there are none.
+QByteArray ColumnProperties(const TAccessTableDef& table) {
+    auto utf16 = [](const QString& text) {
+        QByteArray bytes;
+        for (const QChar unit : text) {
+            AppendUInt16(bytes, unit.unicode());
+        }
+        return bytes;
+    };
+    auto chunk = [](unsigned type, const QByteArray& body) {
+        QByteArray bytes;
+        AppendUInt32(bytes, std::uint32_t(6 + body.size()));
+        AppendUInt16(bytes, type);
+        return bytes + body;
+    };
+    QByteArray blob;
+    for (const TAccessColumnDef& column : table.columns) {
+        if (!column.required) {
+            continue;
+        }
+        const QByteArray name = utf16(column.name);
+        QByteArray body;
+        AppendUInt32(body, std::uint32_t(6 + name.size())); // where the properties start
+        AppendUInt16(body, unsigned(name.size()));
+        body.append(name);
+        AppendUInt16(body, kPropertyRecordHeader + 1);
+        body.append(char(kPropertyByDdl));
+        body.append(char(TAccessColumnType::Boolean));
+        AppendUInt16(body, 0); // the first name of the list
+        AppendUInt16(body, 1);
+        body.append(char(kPropertyTrue));
+        blob.append(chunk(kColumnPropertiesChunk, body));
+    }
+    if (blob.isEmpty()) {
+        return blob;
+    }
+    QByteArray names;
+    AppendUInt16(names, unsigned(utf16(QStringLiteral("Required")).size()));
+    names.append(utf16(QStringLiteral("Required")));
+    return QByteArray("MR2\0", 4) + chunk(kPropertyNamesChunk, names) + blob;
 }
 
 TAccessColumnDef CatalogColumn(TAccessColumnType type) {
@@ -284,7 +342,8 @@ public:
     }
 
     /// Adds a user table's row to the catalog and its indexes.
-    void AddTable(qint64 id, const QString& name) {
+    /// properties: the table's property blob (LvProp), empty for none.
+    void AddTable(qint64 id, const QString& name, const QByteArray& properties) {
         const double now = double(QDate(1899, 12, 30).daysTo(QDate::currentDate())) +
                            double(QTime::currentTime().msecsSinceStartOfDay()) / 86400000.0;
         const QByteArray owner = m_rows.Variable(
@@ -296,6 +355,12 @@ public:
             {QStringLiteral("Flags"), qint64(0)}};
         if (!owner.isEmpty()) {
             values[QStringLiteral("Owner")] = owner;
+        }
+        if (!properties.isEmpty()) {
+            // A long value kept in the row itself.
+            QByteArray value(kLongValueHeader, '\0');
+            PutUInt32(value, 0, std::uint32_t(properties.size()) | kInlineLongValue);
+            values[QStringLiteral("LvProp")] = value + properties;
         }
         const std::uint32_t pointer = m_rows.StoreRow(m_rows.EncodeRow(values));
         IdIndex().Add(TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id),
@@ -478,7 +543,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         TAccessTableWriter writer(pages.File(), user);
         writer.WriteDefinition();
         const auto id = qint64(writer.DefinitionPage());
-        catalog.AddTable(id, table.name);
+        catalog.AddTable(id, table.name, ColumnProperties(table));
         TPermissions(pages, catalog).Inherit(id);
         CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
             // The copy as a reader finds the table: through the catalog's

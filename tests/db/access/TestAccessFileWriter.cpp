@@ -266,6 +266,13 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
         EXPECT_EQ(rows.err, "");
         EXPECT_EQ(rows.out, "ID,Code,Notes,Small,Count,Total,Ratio,Measure,Price,Amount,Stamp,Done,"
                             "Key,Picture\n");
+        // The NOT NULL columns carry Access's Required property.
+        const TRun properties =
+            RunTool(QStringLiteral("mdb-prop"), {m_file, QStringLiteral("Every Type 1")});
+        EXPECT_EQ(properties.exitCode, 0);
+        EXPECT_EQ(properties.err, "");
+        EXPECT_EQ(properties.out,
+                  "name: Code\n\tRequired: yes\n\nname: Total\n\tRequired: yes\n\n");
         // The permissions the Tables container hands down, but the creator-owner's.
         EXPECT_EQ(PermissionsOf(m_file, QStringLiteral("Every Type 1")),
                   QStringList({"\"A633\",1048319,0", "\"A733\",1048319,0"}));
