@@ -42,6 +42,8 @@ constexpr unsigned char kMaskedStartBytes[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x0
                                                0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                                0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
 constexpr int kTrailerOffset = 0x98;
+// An inline usage map: its kind byte and first page, then the bits.
+constexpr int kInlineMapBitmap = 5;
 constexpr unsigned char kTrailerBytes[] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
 
 // --- Catalog ---------------------------------------------------------------
@@ -251,6 +253,7 @@ public:
         for (const auto& table : tables) {
             table->WriteDefinition();
         }
+        MarkPagesInUse();
         WriteHeader();
         return std::move(m_file);
     }
@@ -258,13 +261,25 @@ public:
     void SetEncodingKey(std::uint32_t key) { m_encodingKey = key; }
 
 private:
-    /// Page 1: the map of the whole file's pages, all set in a new file as
-    /// Access writes it, and a second, empty map beside it.
+    /// Page 1: the map of the file's free pages, all set until the pages
+    /// in use are known, and a second, empty map beside it.
     void WriteGlobalUsageMap() {
         const std::uint32_t page = m_file.AllocatePage(TAccessPageType::Data);
         m_file.InitDataPage(page, 1);
         m_file.TryAddRow(page, TAccessPageFile::InlineUsageMap(0, {}, true));
         m_file.TryAddRow(page, TAccessPageFile::InlineUsageMap(0, {}));
+    }
+
+    /// The first map of page 1 is the map of free pages: every page the
+    /// file has is in use, only those past its end are free (as Access's
+    /// new files hold it).
+    void MarkPagesInUse() {
+        QByteArray& page = m_file.Page(1);
+        const int map = int(GetUInt16(page, TAccessPageFile::kDataRowTableOffset) & 0x1FFF);
+        for (std::uint32_t used = 0; used < m_file.PageCount(); ++used) {
+            const int at = map + kInlineMapBitmap + int(used / 8);
+            page[at] = char(uchar(page[at]) & ~(1U << (used % 8)));
+        }
     }
 
     void WriteHeader() {

@@ -124,6 +124,10 @@ std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer
 }
 
 bool TAccessFilePages::AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber) {
+    return SetInUsageMap(pointer, pageNumber, true);
+}
+
+bool TAccessFilePages::SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set) {
     const QByteArray map = Row(pointer);
     if (map.size() < 5 || map[0] != '\0') {
         return false;
@@ -135,8 +139,22 @@ bool TAccessFilePages::AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNu
     }
     QByteArray& page = Page(pointer >> 8);
     const int at = int(RowOffset(page, int(pointer & 0xFF))) + 5 + int(bit / 8);
-    page[at] = char(uchar(page[at]) | (1U << (bit % 8)));
+    page[at] =
+        char(set ? (uchar(page[at]) | (1U << (bit % 8))) : (uchar(page[at]) & ~(1U << (bit % 8))));
     return true;
+}
+
+void TAccessFilePages::MarkFreePages() {
+    // Page 1 holds the file's map of its free pages as its first row: a bit
+    // set for a page no one uses, pages past the end of the file included
+    // (as Access's files hold it). An inline map gets the truth for the
+    // pages of the file it covers; a map of another kind is left alone, so
+    // freed pages stay out of Access's reach and no page in use is offered.
+    constexpr std::uint32_t kFreePagesMap = 1U << 8;
+    const QByteArray zero(kPageSize, '\0');
+    for (std::uint32_t page = 1; page < m_file.PageCount(); ++page) {
+        SetInUsageMap(kFreePagesMap, page, Page(page) == zero);
+    }
 }
 
 TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {

@@ -73,6 +73,12 @@ public:
 
     /// Sets the page in an inline usage map; false when it lies outside.
     bool AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
+    /// Sets or clears the page in an inline usage map; false when it lies
+    /// outside.
+    bool SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set);
+    /// Brings the file's map of its free pages up to date: cleared pages
+    /// are free, pages that hold anything are not.
+    void MarkFreePages();
 
     TDefinedTable ReadDefinition(std::uint32_t first);
 

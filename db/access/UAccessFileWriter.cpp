@@ -545,6 +545,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         const auto id = qint64(writer.DefinitionPage());
         catalog.AddTable(id, table.name, ColumnProperties(table));
         TPermissions(pages, catalog).Inherit(id);
+        pages.MarkFreePages();
         CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
             // The copy as a reader finds the table: through the catalog's
             // index to its row, from the row to its definition.
@@ -605,6 +606,7 @@ void TAccessFileWriter::DropTable(const QString& name) {
         for (const std::uint32_t page : freed) {
             pages.FreePage(page);
         }
+        pages.MarkFreePages();
         CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);

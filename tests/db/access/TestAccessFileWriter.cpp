@@ -105,6 +105,33 @@ qsizetype AceRows(const QString& file) {
     return aces.out.count('\n') - 1;
 }
 
+/// Within the pages of the file the map covers, the pages the file's map of
+/// free pages (page 1, first row, an inline map) sets, and those that hold
+/// nothing: the writer keeps the two equal.
+std::pair<std::vector<int>, std::vector<int>> FreeAndEmptyPages(const QByteArray& bytes) {
+    constexpr int kPage = 4096;
+    const auto u16 = [&](int at) {
+        return int(uchar(bytes[at])) | (int(uchar(bytes[at + 1])) << 8);
+    };
+    const int map = kPage + (u16(kPage + 14) & 0x1FFF);
+    const int end = 2 * kPage; // the first row lies at the end of the page
+    EXPECT_EQ(bytes[map], '\0') << "not an inline map";
+    const int first = u16(map + 1) | (u16(map + 3) << 16);
+    std::vector<int> free;
+    std::vector<int> empty;
+    for (int page = std::max(first, 1);
+         page < bytes.size() / kPage && page < first + (end - map - 5) * 8; ++page) {
+        const int bit = page - first;
+        if ((uchar(bytes[map + 5 + bit / 8]) >> (bit % 8)) & 1U) {
+            free.push_back(page);
+        }
+        if (bytes.mid(page * kPage, kPage).count('\0') == kPage) {
+            empty.push_back(page);
+        }
+    }
+    return {free, empty};
+}
+
 QByteArray Contents(const QString& file) {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -188,6 +215,12 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
     writer.CreateTable(Small(QStringLiteral("Third")));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(m_file).fileName()}); // no copy left behind
+    {
+        // Every page is in use, and the map of free pages says so.
+        const auto [free, empty] = FreeAndEmptyPages(Contents(m_file));
+        EXPECT_TRUE(free.empty());
+        EXPECT_TRUE(empty.empty());
+    }
 
     {
         const auto engine = Open();
@@ -304,6 +337,12 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
     const qint64 sizeBefore = QFileInfo(m_file).size();
     writer.DropTable(QStringLiteral("every type 1"));
     {
+        // Its pages are cleared and offered in the map of free pages.
+        const auto [free, empty] = FreeAndEmptyPages(Contents(m_file));
+        EXPECT_GE(free.size(), 5U);
+        EXPECT_EQ(free, empty);
+    }
+    {
         QStringList names = Open()->TableNames();
         names.sort();
         EXPECT_EQ(names, QStringList({"Second_table 2", "Third"}));
@@ -329,6 +368,7 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
     }
     writer.CreateTable(EveryType(QStringLiteral("Every Type 1")));
     EXPECT_EQ(QFileInfo(m_file).size(), sizeBefore);
+    EXPECT_TRUE(FreeAndEmptyPages(Contents(m_file)).first.empty());
     EXPECT_EQ(Open()->Table(QStringLiteral("Every Type 1")).columns.size(), 14U);
 }
 
@@ -472,6 +512,8 @@ TEST(AccessFileWriter, TablesGoIntoAndOutOfFilesAccessMade) {
             EXPECT_TRUE(rows.out.startsWith("ID,Code,")) << fixture.toStdString();
         }
         writer->DropTable(QStringLiteral("New 1"));
+        const auto [free, empty] = FreeAndEmptyPages(Contents(file));
+        EXPECT_EQ(free, empty) << fixture.toStdString();
         after = TAccessEngine::Open(file, options)->TableNames();
         before.sort();
         after.sort();
