@@ -467,6 +467,11 @@ public:
                            QFileInfo(accessLock).fileName() +
                            QStringLiteral("\" is beside it); close it there first"));
         }
+        // The copy would replace a read-only file as well: its mode is the
+        // user's word that it stays as it is.
+        if (!info.isWritable()) {
+            throw TDbError(QStringLiteral("the file is read-only"));
+        }
         if (!m_lock.tryLock(kLockWaitMs)) {
             throw TDbError(QStringLiteral("another writer is changing the file"));
         }

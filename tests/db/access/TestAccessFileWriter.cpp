@@ -430,6 +430,15 @@ TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mdb"});
 
+    // A read-only file stays read-only, though its folder could take the copy.
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
+    if (!QFileInfo(file).isWritable()) { // root may write anyway
+        EXPECT_EQ(test::ErrorOf([&] { writer.DropTable(QStringLiteral("Taken")); }),
+                  "the file is read-only" + suffix);
+        EXPECT_EQ(Contents(file), before);
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+
     // A file Access has open is left alone: Access would go on writing the
     // file the statement replaced.
     {
