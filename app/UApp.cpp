@@ -28,6 +28,11 @@ std::unique_ptr<TApp>& InstanceHolder() {
     static std::unique_ptr<TApp> holder;
     return holder;
 }
+
+int& LastExitCodeHolder() {
+    static int code = 0;
+    return code;
+}
 } // namespace
 
 TApp::TApp() : m_appName(ExecutableBaseName(CommandLine().executablePath)) {}
@@ -55,7 +60,14 @@ TApp& TApp::Instance() {
 }
 
 void TApp::DestroyInstance() {
+    if (InstanceHolder()) {
+        LastExitCodeHolder() = InstanceHolder()->m_exitCode;
+    }
     InstanceHolder().reset();
+}
+
+int TApp::LastExitCode() {
+    return LastExitCodeHolder();
 }
 
 void TApp::Install(std::unique_ptr<TApp> app) {

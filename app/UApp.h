@@ -27,6 +27,9 @@ public:
     static TApp& Instance();
     /// Frees the current instance (the end of a run).
     static void DestroyInstance();
+    /// The exit code of the instance DestroyInstance freed last: the status
+    /// of a run that ended by freeing its application.
+    static int LastExitCode();
 
     /// True when the process was started with at least one argument.
     virtual bool IsCommandLine() const;

@@ -123,7 +123,20 @@ void SetBatchFileDialogFactory(TBatchFileDialogFactory factory) {
     DialogFactory() = std::move(factory);
 }
 
-TBatchFileCreator::TBatchFileCreator() : m_programPath(QCoreApplication::applicationFilePath()) {}
+namespace {
+
+/// The running program's file. The command-line road has no application
+/// object to ask (Qt would only warn on the terminal): the kernel tells.
+QString RunningProgramPath() {
+    if (QCoreApplication::instance() != nullptr) {
+        return QCoreApplication::applicationFilePath();
+    }
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+} // namespace
+
+TBatchFileCreator::TBatchFileCreator() : m_programPath(RunningProgramPath()) {}
 
 std::unique_ptr<TBatchOptions> TBatchFileCreator::CreateOptions() const {
     return std::make_unique<TBatchOptions>();

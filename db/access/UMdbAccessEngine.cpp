@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string_view>
 
 namespace tarnwick {
 
@@ -170,13 +172,14 @@ std::uint32_t BlobLe32(const std::string& bytes, std::size_t offset) {
 // and says whether every length in it keeps the walk inside the blob and
 // moving on, and every property names one of the names listed before it:
 // libmdb trusts all of them, and goes round for ever or reads outside the
-// blob on a damaged one.
+// blob on a damaged one. Access keeps a property once in its block; a block
+// naming one twice is damaged too (libmdb loses what it made of the first).
 bool PropertyBlobIsSound(const std::string& blob) {
     if (blob.size() < 4 || (blob.compare(0, 4, std::string("KKD\0", 4)) != 0 &&
                             blob.compare(0, 4, std::string("MR2\0", 4)) != 0)) {
         return false;
     }
-    std::size_t names = 0;
+    std::vector<std::string_view> names;
     std::size_t position = 4;
     while (position < blob.size()) {
         if (position + 6 > blob.size())
@@ -188,14 +191,15 @@ bool PropertyBlobIsSound(const std::string& blob) {
         const std::size_t body = position + 6;
         const std::size_t bodyLength = chunkLength - 6;
         if (chunkType == 0x80) {
-            names = 0;
-            for (std::size_t p = 0; p < bodyLength; ++names) {
+            names.clear();
+            for (std::size_t p = 0; p < bodyLength;) {
                 if (p + 2 > bodyLength)
                     return false;
                 const std::size_t nameLength = BlobLe16(blob, body + p);
                 p += 2;
                 if (p + nameLength > bodyLength)
                     return false;
+                names.emplace_back(blob.data() + body + p, nameLength);
                 p += nameLength;
             }
         } else if (chunkType <= 0x02) {
@@ -204,12 +208,14 @@ bool PropertyBlobIsSound(const std::string& blob) {
             std::size_t p = 6 + BlobLe16(blob, body + 4);
             if (p > bodyLength)
                 return false;
+            std::set<std::string_view> named;
             while (p < bodyLength) {
                 if (p + 8 > bodyLength)
                     return false;
                 const std::size_t recordLength = BlobLe16(blob, body + p);
                 const std::size_t element = BlobLe16(blob, body + p + 4);
-                if (recordLength < 8 || element >= names)
+                if (recordLength < 8 || element >= names.size() ||
+                    !named.insert(names[element]).second)
                     return false;
                 p += recordLength;
             }

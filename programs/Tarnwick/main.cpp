@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         }
         InitialiseModules();
         if (TApp* app = TTarnwick::Instance()) {
-            app->Run();
-            return app->ExitCode();
+            app->Run(); // frees the application at its end
+            return TApp::LastExitCode();
         }
     } catch (const std::exception& error) {
         const QString message = ExceptionMessage(error);

@@ -395,6 +395,36 @@ TEST_F(CommandLineRunTest, EnforcedRelationshipsBetweenCreatedTablesBecomeForeig
     EXPECT_FALSE(createSql(off, QStringLiteral("Child")).contains(QStringLiteral("FOREIGN")));
 }
 
+TEST_F(CommandLineRunTest, ATableOfADamagedFileFailsItsItemAndTheOthersAreCopied) {
+    // A copy cut short by a bad copy: its catalog is there, the last pages of
+    // some tables are not. Their items fail, the run says so in its status and
+    // its log, and the tables that could be read whole are copied.
+    QFile whole(FixturesDir() + QStringLiteral("/access/edge_V2000.mdb"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    const QString damaged = Path(QStringLiteral("cut short.mdb"));
+    QFile copy(damaged);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes.left(bytes.size() * 9 / 10));
+    copy.close();
+
+    const QString out = Path(QStringLiteral("damaged.db"));
+    const QString log = Path(QStringLiteral("damaged.log"));
+    const TProgramRun result = RunProgram(
+        {QStringLiteral("access_database=") + damaged, QStringLiteral("sqlite_database=") + out,
+         QStringLiteral("tables=*"), QStringLiteral("exitcode=status"),
+         QStringLiteral("logfile=") + log});
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString(); // nothing from libmdb
+    const QString text = ReadText(log);
+    EXPECT_TRUE(text.contains(QStringLiteral("The Access database \"") + damaged +
+                              QStringLiteral("\" is damaged")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Failed (partly) 0 tables"))) << text.toStdString();
+    EXPECT_EQ(SqliteRows(out, QStringLiteral("select count(*) from Parent")),
+              QStringList{QStringLiteral("5")});
+}
+
 TEST_F(CommandLineRunTest, BatchFileRunsItsSessionAndNothingElse) {
     RegisterDbClasses();
     TDBLogon source(QStringLiteral("Access"));

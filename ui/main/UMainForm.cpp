@@ -139,6 +139,9 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+    // The child area still reports activations while the window frees it,
+    // when this form's part is gone already.
+    disconnect(m_childArea, nullptr, this, nullptr);
     // The views and the pager refer to widgets the window frees afterwards.
     m_source->view.reset();
     m_target->view.reset();

@@ -19,6 +19,9 @@ int FontSize(const QTableWidget& grid) {
 }
 
 void SetCell(QTableWidget& grid, int row, int column, const QString& text) {
+    if (row >= grid.rowCount() || column >= grid.columnCount()) {
+        return; // the grid would neither show nor own an item out of its range
+    }
     if (QTableWidgetItem* item = grid.item(row, column)) {
         item->setText(text);
         return;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace tarnwick {
 namespace {
@@ -200,23 +201,70 @@ TEST_F(DamagedAccessFile, BrokenLongValuesFailTheirTable) {
         << error.toStdString();
 }
 
-TEST_F(DamagedAccessFile, DamagedPropertiesFailTheirTableInTime) {
-    // libmdb parses every object's properties while it reads the catalog and
-    // goes round for ever on a chunk of length 0: no blob reaches it unchecked.
-    const QString path =
-        Damaged(QStringLiteral("testIndexPropertiesV2003.mdb"), [](QByteArray& bytes) {
-            for (qsizetype at = bytes.indexOf(QByteArray("MR2\0", 4)); at >= 0;
-                 at = bytes.indexOf(QByteArray("MR2\0", 4), at + 4)) {
-                bytes.replace(at + 4, 4, QByteArray(4, '\0'));
+quint16 Le16(const QByteArray& bytes, qsizetype offset) {
+    return quint16(uchar(bytes[offset]) | (uchar(bytes[offset + 1]) << 8));
+}
+
+/// Makes the second property of the first block of a property blob at `blob`
+/// name the same property as the first one; false when it has no such block.
+bool NamePropertyTwice(QByteArray& bytes, qsizetype blob) {
+    for (qsizetype chunk = blob + 4; chunk + 6 <= bytes.size();) {
+        const qsizetype length = Le32(bytes, chunk);
+        const quint16 type = Le16(bytes, chunk + 4);
+        if (length < 6 || chunk + length > bytes.size() || (type > 0x02 && type != 0x80)) {
+            return false;
+        }
+        if (type <= 0x02) {
+            const qsizetype body = chunk + 6;
+            const qsizetype first = body + 6 + Le16(bytes, body + 4);
+            const qsizetype second = first + Le16(bytes, first);
+            if (second + 8 <= chunk + length) {
+                bytes[second + 4] = bytes[first + 4];
+                bytes[second + 5] = bytes[first + 5];
+                return true;
             }
-        });
-    const TReadAll read = ReadAll(path);
-    ASSERT_TRUE(read.openError.isEmpty()) << read.openError.toStdString();
-    ASSERT_FALSE(read.tableErrors.empty());
-    for (const auto& [table, error] : read.tableErrors) {
-        EXPECT_EQ(error, QStringLiteral("The Access database \"") + path +
-                             QStringLiteral("\" is damaged: the properties of table \"") + table +
-                             QStringLiteral("\" cannot be read"));
+        }
+        chunk += length;
+    }
+    return false;
+}
+
+TEST_F(DamagedAccessFile, DamagedPropertiesFailTheirTableInTime) {
+    // libmdb parses every object's properties while it reads the catalog: it
+    // goes round for ever on a chunk of length 0, and loses memory on a block
+    // that names a property twice. No blob reaches it unchecked.
+    const std::pair<const char*, std::function<bool(QByteArray&, qsizetype)>> damages[] = {
+        {"a chunk of length 0",
+         [](QByteArray& bytes, qsizetype blob) {
+             bytes.replace(blob + 4, 4, QByteArray(4, '\0'));
+             return true;
+         }},
+        {"a property named twice", &NamePropertyTwice},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        int damaged = 0;
+        const QString path =
+            Damaged(QStringLiteral("testIndexPropertiesV2003.mdb"), [&](QByteArray& bytes) {
+                for (qsizetype at = bytes.indexOf(QByteArray("MR2\0", 4)); at >= 0;
+                     at = bytes.indexOf(QByteArray("MR2\0", 4), at + 4)) {
+                    damaged += damage(bytes, at) ? 1 : 0;
+                }
+            });
+        ASSERT_GT(damaged, 0);
+        const TReadAll read = ReadAll(path);
+        ASSERT_TRUE(read.openError.isEmpty()) << read.openError.toStdString();
+        int failed = 0;
+        for (const auto& [table, error] : read.tableErrors) {
+            if (error.isEmpty()) {
+                continue; // its properties were left whole
+            }
+            ++failed;
+            EXPECT_EQ(error, QStringLiteral("The Access database \"") + path +
+                                 QStringLiteral("\" is damaged: the properties of table \"") +
+                                 table + QStringLiteral("\" cannot be read"));
+        }
+        EXPECT_GT(failed, 0);
     }
 }
 
