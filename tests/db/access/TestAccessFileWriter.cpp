@@ -11,6 +11,7 @@
 #include "util/UError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tarnwick {
 namespace {
@@ -537,6 +540,21 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
     const QString file = dir.filePath(QStringLiteral("killed.mdb"));
     CreateAccessDatabase(file, {}, {});
     QStringList expected;
+    // A whole run first: the kills then fall anywhere within the time a run
+    // takes on this build (a sanitized one is many times slower).
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess whole;
+        whole.start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
+                    {file, QStringLiteral("Whole T"), QStringLiteral("8")});
+        ASSERT_TRUE(whole.waitForFinished(120000));
+        ASSERT_EQ(whole.exitCode(), 0);
+        for (int i = 1; i <= 8; ++i) {
+            expected << QStringLiteral("Whole T%1").arg(i);
+        }
+    }
+    const int span = int(std::max<qint64>(clock.elapsed(), 80));
     QRandomGenerator random(20261213);
     for (int round = 0; round < 25; ++round) {
         const QString prefix = QStringLiteral("R%1 T").arg(round);
@@ -544,7 +562,7 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
         helper.start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
                      {file, prefix, QStringLiteral("8")});
         ASSERT_TRUE(helper.waitForStarted());
-        QThread::msleep(random.bounded(0, 80));
+        QThread::msleep(random.bounded(0, span));
         helper.kill(); // SIGKILL
         helper.waitForFinished();
         const QStringList done =
