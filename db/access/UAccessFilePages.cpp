@@ -144,6 +144,43 @@ bool TAccessFilePages::SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNu
     return true;
 }
 
+void TAccessFilePages::AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber) {
+    // A map of pages of bits: kind 1, then the numbers of its pages of bits,
+    // each a page of type 5 whose bits from byte 4 on cover the next
+    // (4096 - 4) * 8 pages of the file; a slot of 0 has no page yet.
+    constexpr std::uint32_t kBitsPerMapPage = (kPageSize - 4) * 8;
+    if (SetInUsageMap(pointer, pageNumber, true)) {
+        return;
+    }
+    // The vector of pages may move when a page is added: no reference into
+    // it is held across an allocation.
+    const int at = int(RowOffset(Page(pointer >> 8), int(pointer & 0xFF)));
+    const int size = int(Row(pointer).size());
+    if (Page(pointer >> 8)[at] == '\0') {
+        const std::vector<std::uint32_t> held = UsageMapPages(pointer);
+        Page(pointer >> 8).replace(at, size, QByteArray(size, '\0'));
+        Page(pointer >> 8)[at] = '\x01';
+        for (const std::uint32_t pageHeld : held) {
+            AddToAnyUsageMap(pointer, pageHeld);
+        }
+    } else if (Page(pointer >> 8)[at] != '\x01') {
+        throw TDbError(QStringLiteral("a usage map of an unknown kind"));
+    }
+    const int slot = int(pageNumber / kBitsPerMapPage);
+    if (1 + 4 * slot + 4 > size) {
+        throw TDbError(
+            QStringLiteral("page %1 lies beyond what a usage map can hold").arg(pageNumber));
+    }
+    std::uint32_t mapPage = GetUInt32(Page(pointer >> 8), at + 1 + 4 * slot);
+    if (mapPage == 0) {
+        mapPage = m_file.AllocatePage(TAccessPageType::UsageBitmap);
+        PutUInt32(Page(pointer >> 8), at + 1 + 4 * slot, mapPage);
+    }
+    QByteArray& bits = Page(mapPage);
+    const std::uint32_t bit = pageNumber % kBitsPerMapPage;
+    bits[int(4 + bit / 8)] = char(uchar(bits[int(4 + bit / 8)]) | (1U << (bit % 8)));
+}
+
 void TAccessFilePages::MarkFreePages() {
     // Page 1 holds the file's map of its free pages as its first row: a bit
     // set for a page no one uses, pages past the end of the file included
@@ -191,6 +228,9 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
         column.fixed = (uchar(def[at + 15]) & kFlagFixed) != 0;
         column.fixedOffset = int(GetUInt16(def, at + 21));
         column.length = int(GetUInt16(def, at + 23));
+        column.flags = std::uint8_t(def[at + 15]);
+        column.precision = int(uchar(def[at + 11]));
+        column.scale = int(uchar(def[at + 12]));
         table.columns.push_back(column);
         at += kColumnEntrySize;
     }
@@ -208,10 +248,15 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
             const unsigned number = GetUInt16(def, at + 4 + 3 * slot);
             if (number != 0xFFFF) {
                 index.columns.push_back(int(number));
+                // 0x01 ascending, 0x00 descending.
+                if (def[at + 6 + 3 * slot] == '\0') {
+                    index.descending.push_back(int(number));
+                }
             }
         }
         index.usageMap = GetUInt32(def, at + 34);
         index.firstPage = GetUInt32(def, at + 38);
+        index.flags = std::uint8_t(def[at + 46]);
         table.indexes.push_back(index);
         at += kRealIndexSize;
     }
@@ -308,6 +353,11 @@ void TAccessLeafIndex::Add(const QByteArray& key, std::uint32_t pointer) {
     Write();
 }
 
+void TAccessLeafIndex::AddEntries(const std::vector<QByteArray>& entries) {
+    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    Write();
+}
+
 void TAccessLeafIndex::Remove(std::uint32_t pointer) {
     std::erase_if(m_entries, [&](const QByteArray& entry) { return PointerOf(entry) == pointer; });
     Write();
@@ -324,8 +374,8 @@ void TAccessLeafIndex::Write() {
     int at = 0;
     for (const QByteArray& entry : m_entries) {
         if (kLeafEntriesStart + at + entry.size() > kPageSize) {
-            throw TDbError(QStringLiteral(
-                "the catalog's index would need a second page; writing it is not supported"));
+            throw TDbError(
+                QStringLiteral("an index would need a second page; writing it is not supported"));
         }
         page.replace(kLeafEntriesStart + at, entry.size(), entry);
         at += int(entry.size());

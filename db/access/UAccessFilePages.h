@@ -24,10 +24,16 @@ struct TDefinedColumn {
     bool fixed = false;
     int fixedOffset = 0;
     int length = 0;
+    std::uint8_t flags = 0;
+    /// Decimal columns.
+    int precision = 0;
+    int scale = 0;
 };
 
 struct TDefinedIndex {
     std::vector<int> columns;
+    std::vector<int> descending; // those of the columns kept in descending order
+    std::uint8_t flags = 0;
     std::uint32_t usageMap = 0; // packed row pointer
     std::uint32_t firstPage = 0;
 };
@@ -73,6 +79,9 @@ public:
 
     /// Sets the page in an inline usage map; false when it lies outside.
     bool AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
+    /// Sets the page in a usage map of either kind; an inline map the page
+    /// lies outside of becomes, in its place, a map of pages of bits.
+    void AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
     /// Sets or clears the page in an inline usage map; false when it lies
     /// outside.
     bool SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set);
@@ -111,6 +120,9 @@ public:
     const std::vector<QByteArray>& Entries() const { return m_entries; }
 
     void Add(const QByteArray& key, std::uint32_t pointer);
+    /// Adds the entries (keys with their row pointers, as Entries holds
+    /// them) and writes the page once.
+    void AddEntries(const std::vector<QByteArray>& entries);
     void Remove(std::uint32_t pointer);
 
 private:

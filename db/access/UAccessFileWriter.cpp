@@ -2,6 +2,7 @@
 
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessRowInserter.h"
 #include "db/access/UAccessTableCheck.h"
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
@@ -386,6 +387,17 @@ private:
     qint64 m_tablesId = 0;
 };
 
+/// The definition page of the user table of the name; TDbError when there
+/// is none.
+std::uint32_t UserTableId(TCatalog& catalog, const QString& name) {
+    const auto row = catalog.FindRow(catalog.TablesId(), name);
+    if (!row || catalog.Rows().Number(*row, QStringLiteral("Type")) != kTypeTable ||
+        (catalog.Rows().Number(*row, QStringLiteral("Flags")) & kSystemFlags) != 0) {
+        throw TDbError(QStringLiteral("there is no user table named ") + Quoted(name));
+    }
+    return std::uint32_t(catalog.Rows().Number(*row, QStringLiteral("Id")));
+}
+
 /// MSysACEs: who may do what with each object. A new table gets the
 /// permissions its container hands down, as the engine gives them: every
 /// inheritable entry of the Tables container but the creator-owner's
@@ -572,17 +584,40 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     }
 }
 
+void TAccessFileWriter::InsertRows(const QString& table,
+                                   const std::vector<std::vector<TAccessWriteValue>>& rows) {
+    try {
+        const TWriteLock lock(m_fileName);
+        TAccessFilePages pages(m_fileName);
+        TCatalog catalog(pages);
+        const std::uint32_t id = UserTableId(catalog, table);
+        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
+        TAccessRowInserter inserter(pages, id, table);
+        for (const auto& row : rows) {
+            inserter.Insert(row);
+        }
+        inserter.Finish();
+        pages.MarkFreePages();
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            TAccessFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            if (UserTableId(writtenCatalog, table) != id ||
+                GetUInt32(written.Page(id), kDefRowCount) != countBefore + rows.size()) {
+                throw TDbError(QStringLiteral("the written copy does not count the new rows"));
+            }
+        });
+    } catch (const TError& error) {
+        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
+    }
+}
+
 void TAccessFileWriter::DropTable(const QString& name) {
     try {
         const TWriteLock lock(m_fileName);
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
+        const std::uint32_t id = UserTableId(catalog, name);
         const auto row = catalog.FindRow(catalog.TablesId(), name);
-        if (!row || catalog.Rows().Number(*row, QStringLiteral("Type")) != kTypeTable ||
-            (catalog.Rows().Number(*row, QStringLiteral("Flags")) & kSystemFlags) != 0) {
-            throw TDbError(QStringLiteral("there is no user table named ") + Quoted(name));
-        }
-        const auto id = std::uint32_t(catalog.Rows().Number(*row, QStringLiteral("Id")));
         const TDefinedTable table = pages.ReadDefinition(id);
         std::vector<std::uint32_t> freed = table.pages;
         std::vector<std::uint32_t> maps = {table.ownedPages, table.freeSpacePages};

@@ -1,7 +1,8 @@
 #pragma once
 
 // Changes to the tables of an existing Access file (Jet 4 .mdb, ACE .accdb):
-// CREATE TABLE of an empty user table with its indexes, and DROP TABLE.
+// CREATE TABLE of an empty user table with its indexes, DROP TABLE, and
+// INSERT of rows into a user table.
 // Every statement is one write: the file's pages are read, changed in memory,
 // written whole to a hidden copy beside the file, read back and checked,
 // flushed to the disk and renamed over the file. The file is therefore either
@@ -30,6 +31,12 @@ public:
     /// Removes the user table, its catalog row and index entries, and frees
     /// its pages. TDbError when there is no such user table.
     void DropTable(const QString& name);
+    /// Adds the rows to the user table, all in one write: one value a
+    /// column in the table's order (a Decimal or Currency as its text), NULL for the
+    /// next AutoNumber. TDbError when a value does not suit its column or
+    /// the table's rows or indexes cannot be written; the file is then
+    /// untouched.
+    void InsertRows(const QString& table, const std::vector<std::vector<TAccessWriteValue>>& rows);
 
 private:
     QString m_fileName;

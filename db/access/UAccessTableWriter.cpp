@@ -1,8 +1,11 @@
 #include "db/access/UAccessTableWriter.h"
 
+#include "db/access/UAccessDecimal.h"
 #include "util/UError.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace tarnwick {
 
@@ -141,50 +144,56 @@ QByteArray Utf16(const QString& text) {
     return bytes;
 }
 
+/// A Currency value as the ten-thousandths a row and a key hold: exact from
+/// a whole number or a decimal text ("-922337203685477.5808"), rounded from
+/// a floating number. TDbError for other values and those out of range.
+qint64 CurrencyUnits(const TAccessColumnDef& column, const TAccessWriteValue& value) {
+    constexpr int kCurrencyScale = 4;
+    TWide units = 0;
+    if (std::holds_alternative<qint64>(value)) {
+        units = Scaled(std::get<qint64>(value), 0, kCurrencyScale);
+    } else if (std::holds_alternative<double>(value)) {
+        const auto rounded = RoundDouble(std::get<double>(value), kCurrencyScale);
+        units = rounded ? *rounded : TWide(1) << 100;
+    } else {
+        int scale = 0;
+        if (!std::holds_alternative<QString>(value) ||
+            !ParseDecimal(std::get<QString>(value).toLatin1(), units, scale)) {
+            throw TDbError(QStringLiteral("the value of column \"") + column.name +
+                           QStringLiteral("\" is not a number"));
+        }
+        units = scale <= kCurrencyScale ? Scaled(units, scale, kCurrencyScale)
+                                        : RoundedToScale(units, scale, kCurrencyScale);
+    }
+    if (units < std::numeric_limits<qint64>::min() || units > std::numeric_limits<qint64>::max()) {
+        throw TDbError(QStringLiteral("the value of column \"") + column.name +
+                       QStringLiteral("\" is out of range"));
+    }
+    return qint64(units);
+}
+
 QString ValueError(const TAccessTableDef& table, const TAccessColumnDef& column,
                    const QString& reason) {
     return QStringLiteral("the value of column \"") + column.name +
            QStringLiteral("\" of table \"") + table.name + QStringLiteral("\" ") + reason;
 }
 
-} // namespace
-
-TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition)
-    : m_file(file), m_definition(std::move(definition)) {
-    for (const TAccessColumnDef& column : m_definition.columns) {
-        if (column.autoNumber && column.type != TAccessColumnType::Long) {
-            throw TDbError(QStringLiteral("the AutoNumber column \"") + column.name +
-                           QStringLiteral("\" of table \"") + m_definition.name +
-                           QStringLiteral("\" is not a Long column"));
-        }
-        TColumnLayout layout;
-        const int size = FixedSize(column.type);
-        layout.fixed = size >= 0;
-        if (layout.fixed) {
-            layout.fixedOffset = m_fixedBytes;
-            layout.fixedSize = size;
-            m_fixedBytes += size;
-        } else {
-            layout.variableIndex = m_variableColumns++;
-        }
-        m_layout.push_back(layout);
-    }
-    m_definitionPage = m_file.AllocatePage(TAccessPageType::TableDefinition);
-    m_indexEntries.resize(m_definition.indexes.size());
-}
-
-QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
-                                        const TAccessWriteValue& value) {
+QByteArray AscendingKey(const TAccessColumnDef& column, const TAccessWriteValue& value) {
     if (std::holds_alternative<std::monostate>(value)) {
         return QByteArray(1, kAscendingNull);
     }
     QByteArray key(1, kAscendingKey);
-    auto bigEndian = [&](int size, bool flipSign) {
+    auto number = [&]() -> qint64 {
         if (!std::holds_alternative<qint64>(value)) {
             throw TDbError(QStringLiteral("the key of column \"") + column.name +
                            QStringLiteral("\" is not a number"));
         }
-        auto bits = quint64(std::get<qint64>(value));
+        return std::get<qint64>(value);
+    };
+    auto real = [&]() -> double {
+        return std::holds_alternative<double>(value) ? std::get<double>(value) : double(number());
+    };
+    auto bigEndian = [&](int size, bool flipSign, quint64 bits) {
         if (flipSign) {
             // Numbers sort as unsigned bytes once their sign bit is flipped.
             bits ^= quint64(1) << (8 * size - 1);
@@ -195,14 +204,41 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
     };
     switch (column.type) {
     case TAccessColumnType::Byte:
-        bigEndian(1, false);
+        bigEndian(1, false, quint64(number()));
         break;
     case TAccessColumnType::Integer:
-        bigEndian(2, true);
+        bigEndian(2, true, quint64(number()));
         break;
     case TAccessColumnType::Long:
-        bigEndian(4, true);
+        bigEndian(4, true, quint64(number()));
         break;
+    case TAccessColumnType::Currency:
+        bigEndian(8, true, quint64(CurrencyUnits(column, value)));
+        break;
+    case TAccessColumnType::Single:
+    case TAccessColumnType::Double:
+    case TAccessColumnType::DateTime: {
+        // The bytes of the number most significant first: positive numbers
+        // with the sign bit set, negative ones with every bit inverted, so
+        // that they sort as unsigned bytes.
+        const bool single = column.type == TAccessColumnType::Single;
+        quint64 bits = 0;
+        if (single) {
+            const auto value32 = float(real());
+            std::uint32_t bits32 = 0;
+            std::memcpy(&bits32, &value32, sizeof bits32);
+            bits = bits32;
+        } else {
+            const double value64 = real();
+            std::memcpy(&bits, &value64, sizeof bits);
+        }
+        const int size = single ? 4 : 8;
+        const quint64 sign = quint64(1) << (8 * size - 1);
+        const quint64 all = single ? 0xFFFFFFFFULL : ~quint64(0);
+        bits = (bits & sign) != 0 ? (~bits & all) : (bits | sign);
+        bigEndian(size, false, bits);
+        break;
+    }
     case TAccessColumnType::Text: {
         if (!std::holds_alternative<QString>(value)) {
             throw TDbError(QStringLiteral("the key of column \"") + column.name +
@@ -224,6 +260,55 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
     default:
         throw TDbError(QStringLiteral("the index keys of column \"") + column.name +
                        QStringLiteral("\" cannot be written for its type"));
+    }
+    return key;
+}
+
+} // namespace
+
+TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition)
+    : m_file(file), m_definition(std::move(definition)) {
+    LayOutColumns();
+    m_definitionPage = m_file.AllocatePage(TAccessPageType::TableDefinition);
+    m_indexEntries.resize(m_definition.indexes.size());
+}
+
+TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
+                                       std::uint32_t definitionPage)
+    : m_file(file), m_definition(std::move(definition)), m_definitionPage(definitionPage) {
+    LayOutColumns();
+}
+
+void TAccessTableWriter::LayOutColumns() {
+    for (const TAccessColumnDef& column : m_definition.columns) {
+        if (column.autoNumber && column.type != TAccessColumnType::Long) {
+            throw TDbError(QStringLiteral("the AutoNumber column \"") + column.name +
+                           QStringLiteral("\" of table \"") + m_definition.name +
+                           QStringLiteral("\" is not a Long column"));
+        }
+        TColumnLayout layout;
+        const int size = FixedSize(column.type);
+        layout.fixed = size >= 0;
+        if (layout.fixed) {
+            layout.fixedOffset = m_fixedBytes;
+            layout.fixedSize = size;
+            m_fixedBytes += size;
+        } else {
+            layout.variableIndex = m_variableColumns++;
+        }
+        m_layout.push_back(layout);
+    }
+}
+
+QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
+                                        const TAccessWriteValue& value, bool descending) {
+    QByteArray key = AscendingKey(column, value);
+    if (descending) {
+        // A descending column keeps every byte of its ascending key inverted,
+        // its flag byte included.
+        for (char& byte : key) {
+            byte = char(~uchar(byte));
+        }
     }
     return key;
 }
@@ -315,7 +400,7 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
         }
         case TAccessColumnType::Currency: {
             // Ten-thousandths as a 64-bit whole number.
-            const auto scaled = qint64(real() * 10000.0 + (real() < 0 ? -0.5 : 0.5));
+            const qint64 scaled = CurrencyUnits(column, value);
             bytes = QByteArray(8, '\0');
             for (int b = 0; b < 8; ++b) {
                 bytes[b] = char((quint64(scaled) >> (8 * b)) & 0xFF);
@@ -341,9 +426,40 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
             }
             bytes = Utf16(std::get<QString>(value));
             break;
-        case TAccessColumnType::Decimal:
-            throw TDbError(
-                ValueError(m_definition, column, QStringLiteral("is a decimal; not written")));
+        case TAccessColumnType::Decimal: {
+            // A sign byte (0x80 negative), then the digits at the column's
+            // scale as a 128-bit whole number: four little-endian 32-bit
+            // words, the most significant first.
+            TWide digits = 0;
+            int scale = 0;
+            if (std::holds_alternative<qint64>(value)) {
+                digits = std::get<qint64>(value);
+            } else if (!std::holds_alternative<QString>(value) ||
+                       !ParseDecimal(std::get<QString>(value).toLatin1(), digits, scale)) {
+                throw TDbError(
+                    ValueError(m_definition, column, QStringLiteral("is not a decimal")));
+            }
+            digits = scale <= column.scale ? Scaled(digits, scale, column.scale)
+                                           : RoundedToScale(digits, scale, column.scale);
+            TWide limit = 1;
+            for (int d = 0; d < column.precision; ++d) {
+                limit *= 10;
+            }
+            const bool negative = digits < 0;
+            const TWide magnitude = negative ? -digits : digits;
+            if (magnitude >= limit) {
+                throw TDbError(
+                    ValueError(m_definition, column,
+                               QStringLiteral("has more than %1 digits").arg(column.precision)));
+            }
+            bytes = QByteArray(17, '\0');
+            bytes[0] = char(negative ? 0x80 : 0x00);
+            for (int word = 0; word < 4; ++word) {
+                PutUInt32(bytes, 1 + 4 * word,
+                          std::uint32_t((magnitude >> (32 * (3 - word))) & 0xFFFFFFFFU));
+            }
+            break;
+        }
         }
         if ((column.type == TAccessColumnType::Text || column.type == TAccessColumnType::Binary) &&
             bytes.size() > column.length) {
@@ -414,9 +530,12 @@ void TAccessTableWriter::AddIndexEntries(const std::vector<TAccessWriteValue>& v
                                          TAccessRowPointer row) {
     for (std::size_t i = 0; i < m_definition.indexes.size(); ++i) {
         QByteArray key;
-        for (const int column : m_definition.indexes[i].columns) {
-            key.append(
-                IndexKey(m_definition.columns[std::size_t(column)], values[std::size_t(column)]));
+        const TAccessIndexDef& index = m_definition.indexes[i];
+        for (const int column : index.columns) {
+            key.append(IndexKey(m_definition.columns[std::size_t(column)],
+                                values[std::size_t(column)],
+                                std::find(index.descending.begin(), index.descending.end(),
+                                          column) != index.descending.end()));
         }
         m_indexEntries[i].push_back({key, row});
     }

@@ -77,10 +77,23 @@ using TAccessWriteValue = std::variant<std::monostate, bool, qint64, double, QSt
 
 class TAccessTableWriter {
 public:
+    /// Where a column's value goes in a row.
+    struct TColumnLayout {
+        bool fixed = false;
+        int fixedOffset = 0;   // within the fixed part of a row
+        int fixedSize = 0;     // bytes in that part (0 for yes/no)
+        int variableIndex = 0; // variable columns: place in the offset table
+    };
+
     /// Reserves the table's definition page; its number is the table's id.
     TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition);
+    /// A table the file already holds, its definition on definitionPage;
+    /// for the rows of EncodeRow.
+    TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
+                       std::uint32_t definitionPage);
 
     const TAccessTableDef& Definition() const { return m_definition; }
+    const std::vector<TColumnLayout>& Layout() const { return m_layout; }
     std::uint32_t DefinitionPage() const { return m_definitionPage; }
 
     /// Stores a row, one value a column in the order of the definition;
@@ -90,20 +103,20 @@ public:
     /// the data pages, and the index pages; once, after the rows.
     void WriteDefinition();
 
-    /// The key of one column value in an index entry (ascending order).
-    /// TDbError for values whose key this writer cannot make.
-    static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value);
+    /// The row bytes of the values (one a column, in the order of the
+    /// definition; a Decimal or Currency as its text, "-12.345", for
+    /// exact digits). TDbError when a value
+    /// does not suit its column.
+    QByteArray EncodeRow(const std::vector<TAccessWriteValue>& values) const;
+
+    /// The key of one column value in an index entry. TDbError for values
+    /// whose key this writer cannot make.
+    static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value,
+                               bool descending = false);
     /// Whether the writer knows the type (and can lay out its column).
     static bool IsKnownType(TAccessColumnType type);
 
 private:
-    struct TColumnLayout {
-        bool fixed = false;
-        int fixedOffset = 0;   // within the fixed part of a row
-        int fixedSize = 0;     // bytes in that part (0 for yes/no)
-        int variableIndex = 0; // variable columns: place in the offset table
-    };
-
     struct TIndexEntry {
         QByteArray key;
         TAccessRowPointer row;
@@ -116,8 +129,8 @@ private:
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer row);
     /// Writes the leaf page of an index; its page number.
     std::uint32_t WriteIndexPage(std::vector<TIndexEntry> entries);
-    /// The row bytes of the values, as AddRow stores them.
-    QByteArray EncodeRow(const std::vector<TAccessWriteValue>& values) const;
+    /// Places the columns in the row.
+    void LayOutColumns();
 
     TAccessPageFile& m_file; // not owned
     TAccessTableDef m_definition;

@@ -1,0 +1,174 @@
+#include "db/access/UAccessRowInserter.h"
+
+#include "util/UError.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+// Table definition layout (Jet 4): the row count, the last AutoNumber given
+// out, and each physical index's count of rows after the header.
+constexpr int kDefRowCount = 16;
+constexpr int kDefLastAutoNumber = 20;
+constexpr int kDefColumnsStart = 63;
+constexpr int kRealIndexCountSize = 12;
+// Column flags.
+constexpr unsigned kFlagNullable = 0x02;
+constexpr unsigned kFlagAutoNumber = 0x04;
+// Index leaf pages: the next leaf of the same level.
+constexpr int kLeafNextPage = 12;
+
+QString Quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+/// The table as its stored definition describes it, in the terms the table
+/// writer lays rows out by.
+TAccessTableDef DefinitionOf(const TDefinedTable& stored, const QString& name) {
+    TAccessTableDef table;
+    table.name = name;
+    for (std::size_t i = 0; i < stored.columns.size(); ++i) {
+        const TDefinedColumn& column = stored.columns[i];
+        const auto type = TAccessColumnType(column.type);
+        if (!TAccessTableWriter::IsKnownType(type)) {
+            throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
+                           QStringLiteral(" of table ") + Quoted(name) +
+                           QStringLiteral(" has a type whose values this writer does not write"));
+        }
+        if (column.number != int(i)) {
+            throw TDbError(QStringLiteral("the columns of table ") + Quoted(name) +
+                           QStringLiteral(" are not numbered in their order; rows of such tables "
+                                          "are not written"));
+        }
+        TAccessColumnDef def;
+        def.name = column.name;
+        def.type = type;
+        def.length = column.length;
+        def.autoNumber = (column.flags & kFlagAutoNumber) != 0;
+        def.required = (column.flags & kFlagNullable) == 0;
+        if (type == TAccessColumnType::Decimal) {
+            def.precision = column.precision;
+            def.scale = column.scale;
+        }
+        table.columns.push_back(def);
+    }
+    for (const TDefinedIndex& index : stored.indexes) {
+        TAccessIndexDef def;
+        def.columns = index.columns;
+        def.descending = index.descending;
+        def.flags = index.flags;
+        table.indexes.push_back(def);
+    }
+    return table;
+}
+
+} // namespace
+
+TAccessRowInserter::TAccessRowInserter(TAccessFilePages& pages, std::uint32_t definitionPage,
+                                       const QString& name)
+    : m_pages(pages), m_definitionPage(definitionPage),
+      m_stored(pages.ReadDefinition(definitionPage)) {
+    m_writer = std::make_unique<TAccessTableWriter>(pages.File(), DefinitionOf(m_stored, name),
+                                                    definitionPage);
+    // The rows must come out as the stored definition places the columns.
+    const auto& layout = m_writer->Layout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const TDefinedColumn& column = m_stored.columns[i];
+        if (layout[i].fixed != column.fixed ||
+            (column.fixed ? layout[i].fixedOffset != column.fixedOffset
+                          : layout[i].variableIndex != column.variableIndex)) {
+            throw TDbError(QStringLiteral("the rows of table ") + Quoted(name) +
+                           QStringLiteral(" keep column ") + Quoted(column.name) +
+                           QStringLiteral(" at another place than this writer puts it"));
+        }
+    }
+    for (const TDefinedIndex& index : m_stored.indexes) {
+        const QByteArray& leaf = pages.Page(index.firstPage);
+        if (leaf[0] != char(TAccessPageType::IndexLeaf) || GetUInt32(leaf, kLeafNextPage) != 0) {
+            throw TDbError(QStringLiteral("an index of table ") + Quoted(name) +
+                           QStringLiteral(" spans more than one page; writing to it is not "
+                                          "supported"));
+        }
+    }
+    m_newEntries.resize(m_stored.indexes.size());
+    m_lastAutoNumber = qint64(GetUInt32(pages.Page(definitionPage), kDefLastAutoNumber));
+    // New rows go on the table's last data page while it has room.
+    for (const std::uint32_t page : pages.UsageMapPages(m_stored.ownedPages)) {
+        const QByteArray& bytes = pages.Page(page);
+        if (bytes[0] == char(TAccessPageType::Data) &&
+            GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) == definitionPage) {
+            m_currentPage = std::max(m_currentPage, page);
+        }
+    }
+}
+
+TAccessRowPointer TAccessRowInserter::Insert(std::vector<TAccessWriteValue> values) {
+    const TAccessTableDef& table = m_writer->Definition();
+    for (std::size_t i = 0; i < table.columns.size() && i < values.size(); ++i) {
+        if (!table.columns[i].autoNumber) {
+            continue;
+        }
+        if (std::holds_alternative<std::monostate>(values[i])) {
+            values[i] = ++m_lastAutoNumber;
+        } else if (std::holds_alternative<qint64>(values[i])) {
+            // A number given to an AutoNumber column moves the counter past it.
+            m_lastAutoNumber = std::max(m_lastAutoNumber, std::get<qint64>(values[i]));
+        }
+    }
+    const QByteArray row = m_writer->EncodeRow(values);
+    int number = m_currentPage != 0 ? m_pages.File().TryAddRow(m_currentPage, row) : -1;
+    if (number < 0) {
+        AddDataPage();
+        number = m_pages.File().TryAddRow(m_currentPage, row);
+        if (number < 0) {
+            throw TDbError(QStringLiteral("a row of table ") + Quoted(table.name) +
+                           QStringLiteral(" does not fit on a page"));
+        }
+    }
+    const TAccessRowPointer pointer{m_currentPage, number};
+    ++m_added;
+    for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+        const TAccessIndexDef& index = table.indexes[i];
+        QByteArray entry;
+        for (const int column : index.columns) {
+            entry.append(TAccessTableWriter::IndexKey(
+                table.columns[std::size_t(column)], values[std::size_t(column)],
+                std::find(index.descending.begin(), index.descending.end(), column) !=
+                    index.descending.end()));
+        }
+        // The row: its page in three bytes, most significant first, and number.
+        entry.append(char((pointer.page >> 16) & 0xFF));
+        entry.append(char((pointer.page >> 8) & 0xFF));
+        entry.append(char(pointer.page & 0xFF));
+        entry.append(char(pointer.row));
+        m_newEntries[i].push_back(entry);
+    }
+    return pointer;
+}
+
+void TAccessRowInserter::Finish() {
+    QByteArray& def = m_pages.Page(m_definitionPage);
+    PutUInt32(def, kDefRowCount, std::uint32_t(qint64(GetUInt32(def, kDefRowCount)) + m_added));
+    PutUInt32(def, kDefLastAutoNumber, std::uint32_t(m_lastAutoNumber));
+    for (std::size_t i = 0; i < m_stored.indexes.size(); ++i) {
+        const int at = kDefColumnsStart + kRealIndexCountSize * int(i) + 4;
+        PutUInt32(def, at, std::uint32_t(qint64(GetUInt32(def, at)) + m_added));
+    }
+    for (std::size_t i = 0; i < m_stored.indexes.size(); ++i) {
+        TAccessLeafIndex(m_pages, m_stored.indexes[i].firstPage).AddEntries(m_newEntries[i]);
+    }
+    m_added = 0;
+    m_newEntries.assign(m_stored.indexes.size(), {});
+}
+
+void TAccessRowInserter::AddDataPage() {
+    const std::uint32_t page = m_pages.File().AllocatePage(TAccessPageType::Data);
+    m_pages.File().InitDataPage(page, m_definitionPage);
+    m_pages.AddToAnyUsageMap(m_stored.ownedPages, page);
+    m_pages.AddToAnyUsageMap(m_stored.freeSpacePages, page);
+    m_currentPage = page;
+}
+
+} // namespace tarnwick

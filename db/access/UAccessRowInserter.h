@@ -1,0 +1,45 @@
+#pragma once
+
+// Rows added to a user table of an Access file held in memory (Jet 4, ACE):
+// the rows on the table's data pages (new pages as they fill, set in its
+// usage maps), AutoNumber values from the table's counter, the row count of
+// the definition, and the entries of every index, kept sorted.
+
+#include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessTableWriter.h"
+
+#include <memory>
+
+namespace tarnwick {
+
+class TAccessRowInserter {
+public:
+    /// The table whose definition is on definitionPage. TDbError when its
+    /// rows are laid out in a way this writer does not lay them out.
+    TAccessRowInserter(TAccessFilePages& pages, std::uint32_t definitionPage, const QString& name);
+
+    /// The table as its definition describes it.
+    const TAccessTableDef& Definition() const { return m_writer->Definition(); }
+
+    /// Adds a row: one value a column in the order of the definition; a NULL
+    /// AutoNumber gets the next number of the table. Where it is stored.
+    TAccessRowPointer Insert(std::vector<TAccessWriteValue> values);
+    /// Writes the row count, the AutoNumber counter and the index pages;
+    /// once, after the rows.
+    void Finish();
+
+private:
+    /// A new data page of the table, set in its usage maps, for the next rows.
+    void AddDataPage();
+
+    TAccessFilePages& m_pages; // not owned
+    std::uint32_t m_definitionPage;
+    TDefinedTable m_stored;
+    std::unique_ptr<TAccessTableWriter> m_writer;
+    std::uint32_t m_currentPage = 0; // 0: none with room known
+    qint64 m_added = 0;
+    qint64 m_lastAutoNumber = 0;
+    std::vector<std::vector<QByteArray>> m_newEntries; // one list an index
+};
+
+} // namespace tarnwick

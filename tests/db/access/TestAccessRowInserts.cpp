@@ -1,0 +1,360 @@
+// INSERT of rows into Access tables by TAccessFileWriter: values of every
+// type read back equal by the program's reader, mdbtools' mdb-export and
+// the npm package mdb-reader; AutoNumbers, row counts and the entries of the
+// indexes kept; refused rows leave the file as it was.
+
+#include "db/access/UAccessCreator.h"
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessFileWriter.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace tarnwick {
+namespace {
+
+using TType = TAccessColumnType;
+using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using TRow = std::vector<TAccessWriteValue>;
+
+/// The rows of the statement as the reader hands them to SQLite, each as
+/// its values' texts joined by "|", NULL as "NULL".
+QStringList Select(const TAccessEngine& engine, const QString& sql) {
+    sqlite3_stmt* raw = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(engine.Handle(), sql.toUtf8().constData(), -1, &raw, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(engine.Handle());
+    const TStmtPtr statement(raw, &sqlite3_finalize);
+    QStringList rows;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+            const auto* text = sqlite3_column_text(statement.get(), i);
+            values << (text == nullptr ? QStringLiteral("NULL")
+                                       : QString::fromUtf8(reinterpret_cast<const char*>(text)));
+        }
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray Contents(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+/// A table of every type the writer takes in a row; its primary key on the
+/// AutoNumber, an index on the date (descending) and one on the text.
+TAccessTableDef EveryType() {
+    TAccessTableDef table;
+    table.name = QStringLiteral("Every Type");
+    auto add = [&](const char* column, TType type, int length = 0) {
+        table.columns.push_back({QString::fromLatin1(column), type, length});
+        return &table.columns.back();
+    };
+    add("ID", TType::Long)->autoNumber = true;
+    add("Small", TType::Byte);
+    add("Count", TType::Integer);
+    add("Total", TType::Long);
+    add("Ratio", TType::Single);
+    add("Measure", TType::Double);
+    add("Price", TType::Currency);
+    TAccessColumnDef* amount = add("Amount", TType::Decimal);
+    amount->precision = 18;
+    amount->scale = 4;
+    add("Stamp", TType::DateTime);
+    add("Done", TType::Boolean);
+    add("Key", TType::Guid);
+    add("Code", TType::Text, 40);
+    add("Bytes", TType::Binary, 10);
+    add("Notes", TType::Memo);
+    table.indexes = {{QStringLiteral("PrimaryKey"), {0}, 0x89, true},
+                     {QStringLiteral("Stamp"), {8}, 0x80, false, {8}},
+                     {QStringLiteral("Code"), {11}, 0x80, false},
+                     {QStringLiteral("Price"), {6}, 0x80, false}};
+    return table;
+}
+
+class AccessRowInsertTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QString::fromUtf8(GetParam()));
+        CreateAccessDatabase(m_file, {}, {});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+TEST_P(AccessRowInsertTest, ValuesOfEveryTypeReadBackEqual) {
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable(EveryType());
+    const QByteArray guid = QByteArray::fromHex("00112233445566778899AABBCCDDEEFF");
+    const std::vector<TRow> rows = {
+        // Lowest values; dates before 1900.
+        {{},
+         qint64(0),
+         qint64(-32768),
+         qint64(std::numeric_limits<qint32>::min()),
+         -3.0e38,
+         -1.7976931348623157e308,
+         QStringLiteral("-922337203685477.5808"),
+         QStringLiteral("-99999999999999.9999"),
+         -657434.0,
+         false,
+         guid,
+         QString(),
+         QByteArray(),
+         QString()},
+        // Highest values; dates after 2100.
+        {{},
+         qint64(255),
+         qint64(32767),
+         qint64(std::numeric_limits<qint32>::max()),
+         3.0e38,
+         1.7976931348623157e308,
+         QStringLiteral("922337203685477.5807"),
+         QStringLiteral("99999999999999.9999"),
+         2958465.75,
+         true,
+         guid,
+         QStringLiteral("Zz 09 \"#&?_~"),
+         QByteArray("\x00\x01\xFF", 3),
+         QStringLiteral("Ünïcode ✓ memo")},
+        // NULL wherever a column takes one.
+        {{}, {}, {}, {}, {}, {}, {}, {}, {}, false, {}, {}, {}, {}},
+        // A number given to the AutoNumber moves its counter on.
+        {qint64(10), qint64(7), qint64(-1), qint64(0), 0.5, 0.1, 0.0001, QStringLiteral("-0.5"),
+         1.5, true, guid, QStringLiteral("a"), QByteArray("x"), QString()},
+        {{}, {}, {}, {}, {}, {}, qint64(3), qint64(12), {}, false, {}, QStringLiteral("b"), {}, {}},
+    };
+    writer.InsertRows(QStringLiteral("Every Type"), rows);
+
+    TAccessOpenOptions options;
+    const auto engine = TAccessEngine::Open(m_file, options);
+    EXPECT_EQ(engine->RowCount(QStringLiteral("Every Type")), 5);
+    const QString guidText = QStringLiteral("{33221100-5544-7766-8899-AABBCCDDEEFF}");
+    EXPECT_EQ(
+        Select(*engine, QStringLiteral("select ID, Small, Count, Total, Price, Amount, Stamp, "
+                                       "Done, Key, Code, hex(Bytes), Notes from \"Every Type\" "
+                                       "order by ID")),
+        QStringList({
+            "1|0|-32768|-2147483648|-922337203685477.5808|-99999999999999.9999|0100-01-01 "
+            "00:00:00|0|" +
+                guidText + "|||",
+            "2|255|32767|2147483647|922337203685477.5807|99999999999999.9999|9999-12-31 "
+            "18:00:00|1|" +
+                guidText + "|Zz 09 \"#&?_~|0001FF|Ünïcode ✓ memo",
+            "3|NULL|NULL|NULL|NULL|NULL|NULL|0|NULL|NULL||NULL",
+            "10|7|-1|0|0.0001|-0.5000|1899-12-31 12:00:00|1|" + guidText + "|a|78|",
+            "11|NULL|NULL|NULL|3.0000|12.0000|NULL|0|NULL|b||NULL",
+        }));
+    // Floating values exactly, as doubles.
+    EXPECT_EQ(Select(*engine, QStringLiteral("select Ratio = -3.0e38 and Measure = "
+                                             "-1.7976931348623157e308 from \"Every Type\" "
+                                             "where ID = 1")),
+              QStringList{"0"}); // a Single holds -3e38 only to its precision
+    EXPECT_EQ(Select(*engine, QStringLiteral("select Ratio, Measure from \"Every Type\" "
+                                             "where ID = 10")),
+              QStringList{"0.5|0.1"});
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+        const QStringList lines =
+            RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Every Type")})
+                .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_TRUE(lines[1].startsWith("1,0,-32768,-2147483648,")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].contains(",\"Zz 09 \"\"#&?_~\",")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[2].contains(",922337203685477.5807,")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[4].contains(",\"12/31/99 12:00:00\",")) << lines[4].toStdString();
+        EXPECT_TRUE(lines[3].startsWith("3,,,,,,,,,0,")) << lines[3].toStdString();
+        EXPECT_TRUE(lines[4].contains(",-0.5000,")) << lines[4].toStdString();
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (!node.isEmpty() &&
+        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        const QJsonObject read =
+            QJsonDocument::fromJson(
+                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
+                .object();
+        EXPECT_EQ(
+            read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Every Type")].toInt(), 5);
+    }
+}
+
+/// The entries of the index's leaf page in order: the Long key each holds
+/// and the Long the row it points at holds first in its fixed part.
+std::vector<std::pair<qint64, qint64>> LongIndexEntries(const QString& file, int index) {
+    TAccessFilePages pages(file);
+    std::vector<std::pair<qint64, qint64>> entries;
+    // The table is the file's last table definition.
+    std::uint32_t definition = 0;
+    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
+        if (pages.Page(page)[0] == char(TAccessPageType::TableDefinition)) {
+            definition = page;
+        }
+    }
+    const TDefinedTable stored = pages.ReadDefinition(definition);
+    const TAccessLeafIndex leaf(pages, stored.indexes[std::size_t(index)].firstPage);
+    for (const QByteArray& entry : leaf.Entries()) {
+        const QByteArray key = TAccessLeafIndex::KeyOf(entry);
+        EXPECT_EQ(key.size(), 5);
+        const auto bits = (std::uint32_t(uchar(key[1])) << 24) |
+                          (std::uint32_t(uchar(key[2])) << 16) |
+                          (std::uint32_t(uchar(key[3])) << 8) | std::uint32_t(uchar(key[4]));
+        const QByteArray row = pages.Row(TAccessLeafIndex::PointerOf(entry));
+        entries.emplace_back(qint64(qint32(bits ^ 0x80000000U)), qint64(qint32(GetUInt32(row, 2))));
+    }
+    return entries;
+}
+
+TEST_P(AccessRowInsertTest, IndexesStaySortedAndTablesGrowOverManyPages) {
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable(
+        {QStringLiteral("Numbers"),
+         false,
+         {{QStringLiteral("N"), TType::Long}, {QStringLiteral("Label"), TType::Text, 200}},
+         {{QStringLiteral("ByN"), {0}, 0x81, false}}});
+    // Numbers in a shuffled order, in batches, with long labels so that the
+    // rows take many data pages.
+    std::vector<qint64> numbers(300);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = qint64(i) * 7919 % 100003 - 50000;
+    }
+    std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+    for (std::size_t batch = 0; batch < numbers.size(); batch += 100) {
+        std::vector<TRow> rows;
+        for (std::size_t i = batch; i < batch + 100; ++i) {
+            rows.push_back({numbers[i], QString(90, QLatin1Char('a' + char(i % 26)))});
+        }
+        writer.InsertRows(QStringLiteral("Numbers"), rows);
+    }
+    std::vector<qint64> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    const auto entries = LongIndexEntries(m_file, 0);
+    ASSERT_EQ(entries.size(), sorted.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].first, sorted[i]) << i;
+        EXPECT_EQ(entries[i].second, sorted[i]) << i; // the entry points at its row
+    }
+    TAccessOpenOptions options;
+    const auto engine = TAccessEngine::Open(m_file, options);
+    EXPECT_EQ(engine->RowCount(QStringLiteral("Numbers")), 300);
+    EXPECT_EQ(Select(*engine, QStringLiteral("select count(distinct N), min(N), max(N) from "
+                                             "Numbers")),
+              QStringList{QStringLiteral("300|%1|%2").arg(sorted.front()).arg(sorted.back())});
+}
+
+TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole) {
+    // 6,000 rows of 400 bytes take some 600 pages: past the 512 pages an
+    // inline usage map covers, so the table's maps become maps of pages of
+    // bits.
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable({QStringLiteral("Wide"),
+                        false,
+                        {{QStringLiteral("ID"), TType::Long, 0, true},
+                         {QStringLiteral("Label"), TType::Text, 400}},
+                        {}});
+    std::vector<TRow> rows;
+    for (int i = 0; i < 6000; ++i) {
+        rows.push_back(
+            {{}, QString(199, QLatin1Char('a' + char(i % 26))) + QString::number(i % 10)});
+    }
+    writer.InsertRows(QStringLiteral("Wide"), rows);
+    writer.InsertRows(QStringLiteral("Wide"), {{{}, QStringLiteral("last")}});
+    TAccessOpenOptions options;
+    const auto engine = TAccessEngine::Open(m_file, options);
+    EXPECT_EQ(Select(*engine, QStringLiteral("select count(*), count(distinct ID), min(ID), "
+                                             "max(ID), sum(length(Label)) from Wide")),
+              QStringList{QStringLiteral("6001|6001|1|6001|%1").arg(6000 * 200 + 4)});
+    if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+        EXPECT_EQ(
+            RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Wide")}).count('\n'),
+            6002);
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (!node.isEmpty() &&
+        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        const QJsonObject read =
+            QJsonDocument::fromJson(
+                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
+                .object();
+        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Wide")].toInt(),
+                  6001);
+    }
+}
+
+TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("r.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    TAccessFileWriter writer(file, {});
+    writer.CreateTable(EveryType());
+    const QByteArray before = Contents(file);
+    const TRow good = {
+        {},  qint64(1), qint64(1), qint64(1),           1.0, 1.0, 1.0, QStringLiteral("1"),
+        1.0, true,      {},        QStringLiteral("x"), {},  {}};
+    struct TCase {
+        const char* name;
+        int column;
+        TAccessWriteValue value;
+        const char* error;
+    };
+    const TCase cases[] = {
+        {"ByteTooBig", 1, qint64(256),
+         "the value of column \"Small\" of table \"Every Type\" is out of range"},
+        {"TextForNumber", 3, QStringLiteral("1"),
+         "the value of column \"Total\" of table \"Every Type\" is not a number"},
+        {"DecimalTooLong", 7, QStringLiteral("123456789012345"),
+         "the value of column \"Amount\" of table \"Every Type\" has more than 18 digits"},
+        {"TextTooLong", 11, QString(21, QLatin1Char('x')),
+         "the value of column \"Code\" of table \"Every Type\" is longer than 40 bytes"},
+        {"UnknownSortCode", 11, QStringLiteral("-"),
+         "the index code of the character \"-\" in column \"Code\" is not known"},
+    };
+    for (const TCase& test : cases) {
+        TRow bad = good;
+        bad[std::size_t(test.column)] = test.value;
+        EXPECT_EQ(test::ErrorOf([&] {
+                      writer.InsertRows(QStringLiteral("Every Type"), {good, bad});
+                  }),
+                  QString::fromUtf8(test.error) + QStringLiteral("  Access file: ") + file)
+            << test.name;
+    }
+    EXPECT_EQ(test::ErrorOf([&] { writer.InsertRows(QStringLiteral("MSysObjects"), {}); }),
+              QStringLiteral("there is no user table named \"MSysObjects\"  Access file: ") + file);
+    EXPECT_EQ(Contents(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AccessRowInsertTest, ::testing::Values("i.mdb", "i.accdb"),
+                         [](const auto& testCase) {
+                             return std::string(testCase.param).substr(2);
+                         });
+
+} // namespace
+} // namespace tarnwick
