@@ -6,6 +6,7 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessTableWriter.h"
 #include "db/access/UJetHeader.h"
+#include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -21,6 +22,9 @@
 
 namespace tarnwick {
 namespace {
+
+using test::RunTool;
+using test::TToolRun;
 
 struct TCreateCase {
     const char* label;
@@ -56,26 +60,6 @@ QStringList CatalogNames(int version) {
     QStringList names = {"Tables", "Databases", "Relationships", "MSysDb"};
     names << SystemTables(version);
     return names;
-}
-
-struct TRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(60000)) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
 }
 
 class AccessCreatorTest : public ::testing::TestWithParam<TCreateCase> {
@@ -163,28 +147,28 @@ TEST_P(AccessCreatorTest, MdbToolsReadTheEmptyDatabase) {
     if (QStandardPaths::findExecutable(QStringLiteral("mdb-ver")).isEmpty()) {
         GTEST_SKIP() << "mdbtools' command-line tools are not installed";
     }
-    const TRun version = RunTool(QStringLiteral("mdb-ver"), {m_file});
+    const TToolRun version = RunTool(QStringLiteral("mdb-ver"), {m_file});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, c.version == 1 ? "JET4\n" : "ACE12\n");
     EXPECT_EQ(version.err, "");
 
-    const TRun user = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+    const TToolRun user = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
     EXPECT_EQ(user.exitCode, 0);
     EXPECT_EQ(user.out, "");
     EXPECT_EQ(user.err, "");
 
-    const TRun system =
+    const TToolRun system =
         RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), QStringLiteral("-S"), m_file});
     EXPECT_EQ(system.exitCode, 0);
     EXPECT_EQ(system.out, SystemTables(c.version).join('\n') + '\n');
     EXPECT_EQ(system.err, "");
 
-    const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+    const TToolRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
     EXPECT_EQ(schema.exitCode, 0);
     EXPECT_FALSE(schema.out.contains("CREATE TABLE")) << schema.out.toStdString();
     EXPECT_EQ(schema.err, "");
 
-    const TRun objects =
+    const TToolRun objects =
         RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("MSysObjects")});
     EXPECT_EQ(objects.exitCode, 0);
     EXPECT_EQ(objects.err, "");
@@ -204,23 +188,13 @@ TEST_P(AccessCreatorTest, MdbToolsReadTheEmptyDatabase) {
 
 TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
     const TCreateCase& c = GetParam();
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (node.isEmpty()) {
-        GTEST_SKIP() << "node is not installed (scripts/install-deps.sh installs it)";
+    if (const QString missing = test::MdbReaderMissing(); !missing.isEmpty()) {
+        GTEST_SKIP() << missing.toStdString();
     }
-    if (!QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-        GTEST_SKIP() << "the npm package mdb-reader is missing: run npm ci in "
-                     << tools.toStdString();
-    }
-    QStringList arguments = {tools + QStringLiteral("/read-access.mjs"), m_file};
-    if (!m_password.isEmpty()) {
-        arguments << m_password;
-    }
-    const TRun run = RunTool(node, arguments);
+    const TToolRun run = test::RunMdbReader(m_file, m_password);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
-    const QJsonObject read = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    const QJsonObject read = test::ReadJson(run);
     EXPECT_EQ(read["tables"].toVariant().toStringList(), SystemTables(c.version));
     EXPECT_TRUE(read["userTables"].toArray().isEmpty());
     const QJsonObject counts = read["rowCounts"].toObject();

@@ -7,6 +7,7 @@
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFileWriter.h"
+#include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -29,54 +30,26 @@ namespace tarnwick {
 namespace {
 
 using TType = TAccessColumnType;
-
-struct TRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    TRun run;
-    if (!process.waitForFinished(60000)) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-bool HaveMdbTools() {
-    return !QStandardPaths::findExecutable(QStringLiteral("mdb-schema")).isEmpty();
-}
+using test::HaveMdbTools;
+using test::RunTool;
+using test::TToolRun;
 
 /// mdb-reader's reading of the file as JSON; empty when node or the package
 /// is missing.
 QJsonObject ReadByMdbReader(const QString& file, const QString& password) {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (node.isEmpty() ||
-        !QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+    if (!test::MdbReaderMissing().isEmpty()) {
         return {};
     }
-    QStringList arguments = {tools + QStringLiteral("/read-access.mjs"), file};
-    if (!password.isEmpty()) {
-        arguments << password;
-    }
-    const TRun run = RunTool(node, arguments);
+    const TToolRun run = test::RunMdbReader(file, password);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
-    return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    return test::ReadJson(run);
 }
 
 /// The permissions (SID in hex, rights) mdbtools reads in MSysACEs for the
 /// object of the name in the Tables container.
 QStringList PermissionsOf(const QString& file, const QString& name) {
-    const TRun objects =
+    const TToolRun objects =
         RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("MSysObjects")});
     QString id;
     for (const QString& line : objects.out.split('\n', Qt::SkipEmptyParts)) {
@@ -87,7 +60,7 @@ QStringList PermissionsOf(const QString& file, const QString& name) {
     if (id.isEmpty()) {
         return {};
     }
-    const TRun aces =
+    const TToolRun aces =
         RunTool(QStringLiteral("mdb-export"),
                 {QStringLiteral("-b"), QStringLiteral("hex"), file, QStringLiteral("MSysACEs")});
     EXPECT_EQ(aces.exitCode, 0);
@@ -103,7 +76,7 @@ QStringList PermissionsOf(const QString& file, const QString& name) {
 }
 
 qsizetype AceRows(const QString& file) {
-    const TRun aces = RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("MSysACEs")});
+    const TToolRun aces = RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("MSysACEs")});
     EXPECT_EQ(aces.exitCode, 0);
     return aces.out.count('\n') - 1;
 }
@@ -281,13 +254,14 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
     }
 
     if (HaveMdbTools()) {
-        const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+        const TToolRun tables =
+            RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
         EXPECT_EQ(tables.exitCode, 0);
         EXPECT_EQ(tables.err, "");
         QStringList listed = tables.out.split('\n', Qt::SkipEmptyParts);
         listed.sort();
         EXPECT_EQ(listed, QStringList({"Every Type 1", "Second_table 2", "Third"}));
-        const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+        const TToolRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
         EXPECT_EQ(schema.exitCode, 0);
         EXPECT_EQ(schema.err, "");
         for (const char* line : {"CREATE TABLE [Every Type 1]", "[Code]\t\t\tText (20)",
@@ -296,14 +270,14 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
             EXPECT_TRUE(schema.out.contains(QString::fromLatin1(line))) << line << "\n"
                                                                         << schema.out.toStdString();
         }
-        const TRun rows =
+        const TToolRun rows =
             RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Every Type 1")});
         EXPECT_EQ(rows.exitCode, 0);
         EXPECT_EQ(rows.err, "");
         EXPECT_EQ(rows.out, "ID,Code,Notes,Small,Count,Total,Ratio,Measure,Price,Amount,Stamp,Done,"
                             "Key,Picture\n");
         // The NOT NULL columns carry Access's Required property.
-        const TRun properties =
+        const TToolRun properties =
             RunTool(QStringLiteral("mdb-prop"), {m_file, QStringLiteral("Every Type 1")});
         EXPECT_EQ(properties.exitCode, 0);
         EXPECT_EQ(properties.err, "");
@@ -351,11 +325,12 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
         EXPECT_EQ(names, QStringList({"Second_table 2", "Third"}));
     }
     if (HaveMdbTools()) {
-        const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
+        const TToolRun tables =
+            RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), m_file});
         EXPECT_EQ(tables.exitCode, 0);
         EXPECT_EQ(tables.err, "");
         EXPECT_FALSE(tables.out.contains("Every Type")) << tables.out.toStdString();
-        const TRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
+        const TToolRun schema = RunTool(QStringLiteral("mdb-schema"), {m_file});
         EXPECT_EQ(schema.exitCode, 0);
         EXPECT_EQ(schema.err, "");
         EXPECT_FALSE(schema.out.contains("Every Type"));
@@ -515,10 +490,10 @@ TEST(AccessFileWriter, TablesGoIntoAndOutOfFilesAccessMade) {
         EXPECT_TRUE(after.contains("New 1")) << fixture.toStdString();
         EXPECT_EQ(after.size(), before.size() + 1) << fixture.toStdString();
         if (HaveMdbTools()) {
-            const TRun schema = RunTool(QStringLiteral("mdb-schema"), {file});
+            const TToolRun schema = RunTool(QStringLiteral("mdb-schema"), {file});
             EXPECT_EQ(schema.exitCode, 0) << fixture.toStdString();
             EXPECT_TRUE(schema.out.contains("CREATE TABLE [New 1]")) << fixture.toStdString();
-            const TRun rows =
+            const TToolRun rows =
                 RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("New 1")});
             EXPECT_EQ(rows.exitCode, 0) << fixture.toStdString();
             EXPECT_TRUE(rows.out.startsWith("ID,Code,")) << fixture.toStdString();
@@ -588,7 +563,8 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
         sortedExpected.sort();
         ASSERT_EQ(sortedAll, sortedExpected) << round;
         if (HaveMdbTools()) {
-            const TRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+            const TToolRun tables =
+                RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
             EXPECT_EQ(tables.exitCode, 0) << round;
             EXPECT_EQ(tables.err, "") << round;
             QStringList listed = tables.out.split('\n', Qt::SkipEmptyParts);
