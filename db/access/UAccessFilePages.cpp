@@ -31,7 +31,8 @@ constexpr unsigned kRowOffsetMask = 0x1FFF;
 constexpr unsigned kDeletedRow = 0x4000;
 // Index leaf pages.
 constexpr int kLeafFreeSpace = 2;
-constexpr int kLeafPrefixLength = 20;
+// The length of a prefix the entries of the page share.
+constexpr int kLeafPrefixLength = 24;
 constexpr int kLeafEntryMask = 27;
 constexpr int kLeafEntriesStart = 0x1E0;
 constexpr int kEntryPointerSize = 4;
@@ -350,11 +351,6 @@ void TAccessLeafIndex::Add(const QByteArray& key, std::uint32_t pointer) {
     entry.append(char((pointer >> 8) & 0xFF));
     entry.append(char(pointer & 0xFF));
     m_entries.push_back(entry);
-    Write();
-}
-
-void TAccessLeafIndex::AddEntries(const std::vector<QByteArray>& entries) {
-    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     Write();
 }
 

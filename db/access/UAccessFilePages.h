@@ -120,9 +120,6 @@ public:
     const std::vector<QByteArray>& Entries() const { return m_entries; }
 
     void Add(const QByteArray& key, std::uint32_t pointer);
-    /// Adds the entries (keys with their row pointers, as Entries holds
-    /// them) and writes the page once.
-    void AddEntries(const std::vector<QByteArray>& entries);
     void Remove(std::uint32_t pointer);
 
 private:

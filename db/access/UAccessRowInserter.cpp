@@ -17,8 +17,6 @@ constexpr int kRealIndexCountSize = 12;
 // Column flags.
 constexpr unsigned kFlagNullable = 0x02;
 constexpr unsigned kFlagAutoNumber = 0x04;
-// Index leaf pages: the next leaf of the same level.
-constexpr int kLeafNextPage = 12;
 
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -85,12 +83,7 @@ TAccessRowInserter::TAccessRowInserter(TAccessFilePages& pages, std::uint32_t de
         }
     }
     for (const TDefinedIndex& index : m_stored.indexes) {
-        const QByteArray& leaf = pages.Page(index.firstPage);
-        if (leaf[0] != char(TAccessPageType::IndexLeaf) || GetUInt32(leaf, kLeafNextPage) != 0) {
-            throw TDbError(QStringLiteral("an index of table ") + Quoted(name) +
-                           QStringLiteral(" spans more than one page; writing to it is not "
-                                          "supported"));
-        }
+        m_indexes.emplace_back(pages, definitionPage, index.firstPage, index.usageMap);
     }
     m_newEntries.resize(m_stored.indexes.size());
     m_lastAutoNumber = qint64(GetUInt32(pages.Page(definitionPage), kDefLastAutoNumber));
@@ -156,8 +149,8 @@ void TAccessRowInserter::Finish() {
         const int at = kDefColumnsStart + kRealIndexCountSize * int(i) + 4;
         PutUInt32(def, at, std::uint32_t(qint64(GetUInt32(def, at)) + m_added));
     }
-    for (std::size_t i = 0; i < m_stored.indexes.size(); ++i) {
-        TAccessLeafIndex(m_pages, m_stored.indexes[i].firstPage).AddEntries(m_newEntries[i]);
+    for (std::size_t i = 0; i < m_indexes.size(); ++i) {
+        m_indexes[i].Add(m_newEntries[i]);
     }
     m_added = 0;
     m_newEntries.assign(m_stored.indexes.size(), {});

@@ -3,9 +3,11 @@
 // Rows added to a user table of an Access file held in memory (Jet 4, ACE):
 // the rows on the table's data pages (new pages as they fill, set in its
 // usage maps), AutoNumber values from the table's counter, the row count of
-// the definition, and the entries of every index, kept sorted.
+// the definition, and the entries of every index, kept sorted on as many
+// leaf pages as they take.
 
 #include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessIndexTree.h"
 #include "db/access/UAccessTableWriter.h"
 
 #include <memory>
@@ -39,6 +41,7 @@ private:
     std::uint32_t m_currentPage = 0; // 0: none with room known
     qint64 m_added = 0;
     qint64 m_lastAutoNumber = 0;
+    std::vector<TAccessIndexTree> m_indexes;
     std::vector<std::vector<QByteArray>> m_newEntries; // one list an index
 };
 

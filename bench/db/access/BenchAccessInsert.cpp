@@ -1,7 +1,8 @@
 // INSERT of a whole table into a new Access file through TAccessFileWriter:
 // the rows of a table (the orders table of the bench fixture unless named)
 // are read into memory, then written as one batch into a new .mdb with a
-// table of the same columns; prints the rows per second of the write.
+// table of the same columns and a primary key on the first; prints the rows
+// per second of the write.
 // Memo values are cut to the 64 bytes a row keeps in itself.
 //
 //   tarnwick_bench_access_insert [FILE [TABLE]]
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
         for (const TAccessColumnInfo& info : engine->Table(source.table).columns) {
             table.columns.push_back(ColumnFor(info));
         }
+        // The first column is the primary key, its index kept with the rows.
+        table.indexes = {{QStringLiteral("PrimaryKey"), {0}, 0x89, true}};
         const QByteArray sql =
             engine->TranslateSql(QStringLiteral("select * from [") + source.table + ']').toUtf8();
         sqlite3_stmt* statement = nullptr;

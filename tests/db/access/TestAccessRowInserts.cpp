@@ -206,30 +206,68 @@ TEST_P(AccessRowInsertTest, ValuesOfEveryTypeReadBackEqual) {
     }
 }
 
-/// The entries of the index's leaf page in order: the Long key each holds
-/// and the Long the row it points at holds first in its fixed part.
-std::vector<std::pair<qint64, qint64>> LongIndexEntries(const QString& file, int index) {
+/// The entries of an index page, each whole (the page shares no prefix).
+std::vector<QByteArray> PageEntries(const QByteArray& page) {
+    EXPECT_EQ(GetUInt16(page, 24), 0U);
+    std::vector<QByteArray> entries;
+    int start = 0x1E0;
+    for (int bit = 0; bit < (0x1E0 - 27) * 8; ++bit) {
+        if ((uchar(page[27 + bit / 8]) >> (bit % 8)) & 1U) {
+            entries.push_back(page.mid(start, 0x1E0 + bit - start));
+            start = 0x1E0 + bit;
+        }
+    }
+    return entries;
+}
+
+std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t value = 0;
+    for (int b = 0; b < 4; ++b) {
+        value = (value << 8) | uchar(bytes[at + b]);
+    }
+    return value;
+}
+
+/// An index scan of the file's last table's index: from the index's first
+/// page down to the first leaf, then leaf after leaf by their next pages.
+/// For each entry the Long its key holds and the Long the row it points at
+/// holds first in its fixed part; the node's entries are checked to be the
+/// last entries of their leaves.
+std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, int index,
+                                                     int* leafPages) {
     TAccessFilePages pages(file);
-    std::vector<std::pair<qint64, qint64>> entries;
-    // The table is the file's last table definition.
     std::uint32_t definition = 0;
     for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
         if (pages.Page(page)[0] == char(TAccessPageType::TableDefinition)) {
             definition = page;
         }
     }
-    const TDefinedTable stored = pages.ReadDefinition(definition);
-    const TAccessLeafIndex leaf(pages, stored.indexes[std::size_t(index)].firstPage);
-    for (const QByteArray& entry : leaf.Entries()) {
-        const QByteArray key = TAccessLeafIndex::KeyOf(entry);
-        EXPECT_EQ(key.size(), 5);
-        const auto bits = (std::uint32_t(uchar(key[1])) << 24) |
-                          (std::uint32_t(uchar(key[2])) << 16) |
-                          (std::uint32_t(uchar(key[3])) << 8) | std::uint32_t(uchar(key[4]));
-        const QByteArray row = pages.Row(TAccessLeafIndex::PointerOf(entry));
-        entries.emplace_back(qint64(qint32(bits ^ 0x80000000U)), qint64(qint32(GetUInt32(row, 2))));
+    std::uint32_t page = pages.ReadDefinition(definition).indexes[std::size_t(index)].firstPage;
+    std::vector<QByteArray> nodeEntries;
+    if (pages.Page(page)[0] == char(TAccessPageType::IndexNode)) {
+        nodeEntries = PageEntries(pages.Page(page));
+        page = nodeEntries.empty()
+                   ? GetUInt32(pages.Page(page), 20)
+                   : BigEndianAt(nodeEntries.front(), nodeEntries.front().size() - 4);
     }
-    return entries;
+    std::vector<std::pair<qint64, qint64>> scan;
+    *leafPages = 0;
+    for (; page != 0; page = GetUInt32(pages.Page(page), 16)) {
+        EXPECT_EQ(pages.Page(page)[0], char(TAccessPageType::IndexLeaf));
+        const std::vector<QByteArray> entries = PageEntries(pages.Page(page));
+        if (std::size_t(*leafPages) < nodeEntries.size()) {
+            const QByteArray& node = nodeEntries[std::size_t(*leafPages)];
+            EXPECT_EQ(node.left(node.size() - 4), entries.back());
+        }
+        ++*leafPages;
+        for (const QByteArray& entry : entries) {
+            EXPECT_EQ(entry.size(), 9);
+            const QByteArray row = pages.Row(BigEndianAt(entry, 5)); // page << 8 | row
+            scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
+                              qint64(qint32(GetUInt32(row, 2))));
+        }
+    }
+    return scan;
 }
 
 TEST_P(AccessRowInsertTest, IndexesStaySortedAndTablesGrowOverManyPages) {
@@ -239,34 +277,42 @@ TEST_P(AccessRowInsertTest, IndexesStaySortedAndTablesGrowOverManyPages) {
          false,
          {{QStringLiteral("N"), TType::Long}, {QStringLiteral("Label"), TType::Text, 200}},
          {{QStringLiteral("ByN"), {0}, 0x81, false}}});
-    // Numbers in a shuffled order, in batches, with long labels so that the
-    // rows take many data pages.
-    std::vector<qint64> numbers(300);
+    // Numbers in a shuffled order, in batches of 1, 10, 100 and 1,000 and
+    // more, with long labels so that the rows take many data pages and the
+    // index many leaf pages.
+    std::vector<qint64> numbers(3000);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         numbers[i] = qint64(i) * 7919 % 100003 - 50000;
     }
     std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
-    for (std::size_t batch = 0; batch < numbers.size(); batch += 100) {
+    std::size_t done = 0;
+    for (const std::size_t batch : {std::size_t(1), std::size_t(10), std::size_t(100),
+                                    std::size_t(1000), std::size_t(1889)}) {
         std::vector<TRow> rows;
-        for (std::size_t i = batch; i < batch + 100; ++i) {
+        for (std::size_t i = done; i < done + batch; ++i) {
             rows.push_back({numbers[i], QString(90, QLatin1Char('a' + char(i % 26)))});
         }
         writer.InsertRows(QStringLiteral("Numbers"), rows);
+        done += batch;
+        std::vector<qint64> sorted(numbers.begin(), numbers.begin() + qsizetype(done));
+        std::sort(sorted.begin(), sorted.end());
+        int leafPages = 0;
+        const auto scan = LongIndexScan(m_file, 0, &leafPages);
+        ASSERT_EQ(scan.size(), sorted.size());
+        for (std::size_t i = 0; i < scan.size(); ++i) {
+            ASSERT_EQ(scan[i].first, sorted[i]) << i;
+            ASSERT_EQ(scan[i].second, sorted[i]) << i; // the entry points at its row
+        }
+        EXPECT_EQ(leafPages, int(done * 9 / 3616) + 1);
     }
     std::vector<qint64> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
-    const auto entries = LongIndexEntries(m_file, 0);
-    ASSERT_EQ(entries.size(), sorted.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries[i].first, sorted[i]) << i;
-        EXPECT_EQ(entries[i].second, sorted[i]) << i; // the entry points at its row
-    }
     TAccessOpenOptions options;
     const auto engine = TAccessEngine::Open(m_file, options);
-    EXPECT_EQ(engine->RowCount(QStringLiteral("Numbers")), 300);
+    EXPECT_EQ(engine->RowCount(QStringLiteral("Numbers")), 3000);
     EXPECT_EQ(Select(*engine, QStringLiteral("select count(distinct N), min(N), max(N) from "
                                              "Numbers")),
-              QStringList{QStringLiteral("300|%1|%2").arg(sorted.front()).arg(sorted.back())});
+              QStringList{QStringLiteral("3000|%1|%2").arg(sorted.front()).arg(sorted.back())});
 }
 
 TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole) {

@@ -1,0 +1,186 @@
+#include "db/access/UAccessIndexTree.h"
+
+#include "util/UError.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int kPageSize = TAccessPageFile::kPageSize;
+// Index page header (Jet 4): free space, the table's definition page, the
+// neighbours on the same level, the node's tail page, the length of a prefix
+// the entries share, and from byte 27 one bit a byte of the entries marking
+// where each entry ends; the entries start at 0x1E0.
+constexpr int kFreeSpace = 2;
+constexpr int kOwner = 4;
+constexpr int kPreviousPage = 12;
+constexpr int kNextPage = 16;
+constexpr int kTailPage = 20;
+constexpr int kPrefixLength = 24;
+constexpr int kEntryMask = 27;
+constexpr int kEntriesStart = 0x1E0;
+constexpr int kEntryRoom = kPageSize - kEntriesStart;
+constexpr int kPointerSize = 4;
+
+QByteArray BigEndian32(std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    for (int b = 0; b < 4; ++b) {
+        bytes[b] = char((value >> (8 * (3 - b))) & 0xFF);
+    }
+    return bytes;
+}
+
+std::uint32_t ChildOf(const QByteArray& nodeEntry) {
+    const int at = int(nodeEntry.size()) - kPointerSize;
+    std::uint32_t page = 0;
+    for (int b = 0; b < 4; ++b) {
+        page = (page << 8) | uchar(nodeEntry[at + b]);
+    }
+    return page;
+}
+
+} // namespace
+
+TAccessIndexTree::TAccessIndexTree(TAccessFilePages& pages, std::uint32_t definitionPage,
+                                   std::uint32_t rootPage, std::uint32_t usageMap)
+    : m_pages(pages), m_definitionPage(definitionPage), m_rootPage(rootPage), m_usageMap(usageMap) {
+    const QByteArray& root = pages.Page(rootPage);
+    if (root[0] == char(TAccessPageType::IndexLeaf)) {
+        if (GetUInt32(root, kNextPage) != 0) {
+            throw TDbError(QStringLiteral("the first leaf page %1 of an index has a next page "
+                                          "but no node above it")
+                               .arg(rootPage));
+        }
+        m_leaves = {rootPage};
+    } else if (root[0] == char(TAccessPageType::IndexNode)) {
+        for (const QByteArray& entry : PageEntries(root)) {
+            m_leaves.push_back(ChildOf(entry));
+        }
+        if (GetUInt32(root, kTailPage) != 0) {
+            m_leaves.push_back(GetUInt32(root, kTailPage));
+        }
+    } else {
+        throw TDbError(QStringLiteral("page %1 is not an index page").arg(rootPage));
+    }
+    for (const std::uint32_t leaf : m_leaves) {
+        const QByteArray& page = pages.Page(leaf);
+        if (page[0] != char(TAccessPageType::IndexLeaf)) {
+            throw TDbError(QStringLiteral("an index has more than two levels of pages; writing to "
+                                          "it is not supported"));
+        }
+        const std::vector<QByteArray> entries = PageEntries(page);
+        m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    }
+}
+
+bool TAccessIndexTree::Before(const QByteArray& a, const QByteArray& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return uchar(x) < uchar(y); });
+}
+
+std::vector<QByteArray> TAccessIndexTree::PageEntries(const QByteArray& page) {
+    // Access's own pages may share a prefix among their entries; such pages
+    // are not read here.
+    if (GetUInt16(page, kPrefixLength) != 0) {
+        throw TDbError(QStringLiteral(
+            "an index page holds shortened entries; writing to it is not supported"));
+    }
+    std::vector<QByteArray> entries;
+    int start = kEntriesStart;
+    for (int bit = 0; bit < (kEntriesStart - kEntryMask) * 8; ++bit) {
+        if ((uchar(page[kEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
+            const int end = kEntriesStart + bit;
+            entries.push_back(page.mid(start, end - start));
+            start = end;
+        }
+    }
+    return entries;
+}
+
+bool TAccessIndexTree::WritePage(std::uint32_t pageNumber, TAccessPageType type,
+                                 const std::vector<QByteArray>& entries, std::uint32_t previous,
+                                 std::uint32_t next, std::uint32_t tail) {
+    int used = 0;
+    for (const QByteArray& entry : entries) {
+        used += int(entry.size());
+    }
+    if (used > kEntryRoom) {
+        return false;
+    }
+    QByteArray& page = m_pages.Page(pageNumber);
+    page.fill('\0');
+    page[0] = char(type);
+    page[1] = char(0x01);
+    PutUInt16(page, kFreeSpace, unsigned(kEntryRoom - used));
+    PutUInt32(page, kOwner, m_definitionPage);
+    PutUInt32(page, kPreviousPage, previous);
+    PutUInt32(page, kNextPage, next);
+    PutUInt32(page, kTailPage, tail);
+    int at = 0;
+    for (const QByteArray& entry : entries) {
+        page.replace(kEntriesStart + at, entry.size(), entry);
+        at += int(entry.size());
+        page[kEntryMask + at / 8] = char(uchar(page[kEntryMask + at / 8]) | (1U << (at % 8)));
+    }
+    return true;
+}
+
+void TAccessIndexTree::Add(const std::vector<QByteArray>& entries) {
+    m_entries.insert(m_entries.end(), entries.begin(), entries.end());
+    std::sort(m_entries.begin(), m_entries.end(), Before);
+    // The entries, leaf by leaf, each leaf as full as it goes.
+    std::vector<std::vector<QByteArray>> groups(1);
+    int used = 0;
+    for (const QByteArray& entry : m_entries) {
+        if (used + entry.size() > kEntryRoom) {
+            groups.emplace_back();
+            used = 0;
+        }
+        groups.back().push_back(entry);
+        used += int(entry.size());
+    }
+    if (groups.size() == 1) {
+        for (const std::uint32_t leaf : m_leaves) {
+            if (leaf != m_rootPage) {
+                m_pages.FreePage(leaf);
+                m_pages.SetInUsageMap(m_usageMap, leaf, false);
+            }
+        }
+        m_leaves = {m_rootPage};
+        WritePage(m_rootPage, TAccessPageType::IndexLeaf, groups.front(), 0, 0, 0);
+        return;
+    }
+    // The leaves below a node at the first page: the pages they had, then
+    // new ones.
+    std::vector<std::uint32_t> leaves;
+    for (const std::uint32_t leaf : m_leaves) {
+        if (leaf != m_rootPage && leaves.size() < groups.size()) {
+            leaves.push_back(leaf);
+        } else if (leaf != m_rootPage) {
+            m_pages.FreePage(leaf);
+            m_pages.SetInUsageMap(m_usageMap, leaf, false);
+        }
+    }
+    while (leaves.size() < groups.size()) {
+        const std::uint32_t page = m_pages.File().AllocatePage(TAccessPageType::IndexLeaf);
+        m_pages.AddToAnyUsageMap(m_usageMap, page);
+        leaves.push_back(page);
+    }
+    std::vector<QByteArray> nodeEntries;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        WritePage(leaves[i], TAccessPageType::IndexLeaf, groups[i], i == 0 ? 0 : leaves[i - 1],
+                  i + 1 == groups.size() ? 0 : leaves[i + 1], 0);
+        if (i + 1 < groups.size()) {
+            nodeEntries.push_back(groups[i].back() + BigEndian32(leaves[i]));
+        }
+    }
+    if (!WritePage(m_rootPage, TAccessPageType::IndexNode, nodeEntries, 0, 0, leaves.back())) {
+        throw TDbError(QStringLiteral(
+            "an index would need more than two levels of pages; writing it is not supported"));
+    }
+    m_leaves = leaves;
+}
+
+} // namespace tarnwick

@@ -1,0 +1,48 @@
+#pragma once
+
+// The pages of one index of a table (Jet 4, ACE), read whole and written
+// whole: entries sorted on leaf pages (type 4) chained by their neighbours,
+// and, once they take more than one leaf, a node page (type 3) above them at
+// the index's first page. A node entry is the last entry of a child leaf
+// followed by that leaf's page number; the last leaf has no entry but is
+// the node's tail page.
+
+#include "db/access/UAccessFilePages.h"
+
+namespace tarnwick {
+
+class TAccessIndexTree {
+public:
+    /// The index whose first page (a leaf, or a node over leaves) is
+    /// rootPage, of the table defined on definitionPage; its pages are set
+    /// in the usage map usageMap (a packed row pointer). TDbError for pages
+    /// this writer does not read: shortened entries, more than two levels.
+    TAccessIndexTree(TAccessFilePages& pages, std::uint32_t definitionPage, std::uint32_t rootPage,
+                     std::uint32_t usageMap);
+
+    /// Every entry (key bytes, then the row pointer), in index order.
+    const std::vector<QByteArray>& Entries() const { return m_entries; }
+
+    /// Adds the entries and writes the index again: its leaves full but
+    /// the last, a node over them when there are several.
+    void Add(const std::vector<QByteArray>& entries);
+
+    /// Index order: the bytes of whole entries, unsigned.
+    static bool Before(const QByteArray& a, const QByteArray& b);
+
+private:
+    /// The entries of the page, each whole.
+    static std::vector<QByteArray> PageEntries(const QByteArray& page);
+    /// Writes the page's header and entries; false when they do not fit.
+    bool WritePage(std::uint32_t page, TAccessPageType type, const std::vector<QByteArray>& entries,
+                   std::uint32_t previous, std::uint32_t next, std::uint32_t tail);
+
+    TAccessFilePages& m_pages; // not owned
+    std::uint32_t m_definitionPage;
+    std::uint32_t m_rootPage;
+    std::uint32_t m_usageMap;
+    std::vector<std::uint32_t> m_leaves; // in order; the root itself when it is a leaf
+    std::vector<QByteArray> m_entries;
+};
+
+} // namespace tarnwick
