@@ -271,6 +271,7 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
         need(10);
         table.longValueMaps.push_back(GetUInt32(def, at + 2));
         table.longValueMaps.push_back(GetUInt32(def, at + 6));
+        table.longValueColumns.push_back(int(GetUInt16(def, at)));
         at += 10;
     }
     return table;

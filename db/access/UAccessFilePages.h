@@ -45,9 +45,10 @@ struct TDefinedTable {
     std::vector<TDefinedColumn> columns;
     int variableColumns = 0;
     std::vector<TDefinedIndex> indexes;
-    std::uint32_t ownedPages = 0;     // packed row pointer of a usage map
-    std::uint32_t freeSpacePages = 0; // same
-    std::vector<std::uint32_t> longValueMaps;
+    std::uint32_t ownedPages = 0;             // packed row pointer of a usage map
+    std::uint32_t freeSpacePages = 0;         // same
+    std::vector<std::uint32_t> longValueMaps; // pairs: pages owned, pages with room
+    std::vector<int> longValueColumns;        // the column of each pair
 
     const TDefinedColumn& Column(const QString& name) const {
         for (const TDefinedColumn& column : columns) {

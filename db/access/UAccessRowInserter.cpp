@@ -14,6 +14,19 @@ constexpr int kDefRowCount = 16;
 constexpr int kDefLastAutoNumber = 20;
 constexpr int kDefColumnsStart = 63;
 constexpr int kRealIndexCountSize = 12;
+// A long value's 12 bytes in the row: its length with a flag in the top
+// bits (0x40: the value is one row of a long-value page; none: a chain of
+// rows, each the packed pointer of the next, 0 for none, then a part of the
+// value), then the packed pointer of its (first) row.
+constexpr std::uint32_t kSingleRowLongValue = 0x40000000U;
+constexpr std::uint32_t kMaxLongValueLength = 0x3FFFFFFFU;
+constexpr int kLongValueHeader = 12;
+// The most a long-value row takes: a page less its header, the row's offset
+// and the 4 bytes Access leaves free on its long-value pages.
+constexpr int kMaxRowBytes =
+    TAccessPageFile::kPageSize - TAccessPageFile::kDataRowTableOffset - 2 - 4;
+// Long-value pages are data pages whose owner field holds "LVAL".
+constexpr char kLongValueMark[] = "LVAL";
 // Column flags.
 constexpr unsigned kFlagNullable = 0x02;
 constexpr unsigned kFlagAutoNumber = 0x04;
@@ -70,6 +83,9 @@ TAccessRowInserter::TAccessRowInserter(TAccessFilePages& pages, std::uint32_t de
       m_stored(pages.ReadDefinition(definitionPage)) {
     m_writer = std::make_unique<TAccessTableWriter>(pages.File(), DefinitionOf(m_stored, name),
                                                     definitionPage);
+    m_writer->OnLongValue = [this](int column, const QByteArray& value) {
+        return StoreLongValue(column, value);
+    };
     // The rows must come out as the stored definition places the columns.
     const auto& layout = m_writer->Layout();
     for (std::size_t i = 0; i < layout.size(); ++i) {
@@ -162,6 +178,63 @@ void TAccessRowInserter::AddDataPage() {
     m_pages.AddToAnyUsageMap(m_stored.ownedPages, page);
     m_pages.AddToAnyUsageMap(m_stored.freeSpacePages, page);
     m_currentPage = page;
+}
+
+QByteArray TAccessRowInserter::StoreLongValue(int column, const QByteArray& value) {
+    const auto& columns = m_stored.longValueColumns;
+    const auto found = std::find(columns.begin(), columns.end(), column);
+    const TAccessTableDef& table = m_writer->Definition();
+    if (found == columns.end()) {
+        throw TDbError(QStringLiteral("column ") + Quoted(table.columns[std::size_t(column)].name) +
+                       QStringLiteral(" of table ") + Quoted(table.name) +
+                       QStringLiteral(" has no pages for its long values"));
+    }
+    if (std::uint32_t(value.size()) > kMaxLongValueLength) {
+        throw TDbError(QStringLiteral("the value of column ") +
+                       Quoted(table.columns[std::size_t(column)].name) +
+                       QStringLiteral(" is longer than a long value can be"));
+    }
+    const auto pair = std::size_t(found - columns.begin());
+    QByteArray header(kLongValueHeader, '\0');
+    if (value.size() <= kMaxRowBytes) {
+        PutUInt32(header, 0, std::uint32_t(value.size()) | kSingleRowLongValue);
+        PutUInt32(header, 4, AddLongValueRow(pair, value));
+        return header;
+    }
+    // The parts from the last: each row names the next when it is written.
+    constexpr int kPart = kMaxRowBytes - 4;
+    std::uint32_t next = 0;
+    for (qsizetype at = (value.size() - 1) / kPart * kPart; at >= 0; at -= kPart) {
+        QByteArray row(4, '\0');
+        PutUInt32(row, 0, next);
+        row.append(value.mid(at, kPart));
+        next = AddLongValueRow(pair, row);
+    }
+    PutUInt32(header, 0, std::uint32_t(value.size()));
+    PutUInt32(header, 4, next);
+    return header;
+}
+
+std::uint32_t TAccessRowInserter::AddLongValueRow(std::size_t pair, const QByteArray& row) {
+    TAccessPageFile& file = m_pages.File();
+    const auto current = m_longValuePages.find(pair);
+    if (current != m_longValuePages.end()) {
+        const int number = file.TryAddRow(current->second, row);
+        if (number >= 0) {
+            return TAccessRowPointer{current->second, number}.Packed();
+        }
+    }
+    const std::uint32_t page = file.AllocatePage(TAccessPageType::Data);
+    file.InitDataPage(page, 0);
+    file.Page(page).replace(TAccessPageFile::kDataOwnerOffset, 4, kLongValueMark, 4);
+    m_pages.AddToAnyUsageMap(m_stored.longValueMaps[2 * pair], page);
+    m_pages.AddToAnyUsageMap(m_stored.longValueMaps[2 * pair + 1], page);
+    m_longValuePages[pair] = page;
+    const int number = file.TryAddRow(page, row);
+    if (number < 0) {
+        throw TDbError(QStringLiteral("a long value's row does not fit on a page"));
+    }
+    return TAccessRowPointer{page, number}.Packed();
 }
 
 } // namespace tarnwick

@@ -3,13 +3,15 @@
 // Rows added to a user table of an Access file held in memory (Jet 4, ACE):
 // the rows on the table's data pages (new pages as they fill, set in its
 // usage maps), AutoNumber values from the table's counter, the row count of
-// the definition, and the entries of every index, kept sorted on as many
-// leaf pages as they take.
+// the definition, Memo and OLE values too long for a row on long-value pages,
+// and the entries of every index, kept sorted on as many leaf pages as they
+// take.
 
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessIndexTree.h"
 #include "db/access/UAccessTableWriter.h"
 
+#include <map>
 #include <memory>
 
 namespace tarnwick {
@@ -33,12 +35,19 @@ public:
 private:
     /// A new data page of the table, set in its usage maps, for the next rows.
     void AddDataPage();
+    /// Stores a Memo or OLE value of the column on long-value pages; the
+    /// 12 bytes the row holds for it.
+    QByteArray StoreLongValue(int column, const QByteArray& value);
+    /// Adds the row to a long-value page of the column's pair of usage maps
+    /// (pair: its place in the definition's list); where it is, packed.
+    std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
 
     TAccessFilePages& m_pages; // not owned
     std::uint32_t m_definitionPage;
     TDefinedTable m_stored;
     std::unique_ptr<TAccessTableWriter> m_writer;
-    std::uint32_t m_currentPage = 0; // 0: none with room known
+    std::uint32_t m_currentPage = 0;                       // 0: none with room known
+    std::map<std::size_t, std::uint32_t> m_longValuePages; // the current page of each pair
     qint64 m_added = 0;
     qint64 m_lastAutoNumber = 0;
     std::vector<TAccessIndexTree> m_indexes;

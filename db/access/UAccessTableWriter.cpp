@@ -467,14 +467,16 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
                 ValueError(m_definition, column,
                            QStringLiteral("is longer than %1 bytes").arg(column.length)));
         }
-        if (IsLongValue(column.type)) {
-            if (bytes.size() > kMaxInlineLongValue) {
+        if (IsLongValue(column.type) && bytes.size() > kMaxInlineLongValue) {
+            if (!OnLongValue) {
                 throw TDbError(ValueError(
                     m_definition, column,
                     QStringLiteral("is longer than the %1 bytes kept in a row; long values on "
                                    "pages of their own are not written")
                         .arg(kMaxInlineLongValue)));
             }
+            bytes = OnLongValue(i, bytes);
+        } else if (IsLongValue(column.type)) {
             QByteArray header(kLongValueHeader, '\0');
             PutUInt32(header, 0, std::uint32_t(bytes.size()) | kInlineLongValueFlag);
             bytes.prepend(header);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -102,6 +103,11 @@ public:
     /// Writes the definition page with the row count and the usage maps of
     /// the data pages, and the index pages; once, after the rows.
     void WriteDefinition();
+
+    /// Stores a Memo or OLE value longer than a row keeps (column number,
+    /// its bytes) on pages of its own; the 12 bytes the row holds for it.
+    /// Unset, such values are refused.
+    std::function<QByteArray(int, const QByteArray&)> OnLongValue;
 
     /// The row bytes of the values (one a column, in the order of the
     /// definition; a Decimal or Currency as its text, "-12.345", for

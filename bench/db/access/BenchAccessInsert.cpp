@@ -3,7 +3,6 @@
 // are read into memory, then written as one batch into a new .mdb with a
 // table of the same columns and a primary key on the first; prints the rows
 // per second of the write.
-// Memo values are cut to the 64 bytes a row keeps in itself.
 //
 //   tarnwick_bench_access_insert [FILE [TABLE]]
 
@@ -27,8 +26,6 @@
 using namespace tarnwick;
 
 namespace {
-
-constexpr int kMaxInlineMemoChars = 32;
 
 /// The column of the new table for a column the reader found.
 TAccessColumnDef ColumnFor(const TAccessColumnInfo& info) {
@@ -106,9 +103,8 @@ TAccessWriteValue ValueFor(const TAccessColumnDef& column, sqlite3_stmt* stateme
     case TAccessColumnType::Decimal:
         return text;
     case TAccessColumnType::Text:
-        return text;
     case TAccessColumnType::Memo:
-        return text.left(kMaxInlineMemoChars);
+        return text;
     case TAccessColumnType::Guid: {
         // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: the first three groups are
         // stored least significant byte first.

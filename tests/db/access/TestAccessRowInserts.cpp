@@ -355,6 +355,81 @@ TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole)
     }
 }
 
+TEST_P(AccessRowInsertTest, LongValuesOnPagesOfTheirOwnReadBackEqual) {
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable({QStringLiteral("Documents"),
+                        false,
+                        {{QStringLiteral("ID"), TType::Long, 0, true},
+                         {QStringLiteral("Body"), TType::Memo},
+                         {QStringLiteral("Picture"), TType::Ole}},
+                        {{QStringLiteral("PrimaryKey"), {0}, 0x89, true}}});
+    // Lengths around a row's 64 bytes, one long-value row (up to 4,076
+    // bytes) and chains of rows over several pages.
+    const int memoChars[] = {32, 33, 2038, 2039, 5000, 20000};
+    const int oleBytes[] = {64, 65, 4076, 4077, 9000, 100000};
+    std::vector<TRow> rows;
+    QStringList memos;
+    std::vector<QByteArray> oles;
+    for (std::size_t i = 0; i < std::size(memoChars); ++i) {
+        QString memo;
+        for (int c = 0; c < memoChars[i]; ++c) {
+            memo += QChar(u'a' + char16_t((c * 7 + int(i)) % 26));
+        }
+        QByteArray ole(oleBytes[i], '\0');
+        for (int b = 0; b < ole.size(); ++b) {
+            ole[b] = char((b * 31 + int(i)) & 0xFF);
+        }
+        memos << memo;
+        oles.push_back(ole);
+        rows.push_back({{}, memo, ole});
+    }
+    writer.InsertRows(QStringLiteral("Documents"), rows);
+    writer.InsertRows(QStringLiteral("Documents"), {{{}, memos.back(), oles.back()}});
+
+    TAccessOpenOptions options;
+    const auto engine = TAccessEngine::Open(m_file, options);
+    QStringList expected;
+    for (std::size_t i = 0; i <= std::size(memoChars); ++i) {
+        const std::size_t value = std::min(i, std::size(memoChars) - 1);
+        expected << QStringLiteral("%1|%2|%3")
+                        .arg(i + 1)
+                        .arg(memos[qsizetype(value)])
+                        .arg(QString::fromLatin1(oles[value].toHex().toUpper()));
+    }
+    EXPECT_EQ(Select(*engine, QStringLiteral("select ID, Body, hex(Picture) from Documents "
+                                             "order by ID")),
+              expected);
+    if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+        QStringList exported;
+        for (const QString& line :
+             RunTool(QStringLiteral("mdb-export"), {QStringLiteral("-b"), QStringLiteral("hex"),
+                                                    m_file, QStringLiteral("Documents")})
+                 .split('\n', Qt::SkipEmptyParts)
+                 .mid(1)) {
+            exported << line;
+        }
+        ASSERT_EQ(exported.size(), expected.size());
+        for (qsizetype i = 0; i < exported.size(); ++i) {
+            EXPECT_EQ(exported[i], QStringLiteral("%1,\"%2\",\"%3\"")
+                                       .arg(i + 1)
+                                       .arg(expected[i].section('|', 1, 1))
+                                       .arg(expected[i].section('|', 2, 2)))
+                << i;
+        }
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (!node.isEmpty() &&
+        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        const QJsonObject read =
+            QJsonDocument::fromJson(
+                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
+                .object();
+        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Documents")].toInt(),
+                  7);
+    }
+}
+
 TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("r.mdb"));
