@@ -2,8 +2,8 @@
 
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
-#include "db/access/UAccessRowInserter.h"
 #include "db/access/UAccessTableCheck.h"
+#include "db/access/UAccessTableRows.h"
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
 
@@ -592,7 +592,7 @@ void TAccessFileWriter::InsertRows(const QString& table,
         TCatalog catalog(pages);
         const std::uint32_t id = UserTableId(catalog, table);
         const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
-        TAccessRowInserter inserter(pages, id, table);
+        TAccessTableRows inserter(pages, id, table);
         for (const auto& row : rows) {
             inserter.Insert(row);
         }
@@ -606,6 +606,41 @@ void TAccessFileWriter::InsertRows(const QString& table,
                 throw TDbError(QStringLiteral("the written copy does not count the new rows"));
             }
         });
+    } catch (const TError& error) {
+        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
+    }
+}
+
+qint64 TAccessFileWriter::DeleteRows(const QString& table, const TRowFilter& where) {
+    try {
+        const TWriteLock lock(m_fileName);
+        TAccessFilePages pages(m_fileName);
+        TCatalog catalog(pages);
+        const std::uint32_t id = UserTableId(catalog, table);
+        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
+        TAccessTableRows rows(pages, id, table);
+        qint64 deleted = 0;
+        for (const std::uint32_t row : rows.Rows()) {
+            if (where(rows.Values(row))) {
+                rows.Delete(row);
+                ++deleted;
+            }
+        }
+        if (deleted == 0) {
+            return 0;
+        }
+        rows.Finish();
+        pages.MarkFreePages();
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            TAccessFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            if (UserTableId(writtenCatalog, table) != id ||
+                qint64(GetUInt32(written.Page(id), kDefRowCount)) !=
+                    qint64(countBefore) - deleted) {
+                throw TDbError(QStringLiteral("the written copy does not count the rows left"));
+            }
+        });
+        return deleted;
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }

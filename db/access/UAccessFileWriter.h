@@ -14,6 +14,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tarnwick {
 
 class TAccessFileWriter {
@@ -37,6 +39,13 @@ public:
     /// the table's rows or indexes cannot be written; the file is then
     /// untouched.
     void InsertRows(const QString& table, const std::vector<std::vector<TAccessWriteValue>>& rows);
+    /// The values of a row as where gets them: as InsertRows takes them,
+    /// Currency as its text, long values whole.
+    using TRowFilter = std::function<bool(const std::vector<TAccessWriteValue>&)>;
+    /// Deletes the rows of the user table where says yes to, all in one
+    /// write; their count. TDbError when the table's rows cannot be
+    /// changed; the file is then untouched.
+    qint64 DeleteRows(const QString& table, const TRowFilter& where);
 
 private:
     QString m_fileName;

@@ -32,13 +32,17 @@ QByteArray BigEndian32(std::uint32_t value) {
     return bytes;
 }
 
-std::uint32_t ChildOf(const QByteArray& nodeEntry) {
-    const int at = int(nodeEntry.size()) - kPointerSize;
-    std::uint32_t page = 0;
+std::uint32_t BigEndian32At(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t value = 0;
     for (int b = 0; b < 4; ++b) {
-        page = (page << 8) | uchar(nodeEntry[at + b]);
+        value = (value << 8) | uchar(bytes[at + b]);
     }
-    return page;
+    return value;
+}
+
+/// The child page a node entry names, in its last four bytes.
+std::uint32_t ChildOf(const QByteArray& nodeEntry) {
+    return BigEndian32At(nodeEntry, nodeEntry.size() - kPointerSize);
 }
 
 } // namespace
@@ -127,7 +131,13 @@ bool TAccessIndexTree::WritePage(std::uint32_t pageNumber, TAccessPageType type,
     return true;
 }
 
-void TAccessIndexTree::Add(const std::vector<QByteArray>& entries) {
+void TAccessIndexTree::Change(const std::vector<QByteArray>& entries,
+                              const std::set<std::uint32_t>& removed) {
+    if (!removed.empty()) {
+        std::erase_if(m_entries, [&](const QByteArray& entry) {
+            return removed.count(BigEndian32At(entry, entry.size() - kPointerSize)) != 0;
+        });
+    }
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     std::sort(m_entries.begin(), m_entries.end(), Before);
     // The entries, leaf by leaf, each leaf as full as it goes.

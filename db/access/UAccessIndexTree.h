@@ -9,6 +9,8 @@
 
 #include "db/access/UAccessFilePages.h"
 
+#include <set>
+
 namespace tarnwick {
 
 class TAccessIndexTree {
@@ -23,9 +25,10 @@ public:
     /// Every entry (key bytes, then the row pointer), in index order.
     const std::vector<QByteArray>& Entries() const { return m_entries; }
 
-    /// Adds the entries and writes the index again: its leaves full but
-    /// the last, a node over them when there are several.
-    void Add(const std::vector<QByteArray>& entries);
+    /// Drops the entries of the rows removed (packed row pointers), adds
+    /// the entries, and writes the index again: its leaves full but the
+    /// last, a node over them when there are several.
+    void Change(const std::vector<QByteArray>& entries, const std::set<std::uint32_t>& removed);
 
     /// Index order: the bytes of whole entries, unsigned.
     static bool Before(const QByteArray& a, const QByteArray& b);

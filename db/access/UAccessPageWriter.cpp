@@ -116,6 +116,11 @@ int TAccessPageFile::TryAddRow(std::uint32_t page, const QByteArray& row) {
         end = std::min(end, int(GetUInt16(bytes, kDataRowTableOffset + 2 * r) & 0x1FFF));
     }
     const int start = end - int(row.size());
+    // The free space counts the bytes of deleted rows too, which stay where
+    // they are: the row must also fit between the offsets and the rows.
+    if (start < kDataRowTableOffset + 2 * (rows + 1)) {
+        return -1;
+    }
     bytes.replace(start, row.size(), row);
     PutUInt16(bytes, kDataRowTableOffset + 2 * rows, unsigned(start));
     PutUInt16(bytes, kDataRowCountOffset, unsigned(rows + 1));

@@ -1,7 +1,7 @@
-// INSERT of rows into Access tables by TAccessFileWriter: values of every
-// type read back equal by the program's reader, mdbtools' mdb-export and
-// the npm package mdb-reader; AutoNumbers, row counts and the entries of the
-// indexes kept; refused rows leave the file as it was.
+// INSERT and DELETE of rows in Access tables by TAccessFileWriter: values of
+// every type read back equal by the program's reader, mdbtools' mdb-export
+// and the npm package mdb-reader; AutoNumbers, row counts, long values and
+// the entries of the indexes kept; refused rows leave the file as it was.
 
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
@@ -428,6 +428,97 @@ TEST_P(AccessRowInsertTest, LongValuesOnPagesOfTheirOwnReadBackEqual) {
         EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Documents")].toInt(),
                   7);
     }
+}
+
+TEST_P(AccessRowInsertTest, DeletedRowsLeaveTheTableItsIndexAndItsLongValues) {
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable({QStringLiteral("Numbers"),
+                        false,
+                        {{QStringLiteral("N"), TType::Long},
+                         {QStringLiteral("Label"), TType::Text, 200},
+                         {QStringLiteral("Body"), TType::Memo}},
+                        {{QStringLiteral("ByN"), {0}, 0x81, false}}});
+    std::vector<qint64> numbers(2000);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = qint64(i) * 7919 % 100003 - 50000;
+    }
+    std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+    // Every seventh row has a memo on a chain of long-value pages.
+    auto rowOf = [](qint64 n) -> TRow {
+        return {n, QStringLiteral("label %1").arg(n),
+                n % 7 == 0 ? TAccessWriteValue(QString(3000, QLatin1Char('m')))
+                           : TAccessWriteValue(QStringLiteral("short"))};
+    };
+    std::vector<TRow> rows;
+    for (const qint64 n : numbers) {
+        rows.push_back(rowOf(n));
+    }
+    writer.InsertRows(QStringLiteral("Numbers"), rows);
+
+    std::vector<qint64> left;
+    for (const qint64 n : numbers) {
+        if (n % 3 != 0) {
+            left.push_back(n);
+        }
+    }
+    EXPECT_EQ(writer.DeleteRows(
+                  QStringLiteral("Numbers"),
+                  [](const TRow& values) {
+                      EXPECT_EQ(std::get<QString>(values[1]),
+                                QStringLiteral("label %1").arg(std::get<qint64>(values[0])));
+                      return std::get<qint64>(values[0]) % 3 == 0;
+                  }),
+              qint64(numbers.size() - left.size()));
+    // Rows added after the deletes, then a scan of what is left.
+    const std::vector<qint64> added = {-1000003, 1000003, 21, 22};
+    rows.clear();
+    for (const qint64 n : added) {
+        rows.push_back(rowOf(n));
+        left.push_back(n);
+    }
+    writer.InsertRows(QStringLiteral("Numbers"), rows);
+    std::sort(left.begin(), left.end());
+    int leafPages = 0;
+    const auto scan = LongIndexScan(m_file, 0, &leafPages);
+    ASSERT_EQ(scan.size(), left.size());
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        ASSERT_EQ(scan[i].first, left[i]) << i;
+        ASSERT_EQ(scan[i].second, left[i]) << i;
+    }
+    qint64 bodyLength = 0;
+    for (const qint64 n : left) {
+        bodyLength += n % 7 == 0 ? 3000 : 5;
+    }
+    {
+        TAccessOpenOptions options;
+        const auto engine = TAccessEngine::Open(m_file, options);
+        EXPECT_EQ(Select(*engine, QStringLiteral("select count(*), sum(length(Body)), "
+                                                 "sum(N % 3 = 0) from Numbers")),
+                  QStringList{QStringLiteral("%1|%2|1").arg(left.size()).arg(bodyLength)});
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+        EXPECT_EQ(
+            RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Numbers")}).count('\n'),
+            qsizetype(left.size()) + 1);
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+    if (!node.isEmpty() &&
+        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+        const QJsonObject read =
+            QJsonDocument::fromJson(
+                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
+                .object();
+        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Numbers")].toInt(),
+                  int(left.size()));
+    }
+    // All of them: the index is one empty leaf again.
+    EXPECT_EQ(writer.DeleteRows(QStringLiteral("Numbers"), [](const TRow&) { return true; }),
+              qint64(left.size()));
+    EXPECT_TRUE(LongIndexScan(m_file, 0, &leafPages).empty());
+    EXPECT_EQ(leafPages, 1);
+    TAccessOpenOptions options;
+    EXPECT_EQ(TAccessEngine::Open(m_file, options)->RowCount(QStringLiteral("Numbers")), 0);
 }
 
 TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {

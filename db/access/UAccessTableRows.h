@@ -1,11 +1,11 @@
 #pragma once
 
-// Rows added to a user table of an Access file held in memory (Jet 4, ACE):
-// the rows on the table's data pages (new pages as they fill, set in its
-// usage maps), AutoNumber values from the table's counter, the row count of
-// the definition, Memo and OLE values too long for a row on long-value pages,
-// and the entries of every index, kept sorted on as many leaf pages as they
-// take.
+// The rows of a user table of an Access file held in memory (Jet 4, ACE),
+// read, added and deleted: the rows on the table's data pages (new pages as
+// they fill, set in its usage maps), AutoNumber values from the table's
+// counter, the row count of the definition, Memo and OLE values too long for
+// a row on long-value pages, and the entries of every index, kept sorted on
+// as many leaf pages as they take.
 
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessIndexTree.h"
@@ -13,14 +13,15 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 namespace tarnwick {
 
-class TAccessRowInserter {
+class TAccessTableRows {
 public:
     /// The table whose definition is on definitionPage. TDbError when its
     /// rows are laid out in a way this writer does not lay them out.
-    TAccessRowInserter(TAccessFilePages& pages, std::uint32_t definitionPage, const QString& name);
+    TAccessTableRows(TAccessFilePages& pages, std::uint32_t definitionPage, const QString& name);
 
     /// The table as its definition describes it.
     const TAccessTableDef& Definition() const { return m_writer->Definition(); }
@@ -28,8 +29,18 @@ public:
     /// Adds a row: one value a column in the order of the definition; a NULL
     /// AutoNumber gets the next number of the table. Where it is stored.
     TAccessRowPointer Insert(std::vector<TAccessWriteValue> values);
+    /// The table's rows, in the order of its pages. TDbError when the table
+    /// holds rows moved elsewhere by an update.
+    std::vector<std::uint32_t> Rows();
+    /// The values of the row (a packed pointer) as Insert takes them: whole
+    /// numbers of Byte, Integer and Long, floating numbers of Single, Double
+    /// and Date/Time, texts of Currency and Decimal, long values whole.
+    std::vector<TAccessWriteValue> Values(std::uint32_t row);
+    /// Deletes the row: marked deleted on its page, its long values and its
+    /// index entries removed.
+    void Delete(std::uint32_t row);
     /// Writes the row count, the AutoNumber counter and the index pages;
-    /// once, after the rows.
+    /// once, after the changes.
     void Finish();
 
 private:
@@ -41,6 +52,9 @@ private:
     /// Adds the row to a long-value page of the column's pair of usage maps
     /// (pair: its place in the definition's list); where it is, packed.
     std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
+    /// The value of a long value's 12 bytes and what follows them in a row;
+    /// with the packed pointers of its rows on long-value pages.
+    QByteArray ReadLongValue(const QByteArray& field, std::vector<std::uint32_t>* rows);
 
     TAccessFilePages& m_pages; // not owned
     std::uint32_t m_definitionPage;
@@ -49,6 +63,7 @@ private:
     std::uint32_t m_currentPage = 0;                       // 0: none with room known
     std::map<std::size_t, std::uint32_t> m_longValuePages; // the current page of each pair
     qint64 m_added = 0;
+    std::set<std::uint32_t> m_deleted;
     qint64 m_lastAutoNumber = 0;
     std::vector<TAccessIndexTree> m_indexes;
     std::vector<std::vector<QByteArray>> m_newEntries; // one list an index

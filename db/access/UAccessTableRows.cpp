@@ -1,8 +1,10 @@
-#include "db/access/UAccessRowInserter.h"
+#include "db/access/UAccessTableRows.h"
 
+#include "db/access/UAccessDecimal.h"
 #include "util/UError.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -27,9 +29,40 @@ constexpr int kMaxRowBytes =
     TAccessPageFile::kPageSize - TAccessPageFile::kDataRowTableOffset - 2 - 4;
 // Long-value pages are data pages whose owner field holds "LVAL".
 constexpr char kLongValueMark[] = "LVAL";
+// Row offsets on data pages: flags in the top bits.
+constexpr unsigned kRowOffsetMask = 0x1FFF;
+constexpr unsigned kDeletedRow = 0x4000;
+constexpr unsigned kMovedRow = 0x8000;
+constexpr std::uint32_t kInlineLongValue = 0x80000000U;
+constexpr std::uint32_t kLongValueFlags = 0xC0000000U;
 // Column flags.
 constexpr unsigned kFlagNullable = 0x02;
 constexpr unsigned kFlagAutoNumber = 0x04;
+
+/// Text as Jet 4 stores it: UTF-16, or, after the bytes FF FE, runs of
+/// one byte a character (Latin-1) and of UTF-16 that each 00 byte switches
+/// between, starting with one byte a character.
+QString AccessText(const QByteArray& bytes) {
+    QString text;
+    if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
+        bool compressed = true;
+        for (qsizetype at = 2; at < bytes.size();) {
+            if (bytes[at] == '\0') {
+                compressed = !compressed;
+                ++at;
+            } else if (compressed) {
+                text += QChar(uchar(bytes[at++]));
+            } else if (at + 1 < bytes.size()) {
+                text += QChar(char16_t(uchar(bytes[at]) | (uchar(bytes[at + 1]) << 8)));
+                at += 2;
+            } else {
+                break;
+            }
+        }
+        return text;
+    }
+    return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+}
 
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -77,8 +110,8 @@ TAccessTableDef DefinitionOf(const TDefinedTable& stored, const QString& name) {
 
 } // namespace
 
-TAccessRowInserter::TAccessRowInserter(TAccessFilePages& pages, std::uint32_t definitionPage,
-                                       const QString& name)
+TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t definitionPage,
+                                   const QString& name)
     : m_pages(pages), m_definitionPage(definitionPage),
       m_stored(pages.ReadDefinition(definitionPage)) {
     m_writer = std::make_unique<TAccessTableWriter>(pages.File(), DefinitionOf(m_stored, name),
@@ -113,7 +146,7 @@ TAccessRowInserter::TAccessRowInserter(TAccessFilePages& pages, std::uint32_t de
     }
 }
 
-TAccessRowPointer TAccessRowInserter::Insert(std::vector<TAccessWriteValue> values) {
+TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values) {
     const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.columns.size() && i < values.size(); ++i) {
         if (!table.columns[i].autoNumber) {
@@ -157,22 +190,24 @@ TAccessRowPointer TAccessRowInserter::Insert(std::vector<TAccessWriteValue> valu
     return pointer;
 }
 
-void TAccessRowInserter::Finish() {
+void TAccessTableRows::Finish() {
     QByteArray& def = m_pages.Page(m_definitionPage);
-    PutUInt32(def, kDefRowCount, std::uint32_t(qint64(GetUInt32(def, kDefRowCount)) + m_added));
+    const qint64 change = m_added - qint64(m_deleted.size());
+    PutUInt32(def, kDefRowCount, std::uint32_t(qint64(GetUInt32(def, kDefRowCount)) + change));
     PutUInt32(def, kDefLastAutoNumber, std::uint32_t(m_lastAutoNumber));
     for (std::size_t i = 0; i < m_stored.indexes.size(); ++i) {
         const int at = kDefColumnsStart + kRealIndexCountSize * int(i) + 4;
-        PutUInt32(def, at, std::uint32_t(qint64(GetUInt32(def, at)) + m_added));
+        PutUInt32(def, at, std::uint32_t(qint64(GetUInt32(def, at)) + change));
     }
     for (std::size_t i = 0; i < m_indexes.size(); ++i) {
-        m_indexes[i].Add(m_newEntries[i]);
+        m_indexes[i].Change(m_newEntries[i], m_deleted);
     }
     m_added = 0;
+    m_deleted.clear();
     m_newEntries.assign(m_stored.indexes.size(), {});
 }
 
-void TAccessRowInserter::AddDataPage() {
+void TAccessTableRows::AddDataPage() {
     const std::uint32_t page = m_pages.File().AllocatePage(TAccessPageType::Data);
     m_pages.File().InitDataPage(page, m_definitionPage);
     m_pages.AddToAnyUsageMap(m_stored.ownedPages, page);
@@ -180,7 +215,192 @@ void TAccessRowInserter::AddDataPage() {
     m_currentPage = page;
 }
 
-QByteArray TAccessRowInserter::StoreLongValue(int column, const QByteArray& value) {
+std::vector<std::uint32_t> TAccessTableRows::Rows() {
+    std::vector<std::uint32_t> rows;
+    for (const std::uint32_t page : m_pages.UsageMapPages(m_stored.ownedPages)) {
+        const QByteArray& bytes = m_pages.Page(page);
+        if (bytes[0] != char(TAccessPageType::Data) ||
+            GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) != m_definitionPage) {
+            continue;
+        }
+        const int count = int(GetUInt16(bytes, TAccessPageFile::kDataRowCountOffset));
+        for (int row = 0; row < count; ++row) {
+            const unsigned offset =
+                GetUInt16(bytes, TAccessPageFile::kDataRowTableOffset + 2 * row);
+            if ((offset & kDeletedRow) != 0) {
+                continue;
+            }
+            if ((offset & kMovedRow) != 0) {
+                throw TDbError(QStringLiteral("table ") + Quoted(m_writer->Definition().name) +
+                               QStringLiteral(" holds rows an update moved to other pages; "
+                                              "changing its rows is not supported"));
+            }
+            rows.push_back(TAccessRowPointer{page, row}.Packed());
+        }
+    }
+    return rows;
+}
+
+std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
+    const TAccessTableDef& table = m_writer->Definition();
+    const auto& layout = m_writer->Layout();
+    const QByteArray row = m_pages.Row(pointer);
+    const int stored = int(GetUInt16(row, 0));
+    const int maskBytes = (stored + 7) / 8;
+    const int end = int(row.size());
+    auto present = [&](int column) {
+        return column < stored &&
+               ((uchar(row[end - maskBytes + column / 8]) >> (column % 8)) & 1U) != 0;
+    };
+    const int variableCount = int(GetUInt16(row, end - maskBytes - 2));
+    auto variableBytes = [&](int index) -> QByteArray {
+        if (index >= variableCount) {
+            return {};
+        }
+        const int start = int(GetUInt16(row, end - maskBytes - 4 - 2 * index));
+        const int stop = int(GetUInt16(row, end - maskBytes - 4 - 2 * (index + 1)));
+        return row.mid(start, stop - start);
+    };
+    std::vector<TAccessWriteValue> values(table.columns.size());
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TAccessColumnDef& column = table.columns[i];
+        const int number = int(i);
+        if (column.type == TAccessColumnType::Boolean) {
+            values[i] = present(number);
+            continue;
+        }
+        if (!present(number)) {
+            continue;
+        }
+        const QByteArray bytes = layout[i].fixed
+                                     ? row.mid(2 + layout[i].fixedOffset, layout[i].fixedSize)
+                                     : variableBytes(layout[i].variableIndex);
+        auto little = [&](int size) {
+            quint64 value = 0;
+            for (int b = size - 1; b >= 0; --b) {
+                value = (value << 8) | uchar(bytes[b]);
+            }
+            return value;
+        };
+        switch (column.type) {
+        case TAccessColumnType::Byte:
+            values[i] = qint64(uchar(bytes[0]));
+            break;
+        case TAccessColumnType::Integer:
+            values[i] = qint64(qint16(little(2)));
+            break;
+        case TAccessColumnType::Long:
+            values[i] = qint64(qint32(little(4)));
+            break;
+        case TAccessColumnType::Single: {
+            const auto bits = std::uint32_t(little(4));
+            float value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            values[i] = double(value);
+            break;
+        }
+        case TAccessColumnType::Double:
+        case TAccessColumnType::DateTime: {
+            const quint64 bits = little(8);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            values[i] = value;
+            break;
+        }
+        case TAccessColumnType::Currency:
+            values[i] = QString::fromLatin1(DecimalText(TWide(qint64(little(8))), 4));
+            break;
+        case TAccessColumnType::Decimal: {
+            TWide magnitude = 0;
+            for (int word = 0; word < 4; ++word) {
+                magnitude = (magnitude << 32) | GetUInt32(bytes, 1 + 4 * word);
+            }
+            values[i] = QString::fromLatin1(
+                DecimalText((uchar(bytes[0]) & 0x80) != 0 ? -magnitude : magnitude, column.scale));
+            break;
+        }
+        case TAccessColumnType::Text:
+        case TAccessColumnType::Memo: {
+            const QByteArray text =
+                column.type == TAccessColumnType::Memo ? ReadLongValue(bytes, nullptr) : bytes;
+            values[i] = AccessText(text);
+            break;
+        }
+        case TAccessColumnType::Ole:
+            values[i] = ReadLongValue(bytes, nullptr);
+            break;
+        default:
+            values[i] = bytes;
+            break;
+        }
+    }
+    return values;
+}
+
+void TAccessTableRows::Delete(std::uint32_t pointer) {
+    const TAccessTableDef& table = m_writer->Definition();
+    const auto& layout = m_writer->Layout();
+    const QByteArray row = m_pages.Row(pointer);
+    const int stored = int(GetUInt16(row, 0));
+    const int maskBytes = (stored + 7) / 8;
+    const int end = int(row.size());
+    const int variableCount = int(GetUInt16(row, end - maskBytes - 2));
+    // The rows of its long values go with it.
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const TAccessColumnType type = table.columns[i].type;
+        const int index = layout[i].variableIndex;
+        if ((type != TAccessColumnType::Memo && type != TAccessColumnType::Ole) ||
+            index >= variableCount) {
+            continue;
+        }
+        const int start = int(GetUInt16(row, end - maskBytes - 4 - 2 * index));
+        const int stop = int(GetUInt16(row, end - maskBytes - 4 - 2 * (index + 1)));
+        if (stop - start < kLongValueHeader) {
+            continue;
+        }
+        std::vector<std::uint32_t> longRows;
+        ReadLongValue(row.mid(start, stop - start), &longRows);
+        for (const std::uint32_t longRow : longRows) {
+            m_pages.DeleteRow(longRow);
+        }
+    }
+    m_pages.DeleteRow(pointer);
+    m_deleted.insert(pointer);
+}
+
+QByteArray TAccessTableRows::ReadLongValue(const QByteArray& field,
+                                           std::vector<std::uint32_t>* rows) {
+    if (field.size() < kLongValueHeader) {
+        throw TDbError(QStringLiteral("a long value is cut short"));
+    }
+    const std::uint32_t word = GetUInt32(field, 0);
+    const qsizetype length = qsizetype(word & ~kLongValueFlags);
+    if ((word & kInlineLongValue) != 0) {
+        return field.mid(kLongValueHeader, length);
+    }
+    QByteArray value;
+    std::uint32_t next = GetUInt32(field, 4);
+    if ((word & kSingleRowLongValue) != 0) {
+        if (rows != nullptr) {
+            rows->push_back(next);
+        }
+        return m_pages.Row(next).left(length);
+    }
+    for (std::size_t step = 0; next != 0 && value.size() < length; ++step) {
+        if (step > m_pages.PageCountLimit() * TAccessPageFile::kMaxRowsPerPage) {
+            throw TDbError(QStringLiteral("a long value's rows run in a circle"));
+        }
+        if (rows != nullptr) {
+            rows->push_back(next);
+        }
+        const QByteArray part = m_pages.Row(next);
+        value.append(part.mid(4));
+        next = GetUInt32(part, 0);
+    }
+    return value.left(length);
+}
+
+QByteArray TAccessTableRows::StoreLongValue(int column, const QByteArray& value) {
     const auto& columns = m_stored.longValueColumns;
     const auto found = std::find(columns.begin(), columns.end(), column);
     const TAccessTableDef& table = m_writer->Definition();
@@ -215,7 +435,7 @@ QByteArray TAccessRowInserter::StoreLongValue(int column, const QByteArray& valu
     return header;
 }
 
-std::uint32_t TAccessRowInserter::AddLongValueRow(std::size_t pair, const QByteArray& row) {
+std::uint32_t TAccessTableRows::AddLongValueRow(std::size_t pair, const QByteArray& row) {
     TAccessPageFile& file = m_pages.File();
     const auto current = m_longValuePages.find(pair);
     if (current != m_longValuePages.end()) {
