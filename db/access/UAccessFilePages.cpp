@@ -82,6 +82,49 @@ QByteArray TAccessFilePages::Row(std::uint32_t pointer) {
     return page.mid(int(start), int(end - start));
 }
 
+bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) {
+    const std::uint32_t pageNumber = pointer >> 8;
+    const int target = int(pointer & 0xFF);
+    Row(pointer); // it must be there
+    const QByteArray& page = Page(pageNumber);
+    const int count = int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset));
+    std::vector<QByteArray> rows(static_cast<std::size_t>(count));
+    std::vector<unsigned> flags(static_cast<std::size_t>(count));
+    int total = 0;
+    for (int r = 0; r < count; ++r) {
+        const unsigned offset = GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * r);
+        flags[std::size_t(r)] = offset & ~kRowOffsetMask;
+        if (r == target) {
+            rows[std::size_t(r)] = row;
+        } else if ((offset & kDeletedRow) == 0) {
+            rows[std::size_t(r)] = Row(TAccessRowPointer{pageNumber, r}.Packed());
+        } else {
+            // A deleted row keeps one byte: its offset stays inside the page
+            // and apart from its neighbours'.
+            rows[std::size_t(r)] = QByteArray(1, '\0');
+        }
+        total += int(rows[std::size_t(r)].size());
+    }
+    const int table = TAccessPageFile::kDataRowTableOffset + 2 * count;
+    if (table + total > kPageSize) {
+        return false;
+    }
+    // Rows lie from the end of the page in the order of their numbers, as
+    // readers that take a row's end from the row before it expect.
+    QByteArray rebuilt = page;
+    rebuilt.replace(table, kPageSize - table, QByteArray(kPageSize - table, '\0'));
+    int end = kPageSize;
+    for (int r = 0; r < count; ++r) {
+        end -= int(rows[std::size_t(r)].size());
+        rebuilt.replace(end, rows[std::size_t(r)].size(), rows[std::size_t(r)]);
+        PutUInt16(rebuilt, TAccessPageFile::kDataRowTableOffset + 2 * r,
+                  unsigned(end) | flags[std::size_t(r)]);
+    }
+    PutUInt16(rebuilt, TAccessPageFile::kDataFreeSpaceOffset, unsigned(kPageSize - table - total));
+    Page(pageNumber) = rebuilt;
+    return true;
+}
+
 void TAccessFilePages::DeleteRow(std::uint32_t pointer) {
     const QByteArray row = Row(pointer);
     QByteArray& page = Page(pointer >> 8);

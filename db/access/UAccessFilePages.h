@@ -71,6 +71,11 @@ public:
     /// The bytes of the row the packed pointer (page << 8 | row) names.
     QByteArray Row(std::uint32_t pointer);
 
+    /// Puts the bytes in place of the row, the page's other rows moved to
+    /// make room and its deleted rows cut to a byte; false when they do
+    /// not fit on the page.
+    bool ReplaceRow(std::uint32_t pointer, const QByteArray& row);
+
     /// Marks the row deleted and gives its bytes back to the page's free space.
     void DeleteRow(std::uint32_t pointer);
 

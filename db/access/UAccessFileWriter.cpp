@@ -646,6 +646,41 @@ qint64 TAccessFileWriter::DeleteRows(const QString& table, const TRowFilter& whe
     }
 }
 
+qint64 TAccessFileWriter::UpdateRows(const QString& table, const TRowChange& change) {
+    try {
+        const TWriteLock lock(m_fileName);
+        TAccessFilePages pages(m_fileName);
+        TCatalog catalog(pages);
+        const std::uint32_t id = UserTableId(catalog, table);
+        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
+        TAccessTableRows rows(pages, id, table);
+        qint64 changed = 0;
+        for (const std::uint32_t row : rows.Rows()) {
+            std::vector<TAccessWriteValue> values = rows.Values(row);
+            if (change(values)) {
+                rows.Update(row, values);
+                ++changed;
+            }
+        }
+        if (changed == 0) {
+            return 0;
+        }
+        rows.Finish();
+        pages.MarkFreePages();
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            TAccessFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            if (UserTableId(writtenCatalog, table) != id ||
+                GetUInt32(written.Page(id), kDefRowCount) != countBefore) {
+                throw TDbError(QStringLiteral("the written copy does not count the rows"));
+            }
+        });
+        return changed;
+    } catch (const TError& error) {
+        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
+    }
+}
+
 void TAccessFileWriter::DropTable(const QString& name) {
     try {
         const TWriteLock lock(m_fileName);

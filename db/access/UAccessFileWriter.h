@@ -46,6 +46,13 @@ public:
     /// write; their count. TDbError when the table's rows cannot be
     /// changed; the file is then untouched.
     qint64 DeleteRows(const QString& table, const TRowFilter& where);
+    /// Changes the values of a row it picks and says so.
+    using TRowChange = std::function<bool(std::vector<TAccessWriteValue>&)>;
+    /// Writes again, in one write, the rows of the user table change
+    /// changes; their count. TDbError when a changed value does not suit
+    /// its column or a changed row no longer fits on its page; the file is
+    /// then untouched.
+    qint64 UpdateRows(const QString& table, const TRowChange& change);
 
 private:
     QString m_fileName;

@@ -171,6 +171,13 @@ TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values
     }
     const TAccessRowPointer pointer{m_currentPage, number};
     ++m_added;
+    AddIndexEntries(values, pointer);
+    return pointer;
+}
+
+void TAccessTableRows::AddIndexEntries(const std::vector<TAccessWriteValue>& values,
+                                       TAccessRowPointer pointer) {
+    const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.indexes.size(); ++i) {
         const TAccessIndexDef& index = table.indexes[i];
         QByteArray entry;
@@ -187,12 +194,11 @@ TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values
         entry.append(char(pointer.row));
         m_newEntries[i].push_back(entry);
     }
-    return pointer;
 }
 
 void TAccessTableRows::Finish() {
     QByteArray& def = m_pages.Page(m_definitionPage);
-    const qint64 change = m_added - qint64(m_deleted.size());
+    const qint64 change = m_added - m_deleted;
     PutUInt32(def, kDefRowCount, std::uint32_t(qint64(GetUInt32(def, kDefRowCount)) + change));
     PutUInt32(def, kDefLastAutoNumber, std::uint32_t(m_lastAutoNumber));
     for (std::size_t i = 0; i < m_stored.indexes.size(); ++i) {
@@ -200,10 +206,11 @@ void TAccessTableRows::Finish() {
         PutUInt32(def, at, std::uint32_t(qint64(GetUInt32(def, at)) + change));
     }
     for (std::size_t i = 0; i < m_indexes.size(); ++i) {
-        m_indexes[i].Change(m_newEntries[i], m_deleted);
+        m_indexes[i].Change(m_newEntries[i], m_unindexed);
     }
     m_added = 0;
-    m_deleted.clear();
+    m_deleted = 0;
+    m_unindexed.clear();
     m_newEntries.assign(m_stored.indexes.size(), {});
 }
 
@@ -338,14 +345,33 @@ std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
 }
 
 void TAccessTableRows::Delete(std::uint32_t pointer) {
+    DeleteLongValues(m_pages.Row(pointer));
+    m_pages.DeleteRow(pointer);
+    m_unindexed.insert(pointer);
+    ++m_deleted;
+}
+
+void TAccessTableRows::Update(std::uint32_t pointer, const std::vector<TAccessWriteValue>& values) {
+    const QByteArray old = m_pages.Row(pointer);
+    const QByteArray row = m_writer->EncodeRow(values);
+    if (!m_pages.ReplaceRow(pointer, row)) {
+        throw TDbError(QStringLiteral("a changed row of table ") +
+                       Quoted(m_writer->Definition().name) +
+                       QStringLiteral(" no longer fits on its page; moving rows to other pages is "
+                                      "not supported"));
+    }
+    DeleteLongValues(old);
+    m_unindexed.insert(pointer);
+    AddIndexEntries(values, TAccessRowPointer{pointer >> 8, int(pointer & 0xFF)});
+}
+
+void TAccessTableRows::DeleteLongValues(const QByteArray& row) {
     const TAccessTableDef& table = m_writer->Definition();
     const auto& layout = m_writer->Layout();
-    const QByteArray row = m_pages.Row(pointer);
     const int stored = int(GetUInt16(row, 0));
     const int maskBytes = (stored + 7) / 8;
     const int end = int(row.size());
     const int variableCount = int(GetUInt16(row, end - maskBytes - 2));
-    // The rows of its long values go with it.
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const TAccessColumnType type = table.columns[i].type;
         const int index = layout[i].variableIndex;
@@ -364,8 +390,6 @@ void TAccessTableRows::Delete(std::uint32_t pointer) {
             m_pages.DeleteRow(longRow);
         }
     }
-    m_pages.DeleteRow(pointer);
-    m_deleted.insert(pointer);
 }
 
 QByteArray TAccessTableRows::ReadLongValue(const QByteArray& field,

@@ -1,7 +1,7 @@
 #pragma once
 
 // The rows of a user table of an Access file held in memory (Jet 4, ACE),
-// read, added and deleted: the rows on the table's data pages (new pages as
+// read, added, changed and deleted: the rows on the table's data pages (new pages as
 // they fill, set in its usage maps), AutoNumber values from the table's
 // counter, the row count of the definition, Memo and OLE values too long for
 // a row on long-value pages, and the entries of every index, kept sorted on
@@ -39,6 +39,10 @@ public:
     /// Deletes the row: marked deleted on its page, its long values and its
     /// index entries removed.
     void Delete(std::uint32_t row);
+    /// Writes the row again with the values, in its place (its page's rows
+    /// moved up to make room), its long values and index entries with it.
+    /// TDbError when it no longer fits on its page.
+    void Update(std::uint32_t row, const std::vector<TAccessWriteValue>& values);
     /// Writes the row count, the AutoNumber counter and the index pages;
     /// once, after the changes.
     void Finish();
@@ -52,6 +56,10 @@ private:
     /// Adds the row to a long-value page of the column's pair of usage maps
     /// (pair: its place in the definition's list); where it is, packed.
     std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
+    /// Notes the entries of the row in every index.
+    void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer pointer);
+    /// Deletes the long-value rows the row's Memo and OLE values take.
+    void DeleteLongValues(const QByteArray& row);
     /// The value of a long value's 12 bytes and what follows them in a row;
     /// with the packed pointers of its rows on long-value pages.
     QByteArray ReadLongValue(const QByteArray& field, std::vector<std::uint32_t>* rows);
@@ -63,7 +71,8 @@ private:
     std::uint32_t m_currentPage = 0;                       // 0: none with room known
     std::map<std::size_t, std::uint32_t> m_longValuePages; // the current page of each pair
     qint64 m_added = 0;
-    std::set<std::uint32_t> m_deleted;
+    qint64 m_deleted = 0;
+    std::set<std::uint32_t> m_unindexed; // rows whose index entries go
     qint64 m_lastAutoNumber = 0;
     std::vector<TAccessIndexTree> m_indexes;
     std::vector<std::vector<QByteArray>> m_newEntries; // one list an index

@@ -1,4 +1,4 @@
-// INSERT and DELETE of rows in Access tables by TAccessFileWriter: values of
+// INSERT, UPDATE and DELETE of rows in Access tables by TAccessFileWriter: values of
 // every type read back equal by the program's reader, mdbtools' mdb-export
 // and the npm package mdb-reader; AutoNumbers, row counts, long values and
 // the entries of the indexes kept; refused rows leave the file as it was.
@@ -40,7 +40,8 @@ QStringList Select(const TAccessEngine& engine, const QString& sql) {
         << sqlite3_errmsg(engine.Handle());
     const TStmtPtr statement(raw, &sqlite3_finalize);
     QStringList rows;
-    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+    int stepped = SQLITE_DONE;
+    while (statement && (stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
         QStringList values;
         for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
             const auto* text = sqlite3_column_text(statement.get(), i);
@@ -49,6 +50,7 @@ QStringList Select(const TAccessEngine& engine, const QString& sql) {
         }
         rows << values.join('|');
     }
+    EXPECT_EQ(stepped, SQLITE_DONE) << sqlite3_errmsg(engine.Handle());
     return rows;
 }
 
@@ -519,6 +521,83 @@ TEST_P(AccessRowInsertTest, DeletedRowsLeaveTheTableItsIndexAndItsLongValues) {
     EXPECT_EQ(leafPages, 1);
     TAccessOpenOptions options;
     EXPECT_EQ(TAccessEngine::Open(m_file, options)->RowCount(QStringLiteral("Numbers")), 0);
+}
+
+TEST_P(AccessRowInsertTest, UpdatedRowsKeepTheirPlacesWithNewKeysAndLongValues) {
+    TAccessFileWriter writer(m_file, {});
+    writer.CreateTable({QStringLiteral("Numbers"),
+                        false,
+                        {{QStringLiteral("N"), TType::Long},
+                         {QStringLiteral("Label"), TType::Text, 200},
+                         {QStringLiteral("Body"), TType::Memo}},
+                        {{QStringLiteral("ByN"), {0}, 0x81, false}}});
+    std::vector<qint64> numbers(1500);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = qint64(i);
+    }
+    std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+    std::vector<TRow> rows;
+    for (const qint64 n : numbers) {
+        rows.push_back({n, QStringLiteral("label %1").arg(n), QStringLiteral("short")});
+    }
+    writer.InsertRows(QStringLiteral("Numbers"), rows);
+    // Full pages: rows that grow do not fit on them yet.
+    const QByteArray full = Contents(m_file);
+    const auto grow = [](TRow& values) {
+        values[1] = QStringLiteral("a label grown longer %1").arg(std::get<qint64>(values[0]));
+        return true;
+    };
+    EXPECT_EQ(test::ErrorOf([&] { writer.UpdateRows(QStringLiteral("Numbers"), grow); }),
+              QStringLiteral("a changed row of table \"Numbers\" no longer fits on its page; "
+                             "moving rows to other pages is not supported  Access file: ") +
+                  m_file);
+    EXPECT_EQ(Contents(m_file), full);
+    // With the odd rows deleted the even ones grow in their places; every
+    // fifth gets a new key and a memo on long-value pages, then a short memo again.
+    writer.DeleteRows(QStringLiteral("Numbers"),
+                      [](const TRow& values) { return std::get<qint64>(values[0]) % 2 == 1; });
+    EXPECT_EQ(writer.UpdateRows(QStringLiteral("Numbers"), grow), 750);
+    const auto fifth = [](const QString& body) {
+        return [body](TRow& values) {
+            const qint64 n = std::get<qint64>(values[0]);
+            if (n % 5 != 0 && n < 100000) {
+                return false;
+            }
+            values[0] = n < 100000 ? n + 100000 : n;
+            values[2] = body;
+            return true;
+        };
+    };
+    EXPECT_EQ(writer.UpdateRows(QStringLiteral("Numbers"), fifth(QString(3000, QLatin1Char('m')))),
+              150);
+    std::vector<qint64> left;
+    for (qint64 n = 0; n < 1500; n += 2) {
+        left.push_back(n % 5 == 0 ? n + 100000 : n);
+    }
+    std::sort(left.begin(), left.end());
+    const auto check = [&](int memoLength) {
+        int leafPages = 0;
+        const auto scan = LongIndexScan(m_file, 0, &leafPages);
+        ASSERT_EQ(scan.size(), left.size());
+        for (std::size_t i = 0; i < scan.size(); ++i) {
+            ASSERT_EQ(scan[i].first, left[i]) << i;
+            ASSERT_EQ(scan[i].second, left[i]) << i;
+        }
+        TAccessOpenOptions options;
+        const auto engine = TAccessEngine::Open(m_file, options);
+        EXPECT_EQ(Select(*engine,
+                         QStringLiteral("select count(*), sum(length(Body)), sum(Label = 'a label "
+                                        "grown longer ' || (N % 100000)) from Numbers")),
+                  QStringList{QStringLiteral("750|%1|750").arg(600 * 5 + 150 * memoLength)});
+        if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+            EXPECT_EQ(RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Numbers")})
+                          .count(QStringLiteral("a label grown longer")),
+                      750);
+        }
+    };
+    check(3000);
+    EXPECT_EQ(writer.UpdateRows(QStringLiteral("Numbers"), fifth(QStringLiteral("again"))), 150);
+    check(5);
 }
 
 TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {
