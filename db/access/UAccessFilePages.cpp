@@ -26,9 +26,12 @@ constexpr int kRealIndexSize = 52;
 constexpr int kLogicalIndexSize = 28;
 constexpr int kContinuationHeader = 8;
 constexpr unsigned kFlagFixed = 0x01;
-// Row offsets: the low 13 bits are the offset, 0x4000 marks a deleted row.
+// Row offsets: the low 13 bits are the offset, 0x8000 marks a deleted row
+// and 0x4000 a row that holds the pointer of its moved row; Access marks its
+// deleted rows with both.
 constexpr unsigned kRowOffsetMask = 0x1FFF;
-constexpr unsigned kDeletedRow = 0x4000;
+constexpr unsigned kDeletedRow = 0x8000;
+constexpr unsigned kDeletedRowMarks = 0xC000;
 // Index leaf pages.
 constexpr int kLeafFreeSpace = 2;
 // The length of a prefix the entries of the page share.
@@ -129,7 +132,7 @@ void TAccessFilePages::DeleteRow(std::uint32_t pointer) {
     const QByteArray row = Row(pointer);
     QByteArray& page = Page(pointer >> 8);
     const int at = TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF);
-    PutUInt16(page, at, GetUInt16(page, at) | kDeletedRow);
+    PutUInt16(page, at, GetUInt16(page, at) | kDeletedRowMarks);
     PutUInt16(page, TAccessPageFile::kDataFreeSpaceOffset,
               GetUInt16(page, TAccessPageFile::kDataFreeSpaceOffset) + unsigned(row.size()));
 }

@@ -31,8 +31,8 @@ constexpr int kMaxRowBytes =
 constexpr char kLongValueMark[] = "LVAL";
 // Row offsets on data pages: flags in the top bits.
 constexpr unsigned kRowOffsetMask = 0x1FFF;
-constexpr unsigned kDeletedRow = 0x4000;
-constexpr unsigned kMovedRow = 0x8000;
+constexpr unsigned kDeletedRow = 0x8000;
+constexpr unsigned kMovedRow = 0x4000;
 constexpr std::uint32_t kInlineLongValue = 0x80000000U;
 constexpr std::uint32_t kLongValueFlags = 0xC0000000U;
 // Column flags.

@@ -535,7 +535,7 @@ TEST_P(AccessRowInsertTest, UpdatedRowsKeepTheirPlacesWithNewKeysAndLongValues) 
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         numbers[i] = qint64(i);
     }
-    std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+    // In order, so that every page holds odd and even rows by turns.
     std::vector<TRow> rows;
     for (const qint64 n : numbers) {
         rows.push_back({n, QStringLiteral("label %1").arg(n), QStringLiteral("short")});
