@@ -26,9 +26,9 @@ constexpr int kRealIndexSize = 52;
 constexpr int kLogicalIndexSize = 28;
 constexpr int kContinuationHeader = 8;
 constexpr unsigned kFlagFixed = 0x01;
-// Row offsets: the low 13 bits are the offset, 0x8000 marks a deleted row
-// and 0x4000 a row that holds the pointer of its moved row; Access marks its
-// deleted rows with both.
+// Row offsets: the low 13 bits are the offset, then marks: 0x4000 alone, a
+// row that holds the pointer of its moved row; 0x8000 alone, the moved row
+// (which a scan of the pages passes by); both, a deleted row.
 constexpr unsigned kRowOffsetMask = 0x1FFF;
 constexpr unsigned kDeletedRow = 0x8000;
 constexpr unsigned kDeletedRowMarks = 0xC000;
@@ -99,7 +99,7 @@ bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) 
         flags[std::size_t(r)] = offset & ~kRowOffsetMask;
         if (r == target) {
             rows[std::size_t(r)] = row;
-        } else if ((offset & kDeletedRow) == 0) {
+        } else if ((offset & kDeletedRowMarks) != kDeletedRowMarks) {
             rows[std::size_t(r)] = Row(TAccessRowPointer{pageNumber, r}.Packed());
         } else {
             // A deleted row keeps one byte: its offset stays inside the page
@@ -126,6 +126,13 @@ bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) 
     PutUInt16(rebuilt, TAccessPageFile::kDataFreeSpaceOffset, unsigned(kPageSize - table - total));
     Page(pageNumber) = rebuilt;
     return true;
+}
+
+void TAccessFilePages::MarkRow(std::uint32_t pointer, unsigned marks) {
+    Row(pointer); // it must be there
+    QByteArray& page = Page(pointer >> 8);
+    const int at = TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF);
+    PutUInt16(page, at, GetUInt16(page, at) | marks);
 }
 
 void TAccessFilePages::DeleteRow(std::uint32_t pointer) {

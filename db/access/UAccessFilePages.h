@@ -73,8 +73,11 @@ public:
 
     /// Puts the bytes in place of the row, the page's other rows moved to
     /// make room and its deleted rows cut to a byte; false when they do
-    /// not fit on the page.
+    /// not fit on the page. The row keeps its marks.
     bool ReplaceRow(std::uint32_t pointer, const QByteArray& row);
+
+    /// Sets the marks (0x4000, 0x8000) in the row's offset.
+    void MarkRow(std::uint32_t pointer, unsigned marks);
 
     /// Marks the row deleted and gives its bytes back to the page's free space.
     void DeleteRow(std::uint32_t pointer);

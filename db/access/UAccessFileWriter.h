@@ -49,9 +49,9 @@ public:
     /// Changes the values of a row it picks and says so.
     using TRowChange = std::function<bool(std::vector<TAccessWriteValue>&)>;
     /// Writes again, in one write, the rows of the user table change
-    /// changes; their count. TDbError when a changed value does not suit
-    /// its column or a changed row no longer fits on its page; the file is
-    /// then untouched.
+    /// changes; their count. A row that no longer fits on its page moves to
+    /// another, its place keeping the pointer. TDbError when a changed value
+    /// does not suit its column; the file is then untouched.
     qint64 UpdateRows(const QString& table, const TRowChange& change);
 
 private:

@@ -33,6 +33,7 @@ constexpr char kLongValueMark[] = "LVAL";
 constexpr unsigned kRowOffsetMask = 0x1FFF;
 constexpr unsigned kDeletedRow = 0x8000;
 constexpr unsigned kMovedRow = 0x4000;
+constexpr unsigned kMarks = kDeletedRow | kMovedRow;
 constexpr std::uint32_t kInlineLongValue = 0x80000000U;
 constexpr std::uint32_t kLongValueFlags = 0xC0000000U;
 // Column flags.
@@ -234,13 +235,10 @@ std::vector<std::uint32_t> TAccessTableRows::Rows() {
         for (int row = 0; row < count; ++row) {
             const unsigned offset =
                 GetUInt16(bytes, TAccessPageFile::kDataRowTableOffset + 2 * row);
+            // Deleted rows and the moved rows their pointers lead to are
+            // passed by.
             if ((offset & kDeletedRow) != 0) {
                 continue;
-            }
-            if ((offset & kMovedRow) != 0) {
-                throw TDbError(QStringLiteral("table ") + Quoted(m_writer->Definition().name) +
-                               QStringLiteral(" holds rows an update moved to other pages; "
-                                              "changing its rows is not supported"));
             }
             rows.push_back(TAccessRowPointer{page, row}.Packed());
         }
@@ -251,7 +249,7 @@ std::vector<std::uint32_t> TAccessTableRows::Rows() {
 std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
     const TAccessTableDef& table = m_writer->Definition();
     const auto& layout = m_writer->Layout();
-    const QByteArray row = m_pages.Row(pointer);
+    const QByteArray row = m_pages.Row(Physical(pointer));
     const int stored = int(GetUInt16(row, 0));
     const int maskBytes = (stored + 7) / 8;
     const int end = int(row.size());
@@ -344,21 +342,56 @@ std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
     return values;
 }
 
+std::uint32_t TAccessTableRows::Physical(std::uint32_t pointer) {
+    const QByteArray& page = m_pages.Page(pointer >> 8);
+    const unsigned offset =
+        GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF));
+    if ((offset & kMarks) != kMovedRow) {
+        return pointer;
+    }
+    return GetUInt32(m_pages.Row(pointer), 0);
+}
+
 void TAccessTableRows::Delete(std::uint32_t pointer) {
-    DeleteLongValues(m_pages.Row(pointer));
+    const std::uint32_t physical = Physical(pointer);
+    DeleteLongValues(m_pages.Row(physical));
     m_pages.DeleteRow(pointer);
+    if (physical != pointer) {
+        m_pages.DeleteRow(physical);
+    }
     m_unindexed.insert(pointer);
     ++m_deleted;
 }
 
 void TAccessTableRows::Update(std::uint32_t pointer, const std::vector<TAccessWriteValue>& values) {
-    const QByteArray old = m_pages.Row(pointer);
+    const std::uint32_t physical = Physical(pointer);
+    const QByteArray old = m_pages.Row(physical);
     const QByteArray row = m_writer->EncodeRow(values);
-    if (!m_pages.ReplaceRow(pointer, row)) {
-        throw TDbError(QStringLiteral("a changed row of table ") +
-                       Quoted(m_writer->Definition().name) +
-                       QStringLiteral(" no longer fits on its page; moving rows to other pages is "
-                                      "not supported"));
+    if (!m_pages.ReplaceRow(physical, row)) {
+        // Moved to a page with room, marked so that scans pass it by; the
+        // row's own place keeps its number (which the indexes hold) and
+        // holds the pointer of the moved row.
+        int number = m_currentPage != 0 ? m_pages.File().TryAddRow(m_currentPage, row) : -1;
+        if (number < 0) {
+            AddDataPage();
+            number = m_pages.File().TryAddRow(m_currentPage, row);
+            if (number < 0) {
+                throw TDbError(QStringLiteral("a row of table ") +
+                               Quoted(m_writer->Definition().name) +
+                               QStringLiteral(" does not fit on a page"));
+            }
+        }
+        const std::uint32_t moved = TAccessRowPointer{m_currentPage, number}.Packed();
+        m_pages.MarkRow(moved, kDeletedRow);
+        if (physical != pointer) {
+            m_pages.DeleteRow(physical);
+        }
+        QByteArray link(4, '\0');
+        PutUInt32(link, 0, moved);
+        if (!m_pages.ReplaceRow(pointer, link)) {
+            throw TDbError(QStringLiteral("a row's pointer does not fit in its place"));
+        }
+        m_pages.MarkRow(pointer, kMovedRow);
     }
     DeleteLongValues(old);
     m_unindexed.insert(pointer);

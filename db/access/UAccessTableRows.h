@@ -29,8 +29,8 @@ public:
     /// Adds a row: one value a column in the order of the definition; a NULL
     /// AutoNumber gets the next number of the table. Where it is stored.
     TAccessRowPointer Insert(std::vector<TAccessWriteValue> values);
-    /// The table's rows, in the order of its pages. TDbError when the table
-    /// holds rows moved elsewhere by an update.
+    /// The table's rows (where their numbers are, also of rows an update
+    /// moved elsewhere), in the order of its pages.
     std::vector<std::uint32_t> Rows();
     /// The values of the row (a packed pointer) as Insert takes them: whole
     /// numbers of Byte, Integer and Long, floating numbers of Single, Double
@@ -39,9 +39,9 @@ public:
     /// Deletes the row: marked deleted on its page, its long values and its
     /// index entries removed.
     void Delete(std::uint32_t row);
-    /// Writes the row again with the values, in its place (its page's rows
-    /// moved up to make room), its long values and index entries with it.
-    /// TDbError when it no longer fits on its page.
+    /// Writes the row again with the values, its long values and index
+    /// entries with it: in its place (its page's rows moved up to make
+    /// room), or else on another page, its place holding the pointer.
     void Update(std::uint32_t row, const std::vector<TAccessWriteValue>& values);
     /// Writes the row count, the AutoNumber counter and the index pages;
     /// once, after the changes.
@@ -56,6 +56,8 @@ private:
     /// Adds the row to a long-value page of the column's pair of usage maps
     /// (pair: its place in the definition's list); where it is, packed.
     std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
+    /// Where the row's bytes are: the row, or the row its pointer leads to.
+    std::uint32_t Physical(std::uint32_t pointer);
     /// Notes the entries of the row in every index.
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer pointer);
     /// Deletes the long-value rows the row's Memo and OLE values take.

@@ -235,8 +235,8 @@ std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
 /// For each entry the Long its key holds and the Long the row it points at
 /// holds first in its fixed part; the node's entries are checked to be the
 /// last entries of their leaves.
-std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, int index,
-                                                     int* leafPages) {
+std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, int index, int* leafPages,
+                                                     bool followMoves = false) {
     TAccessFilePages pages(file);
     std::uint32_t definition = 0;
     for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
@@ -264,7 +264,11 @@ std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, int in
         ++*leafPages;
         for (const QByteArray& entry : entries) {
             EXPECT_EQ(entry.size(), 9);
-            const QByteArray row = pages.Row(BigEndianAt(entry, 5)); // page << 8 | row
+            QByteArray row = pages.Row(BigEndianAt(entry, 5)); // page << 8 | row
+            if (followMoves && row.size() == 4) {
+                // The place of a moved row holds its pointer.
+                row = pages.Row(GetUInt32(row, 0));
+            }
             scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
                               qint64(qint32(GetUInt32(row, 2))));
         }
@@ -523,7 +527,7 @@ TEST_P(AccessRowInsertTest, DeletedRowsLeaveTheTableItsIndexAndItsLongValues) {
     EXPECT_EQ(TAccessEngine::Open(m_file, options)->RowCount(QStringLiteral("Numbers")), 0);
 }
 
-TEST_P(AccessRowInsertTest, UpdatedRowsKeepTheirPlacesWithNewKeysAndLongValues) {
+TEST_P(AccessRowInsertTest, UpdatedRowsStayOrMoveWithNewKeysAndLongValues) {
     TAccessFileWriter writer(m_file, {});
     writer.CreateTable({QStringLiteral("Numbers"),
                         false,
@@ -541,18 +545,45 @@ TEST_P(AccessRowInsertTest, UpdatedRowsKeepTheirPlacesWithNewKeysAndLongValues) 
         rows.push_back({n, QStringLiteral("label %1").arg(n), QStringLiteral("short")});
     }
     writer.InsertRows(QStringLiteral("Numbers"), rows);
-    // Full pages: rows that grow do not fit on them yet.
-    const QByteArray full = Contents(m_file);
+    // On full pages the grown rows move to other pages, their places
+    // keeping pointers to them; the index entries stay with the places.
     const auto grow = [](TRow& values) {
         values[1] = QStringLiteral("a label grown longer %1").arg(std::get<qint64>(values[0]));
         return true;
     };
-    EXPECT_EQ(test::ErrorOf([&] { writer.UpdateRows(QStringLiteral("Numbers"), grow); }),
-              QStringLiteral("a changed row of table \"Numbers\" no longer fits on its page; "
-                             "moving rows to other pages is not supported  Access file: ") +
-                  m_file);
-    EXPECT_EQ(Contents(m_file), full);
-    // With the odd rows deleted the even ones grow in their places; every
+    EXPECT_EQ(writer.UpdateRows(QStringLiteral("Numbers"), grow), 1500);
+    {
+        int leafPages = 0;
+        const auto scan = LongIndexScan(m_file, 0, &leafPages, true);
+        ASSERT_EQ(scan.size(), 1500U);
+        for (std::size_t i = 0; i < scan.size(); ++i) {
+            ASSERT_EQ(scan[i].first, qint64(i));
+            ASSERT_EQ(scan[i].second, qint64(i));
+        }
+        TAccessOpenOptions options;
+        const auto engine = TAccessEngine::Open(m_file, options);
+        EXPECT_EQ(Select(*engine, QStringLiteral("select count(*), sum(Label = 'a label grown "
+                                                 "longer ' || N) from Numbers")),
+                  QStringList{QStringLiteral("1500|1500")});
+        if (!QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty()) {
+            EXPECT_EQ(RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Numbers")})
+                          .count(QStringLiteral("a label grown longer")),
+                      1500);
+        }
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
+        if (!node.isEmpty() &&
+            QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
+            const QJsonObject read =
+                QJsonDocument::fromJson(
+                    RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
+                    .object();
+            EXPECT_EQ(
+                read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Numbers")].toInt(),
+                1500);
+        }
+    }
+    // With the odd rows deleted the even ones are written again; every
     // fifth gets a new key and a memo on long-value pages, then a short memo again.
     writer.DeleteRows(QStringLiteral("Numbers"),
                       [](const TRow& values) { return std::get<qint64>(values[0]) % 2 == 1; });
@@ -577,7 +608,7 @@ TEST_P(AccessRowInsertTest, UpdatedRowsKeepTheirPlacesWithNewKeysAndLongValues) 
     std::sort(left.begin(), left.end());
     const auto check = [&](int memoLength) {
         int leafPages = 0;
-        const auto scan = LongIndexScan(m_file, 0, &leafPages);
+        const auto scan = LongIndexScan(m_file, 0, &leafPages, true);
         ASSERT_EQ(scan.size(), left.size());
         for (std::size_t i = 0; i < scan.size(); ++i) {
             ASSERT_EQ(scan[i].first, left[i]) << i;
