@@ -115,23 +115,19 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
                                    const QString& name)
     : m_pages(pages), m_definitionPage(definitionPage),
       m_stored(pages.ReadDefinition(definitionPage)) {
+    std::vector<TAccessTableWriter::TColumnLayout> places;
+    for (const TDefinedColumn& column : m_stored.columns) {
+        TAccessTableWriter::TColumnLayout place;
+        place.fixed = column.fixed;
+        place.fixedOffset = column.fixedOffset;
+        place.variableIndex = column.variableIndex;
+        places.push_back(place);
+    }
     m_writer = std::make_unique<TAccessTableWriter>(pages.File(), DefinitionOf(m_stored, name),
-                                                    definitionPage);
+                                                    definitionPage, places);
     m_writer->OnLongValue = [this](int column, const QByteArray& value) {
         return StoreLongValue(column, value);
     };
-    // The rows must come out as the stored definition places the columns.
-    const auto& layout = m_writer->Layout();
-    for (std::size_t i = 0; i < layout.size(); ++i) {
-        const TDefinedColumn& column = m_stored.columns[i];
-        if (layout[i].fixed != column.fixed ||
-            (column.fixed ? layout[i].fixedOffset != column.fixedOffset
-                          : layout[i].variableIndex != column.variableIndex)) {
-            throw TDbError(QStringLiteral("the rows of table ") + Quoted(name) +
-                           QStringLiteral(" keep column ") + Quoted(column.name) +
-                           QStringLiteral(" at another place than this writer puts it"));
-        }
-    }
     for (const TDefinedIndex& index : m_stored.indexes) {
         m_indexes.emplace_back(pages, definitionPage, index.firstPage, index.usageMap);
     }

@@ -274,9 +274,30 @@ TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef de
 }
 
 TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
-                                       std::uint32_t definitionPage)
+                                       std::uint32_t definitionPage,
+                                       const std::vector<TColumnLayout>& places)
     : m_file(file), m_definition(std::move(definition)), m_definitionPage(definitionPage) {
     LayOutColumns();
+    // Access places columns in an order of its own (and leaves the gaps of
+    // deleted columns): its rows are written as it places them.
+    m_fixedBytes = 0;
+    m_variableColumns = 0;
+    for (std::size_t i = 0; i < m_layout.size() && i < places.size(); ++i) {
+        TColumnLayout& layout = m_layout[i];
+        if (layout.fixed != places[i].fixed) {
+            throw TDbError(
+                QStringLiteral("column \"") + m_definition.columns[i].name +
+                QStringLiteral("\" of table \"") + m_definition.name +
+                QStringLiteral("\" is kept in a part of the row its type does not go in"));
+        }
+        if (layout.fixed) {
+            layout.fixedOffset = places[i].fixedOffset;
+            m_fixedBytes = std::max(m_fixedBytes, layout.fixedOffset + layout.fixedSize);
+        } else {
+            layout.variableIndex = places[i].variableIndex;
+            m_variableColumns = std::max(m_variableColumns, layout.variableIndex + 1);
+        }
+    }
 }
 
 void TAccessTableWriter::LayOutColumns() {

@@ -88,10 +88,11 @@ public:
 
     /// Reserves the table's definition page; its number is the table's id.
     TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition);
-    /// A table the file already holds, its definition on definitionPage;
+    /// A table the file already holds, its definition on definitionPage and
+    /// its columns placed in the row as places says (their sizes aside);
     /// for the rows of EncodeRow.
     TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
-                       std::uint32_t definitionPage);
+                       std::uint32_t definitionPage, const std::vector<TColumnLayout>& places);
 
     const TAccessTableDef& Definition() const { return m_definition; }
     const std::vector<TColumnLayout>& Layout() const { return m_layout; }

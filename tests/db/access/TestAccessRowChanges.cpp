@@ -10,6 +10,7 @@
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace tarnwick {
@@ -629,6 +631,64 @@ TEST_P(AccessRowInsertTest, UpdatedRowsStayOrMoveWithNewKeysAndLongValues) {
     check(3000);
     EXPECT_EQ(writer.UpdateRows(QStringLiteral("Numbers"), fifth(QStringLiteral("again"))), 150);
     check(5);
+}
+
+TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir fixtures(test::FixturesDir() + QStringLiteral("/access"));
+    int tablesWritten = 0;
+    QStringList refusals;
+    for (const QString& fixture : fixtures.entryList({"*.mdb", "*.accdb"}, QDir::Files)) {
+        const QString file = dir.filePath(fixture);
+        ASSERT_TRUE(QFile::copy(fixtures.filePath(fixture), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QString password = test::FixturePassword(fixture);
+        std::unique_ptr<TAccessFileWriter> writer;
+        test::ErrorOf([&] { writer = std::make_unique<TAccessFileWriter>(file, password); });
+        if (!writer) {
+            continue; // the file writer's own test covers the files it refuses
+        }
+        TAccessOpenOptions options;
+        options.password = password;
+        const QStringList tables = TAccessEngine::Open(file, options)->TableNames();
+        for (const QString& table : tables) {
+            const TAccessTableInfo info = TAccessEngine::Open(file, options)->Table(table);
+            if (!info.linkedDatabase.isEmpty()) {
+                continue;
+            }
+            const qint64 before = TAccessEngine::Open(file, options)->RowCount(table);
+            // A copy of every row read back and written again, then deleted.
+            std::vector<TRow> copies;
+            const QString error = test::ErrorOf([&] {
+                writer->UpdateRows(table, [&](TRow& values) {
+                    copies.push_back(values);
+                    return false;
+                });
+                for (TRow& copy : copies) {
+                    for (std::size_t i = 0; i < info.columns.size(); ++i) {
+                        if (info.columns[i].autoNumber) {
+                            copy[i] = {};
+                        }
+                    }
+                }
+                writer->InsertRows(table, copies);
+            });
+            if (error != QStringLiteral("(no error)")) {
+                refusals << fixture + QStringLiteral(" ") + table + QStringLiteral(": ") + error;
+                EXPECT_EQ(TAccessEngine::Open(file, options)->RowCount(table), before);
+                continue;
+            }
+            ++tablesWritten;
+            EXPECT_EQ(TAccessEngine::Open(file, options)->RowCount(table), 2 * before)
+                << fixture.toStdString() << " " << table.toStdString();
+        }
+    }
+    for (const QString& refusal : refusals) {
+        std::printf("refused: %s\n", refusal.toUtf8().constData());
+    }
+    EXPECT_GT(tablesWritten, 0);
 }
 
 TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {
