@@ -357,16 +357,12 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
     AppendUInt16(row, unsigned(columnCount));
     QByteArray fixed(m_fixedBytes, '\0');
     QByteArray nullMask((columnCount + 7) / 8, '\0');
-    std::vector<int> variableStarts(std::size_t(m_variableColumns), 0);
-    QByteArray variable;
-    const int variableBase = 2 + m_fixedBytes;
+    // The variable columns' bytes, in the order of their offsets.
+    std::vector<QByteArray> variableParts(static_cast<std::size_t>(m_variableColumns));
     for (int i = 0; i < columnCount; ++i) {
         const TAccessColumnDef& column = columns[std::size_t(i)];
         const TColumnLayout& layout = m_layout[std::size_t(i)];
         const TAccessWriteValue& value = values[std::size_t(i)];
-        if (!layout.fixed) {
-            variableStarts[std::size_t(layout.variableIndex)] = variableBase + int(variable.size());
-        }
         if (std::holds_alternative<std::monostate>(value)) {
             continue;
         }
@@ -508,15 +504,19 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
         if (layout.fixed) {
             fixed.replace(layout.fixedOffset, bytes.size(), bytes);
         } else {
-            variable.append(bytes);
+            variableParts[std::size_t(layout.variableIndex)] = bytes;
         }
     }
     row.append(fixed);
-    row.append(variable);
+    std::vector<int> variableStarts;
+    for (const QByteArray& part : variableParts) {
+        variableStarts.push_back(int(row.size()));
+        row.append(part);
+    }
     if (m_variableColumns > 0) {
         // End of the data, the offsets of the variable columns last to
         // first, and their count.
-        AppendUInt16(row, unsigned(variableBase + variable.size()));
+        AppendUInt16(row, unsigned(row.size()));
         for (int v = m_variableColumns - 1; v >= 0; --v) {
             AppendUInt16(row, unsigned(variableStarts[std::size_t(v)]));
         }

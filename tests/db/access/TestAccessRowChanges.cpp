@@ -659,7 +659,23 @@ TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
                 continue;
             }
             const qint64 before = TAccessEngine::Open(file, options)->RowCount(table);
-            // A copy of every row read back and written again, then deleted.
+            // The rows as the reader reads them, but for the AutoNumbers.
+            QStringList columns;
+            for (const TAccessColumnInfo& column : info.columns) {
+                if (!column.autoNumber) {
+                    columns << QLatin1Char('"') + QString(column.name).replace('"', "\"\"") +
+                                   QLatin1Char('"');
+                }
+            }
+            const QString select = QStringLiteral("select ") + columns.join(',') +
+                                   QStringLiteral(" from \"") +
+                                   QString(table).replace('"', "\"\"") + QLatin1Char('"');
+            QStringList rowsBefore;
+            if (!columns.isEmpty()) {
+                rowsBefore = Select(*TAccessEngine::Open(file, options), select);
+            }
+            // A copy of every row read back and written again, then all rows
+            // deleted.
             std::vector<TRow> copies;
             const QString error = test::ErrorOf([&] {
                 writer->UpdateRows(table, [&](TRow& values) {
@@ -683,8 +699,26 @@ TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
             ++tablesWritten;
             EXPECT_EQ(TAccessEngine::Open(file, options)->RowCount(table), 2 * before)
                 << fixture.toStdString() << " " << table.toStdString();
+            if (!columns.isEmpty()) {
+                // Every row twice: the copies read back equal.
+                QStringList doubled = rowsBefore + rowsBefore;
+                doubled.sort();
+                QStringList rowsAfter = Select(*TAccessEngine::Open(file, options), select);
+                rowsAfter.sort();
+                EXPECT_EQ(rowsAfter, doubled)
+                    << fixture.toStdString() << " " << table.toStdString();
+            }
+            EXPECT_EQ(test::ErrorOf([&] {
+                          EXPECT_EQ(writer->DeleteRows(table, [](const TRow&) { return true; }),
+                                    2 * before);
+                      }),
+                      QStringLiteral("(no error)"))
+                << fixture.toStdString() << " " << table.toStdString();
+            EXPECT_EQ(TAccessEngine::Open(file, options)->RowCount(table), 0)
+                << fixture.toStdString() << " " << table.toStdString();
         }
     }
+    std::printf("tables written: %d\n", tablesWritten);
     for (const QString& refusal : refusals) {
         std::printf("refused: %s\n", refusal.toUtf8().constData());
     }
