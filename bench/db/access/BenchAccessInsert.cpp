@@ -101,10 +101,9 @@ TAccessWriteValue ValueFor(const TAccessColumnDef& column, sqlite3_stmt* stateme
     }
     case TAccessColumnType::Currency:
     case TAccessColumnType::Decimal:
-        return text;
     case TAccessColumnType::Text:
     case TAccessColumnType::Memo:
-        return text;
+        return text; // Currency and Decimal exactly, as their text
     case TAccessColumnType::Guid: {
         // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}: the first three groups are
         // stored least significant byte first.
@@ -143,6 +142,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<TAccessWriteValue>> rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             std::vector<TAccessWriteValue> row;
+            row.reserve(table.columns.size());
             for (int i = 0; i < int(table.columns.size()); ++i) {
                 row.push_back(ValueFor(table.columns[std::size_t(i)], statement, i));
             }
