@@ -298,7 +298,7 @@ TEST_P(AccessRowInsertTest, IndexesStaySortedAndTablesGrowOverManyPages) {
                                     std::size_t(1000), std::size_t(1889)}) {
         std::vector<TRow> rows;
         for (std::size_t i = done; i < done + batch; ++i) {
-            rows.push_back({numbers[i], QString(90, QLatin1Char('a' + char(i % 26)))});
+            rows.push_back({numbers[i], QString(90, QLatin1Char(char('a' + i % 26)))});
         }
         writer.InsertRows(QStringLiteral("Numbers"), rows);
         done += batch;
@@ -334,9 +334,10 @@ TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole)
                          {QStringLiteral("Label"), TType::Text, 400}},
                         {}});
     std::vector<TRow> rows;
+    rows.reserve(6000);
     for (int i = 0; i < 6000; ++i) {
         rows.push_back(
-            {{}, QString(199, QLatin1Char('a' + char(i % 26))) + QString::number(i % 10)});
+            {{}, QString(199, QLatin1Char(char('a' + i % 26))) + QString::number(i % 10)});
     }
     writer.InsertRows(QStringLiteral("Wide"), rows);
     writer.InsertRows(QStringLiteral("Wide"), {{{}, QStringLiteral("last")}});
@@ -458,6 +459,7 @@ TEST_P(AccessRowInsertTest, DeletedRowsLeaveTheTableItsIndexAndItsLongValues) {
                            : TAccessWriteValue(QStringLiteral("short"))};
     };
     std::vector<TRow> rows;
+    rows.reserve(numbers.size());
     for (const qint64 n : numbers) {
         rows.push_back(rowOf(n));
     }
@@ -543,6 +545,7 @@ TEST_P(AccessRowInsertTest, UpdatedRowsStayOrMoveWithNewKeysAndLongValues) {
     }
     // In order, so that every page holds odd and even rows by turns.
     std::vector<TRow> rows;
+    rows.reserve(numbers.size());
     for (const qint64 n : numbers) {
         rows.push_back({n, QStringLiteral("label %1").arg(n), QStringLiteral("short")});
     }
