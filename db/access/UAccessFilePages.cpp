@@ -177,6 +177,20 @@ std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer
     return pages;
 }
 
+std::vector<std::uint32_t> TAccessFilePages::UsageMapBitmapPages(std::uint32_t pointer) {
+    const QByteArray map = Row(pointer);
+    std::vector<std::uint32_t> pages;
+    if (!map.isEmpty() && map[0] == '\x01') {
+        for (int slot = 0; 1 + 4 * slot + 4 <= map.size(); ++slot) {
+            const std::uint32_t mapPage = GetUInt32(map, 1 + 4 * slot);
+            if (mapPage != 0) {
+                pages.push_back(mapPage);
+            }
+        }
+    }
+    return pages;
+}
+
 bool TAccessFilePages::AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber) {
     return SetInUsageMap(pointer, pageNumber, true);
 }

@@ -88,6 +88,9 @@ public:
 
     /// Sets the page in an inline usage map; false when it lies outside.
     bool AddToUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
+    /// The pages of bits a usage map of pages of bits (kind 1) names; none
+    /// for an inline map.
+    std::vector<std::uint32_t> UsageMapBitmapPages(std::uint32_t pointer);
     /// Sets the page in a usage map of either kind; an inline map the page
     /// lies outside of becomes, in its place, a map of pages of bits.
     void AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);

@@ -700,6 +700,10 @@ void TAccessFileWriter::DropTable(const QString& name) {
             for (const std::uint32_t page : pages.UsageMapPages(map)) {
                 freed.push_back(page);
             }
+            // A map of pages of bits takes those pages with it.
+            for (const std::uint32_t page : pages.UsageMapBitmapPages(map)) {
+                freed.push_back(page);
+            }
         }
         // The maps go before the pages they name are cleared; a page of maps
         // left without rows is freed with them.

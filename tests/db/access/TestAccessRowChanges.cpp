@@ -362,6 +362,20 @@ TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole)
         EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Wide")].toInt(),
                   6001);
     }
+    // Dropped, the table gives back its pages, the pages of bits of its
+    // maps among them.
+    const qint64 size = Contents(m_file).size();
+    writer.DropTable(QStringLiteral("Wide"));
+    const QByteArray bytes = Contents(m_file);
+    EXPECT_EQ(bytes.size(), size);
+    int bitPages = 0;
+    int emptyPages = 0;
+    for (qsizetype page = 0; page < bytes.size() / 4096; ++page) {
+        bitPages += bytes[page * 4096] == char(TAccessPageType::UsageBitmap) ? 1 : 0;
+        emptyPages += bytes.mid(page * 4096, 4096).count('\0') == 4096 ? 1 : 0;
+    }
+    EXPECT_EQ(bitPages, 0);
+    EXPECT_GT(emptyPages, 600);
 }
 
 TEST_P(AccessRowInsertTest, LongValuesOnPagesOfTheirOwnReadBackEqual) {
