@@ -7,14 +7,13 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
+#include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,12 +55,18 @@ QStringList Select(const TAccessEngine& engine, const QString& sql) {
     return rows;
 }
 
+/// What the tool printed; it must succeed.
 QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const test::TToolRun run = test::RunTool(program, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return run.out;
+}
+
+/// The rows mdb-reader reads in the table.
+int MdbReaderRows(const QString& file, const QString& table) {
+    const test::TToolRun run = test::RunMdbReader(file, {});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return test::ReadJson(run)[QStringLiteral("rowCounts")].toObject()[table].toInt();
 }
 
 QByteArray Contents(const QString& file) {
@@ -197,16 +202,8 @@ TEST_P(AccessRowInsertTest, ValuesOfEveryTypeReadBackEqual) {
         EXPECT_TRUE(lines[3].startsWith("3,,,,,,,,,0,")) << lines[3].toStdString();
         EXPECT_TRUE(lines[4].contains(",-0.5000,")) << lines[4].toStdString();
     }
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (!node.isEmpty() &&
-        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-        const QJsonObject read =
-            QJsonDocument::fromJson(
-                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
-                .object();
-        EXPECT_EQ(
-            read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Every Type")].toInt(), 5);
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(m_file, QStringLiteral("Every Type")), 5);
     }
 }
 
@@ -351,16 +348,8 @@ TEST_P(AccessRowInsertTest, ATableOfMorePagesThanAnInlineMapHoldsReadsBackWhole)
             RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Wide")}).count('\n'),
             6002);
     }
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (!node.isEmpty() &&
-        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-        const QJsonObject read =
-            QJsonDocument::fromJson(
-                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
-                .object();
-        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Wide")].toInt(),
-                  6001);
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(m_file, QStringLiteral("Wide")), 6001);
     }
     // Dropped, the table gives back its pages, the pages of bits of its
     // maps among them.
@@ -440,16 +429,8 @@ TEST_P(AccessRowInsertTest, LongValuesOnPagesOfTheirOwnReadBackEqual) {
                 << i;
         }
     }
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (!node.isEmpty() &&
-        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-        const QJsonObject read =
-            QJsonDocument::fromJson(
-                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
-                .object();
-        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Documents")].toInt(),
-                  7);
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(m_file, QStringLiteral("Documents")), 7);
     }
 }
 
@@ -525,16 +506,8 @@ TEST_P(AccessRowInsertTest, DeletedRowsLeaveTheTableItsIndexAndItsLongValues) {
             RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("Numbers")}).count('\n'),
             qsizetype(left.size()) + 1);
     }
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-    if (!node.isEmpty() &&
-        QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-        const QJsonObject read =
-            QJsonDocument::fromJson(
-                RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
-                .object();
-        EXPECT_EQ(read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Numbers")].toInt(),
-                  int(left.size()));
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(m_file, QStringLiteral("Numbers")), int(left.size()));
     }
     // All of them: the index is one empty leaf again.
     EXPECT_EQ(writer.DeleteRows(QStringLiteral("Numbers"), [](const TRow&) { return true; }),
@@ -589,17 +562,8 @@ TEST_P(AccessRowInsertTest, UpdatedRowsStayOrMoveWithNewKeysAndLongValues) {
                           .count(QStringLiteral("a label grown longer")),
                       1500);
         }
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        const QString tools = QStringLiteral(TARNWICK_TEST_TOOLS_DIR);
-        if (!node.isEmpty() &&
-            QFile::exists(tools + QStringLiteral("/node_modules/mdb-reader/package.json"))) {
-            const QJsonObject read =
-                QJsonDocument::fromJson(
-                    RunTool(node, {tools + QStringLiteral("/read-access.mjs"), m_file}).toUtf8())
-                    .object();
-            EXPECT_EQ(
-                read[QStringLiteral("rowCounts")].toObject()[QStringLiteral("Numbers")].toInt(),
-                1500);
+        if (test::MdbReaderMissing().isEmpty()) {
+            EXPECT_EQ(MdbReaderRows(m_file, QStringLiteral("Numbers")), 1500);
         }
     }
     // With the odd rows deleted the even ones are written again; every
