@@ -584,84 +584,15 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     }
 }
 
-void TAccessFileWriter::InsertRows(const QString& table,
-                                   const std::vector<std::vector<TAccessWriteValue>>& rows) {
+qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work) {
     try {
         const TWriteLock lock(m_fileName);
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         const std::uint32_t id = UserTableId(catalog, table);
-        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
-        TAccessTableRows inserter(pages, id, table);
-        for (const auto& row : rows) {
-            inserter.Insert(row);
-        }
-        inserter.Finish();
-        pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
-            TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
-            if (UserTableId(writtenCatalog, table) != id ||
-                GetUInt32(written.Page(id), kDefRowCount) != countBefore + rows.size()) {
-                throw TDbError(QStringLiteral("the written copy does not count the new rows"));
-            }
-        });
-    } catch (const TError& error) {
-        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
-    }
-}
-
-qint64 TAccessFileWriter::DeleteRows(const QString& table, const TRowFilter& where) {
-    try {
-        const TWriteLock lock(m_fileName);
-        TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
-        const std::uint32_t id = UserTableId(catalog, table);
-        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
+        const qint64 countBefore = GetUInt32(pages.Page(id), kDefRowCount);
         TAccessTableRows rows(pages, id, table);
-        qint64 deleted = 0;
-        for (const std::uint32_t row : rows.Rows()) {
-            if (where(rows.Values(row))) {
-                rows.Delete(row);
-                ++deleted;
-            }
-        }
-        if (deleted == 0) {
-            return 0;
-        }
-        rows.Finish();
-        pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
-            TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
-            if (UserTableId(writtenCatalog, table) != id ||
-                qint64(GetUInt32(written.Page(id), kDefRowCount)) !=
-                    qint64(countBefore) - deleted) {
-                throw TDbError(QStringLiteral("the written copy does not count the rows left"));
-            }
-        });
-        return deleted;
-    } catch (const TError& error) {
-        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
-    }
-}
-
-qint64 TAccessFileWriter::UpdateRows(const QString& table, const TRowChange& change) {
-    try {
-        const TWriteLock lock(m_fileName);
-        TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
-        const std::uint32_t id = UserTableId(catalog, table);
-        const auto countBefore = GetUInt32(pages.Page(id), kDefRowCount);
-        TAccessTableRows rows(pages, id, table);
-        qint64 changed = 0;
-        for (const std::uint32_t row : rows.Rows()) {
-            std::vector<TAccessWriteValue> values = rows.Values(row);
-            if (change(values)) {
-                rows.Update(row, values);
-                ++changed;
-            }
-        }
+        const auto [changed, countChange] = work(rows);
         if (changed == 0) {
             return 0;
         }
@@ -671,14 +602,52 @@ qint64 TAccessFileWriter::UpdateRows(const QString& table, const TRowChange& cha
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (UserTableId(writtenCatalog, table) != id ||
-                GetUInt32(written.Page(id), kDefRowCount) != countBefore) {
-                throw TDbError(QStringLiteral("the written copy does not count the rows"));
+                qint64(GetUInt32(written.Page(id), kDefRowCount)) != countBefore + countChange) {
+                throw TDbError(QStringLiteral("the written copy does not count the table's rows"));
             }
         });
         return changed;
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }
+}
+
+void TAccessFileWriter::InsertRows(const QString& table,
+                                   const std::vector<std::vector<TAccessWriteValue>>& rows) {
+    WriteRows(table, [&rows](TAccessTableRows& tableRows) {
+        for (const auto& row : rows) {
+            tableRows.Insert(row);
+        }
+        const auto count = qint64(rows.size());
+        return TRowsChanged{count, count};
+    });
+}
+
+qint64 TAccessFileWriter::DeleteRows(const QString& table, const TRowFilter& where) {
+    return WriteRows(table, [&where](TAccessTableRows& rows) {
+        qint64 deleted = 0;
+        for (const std::uint32_t row : rows.Rows()) {
+            if (where(rows.Values(row))) {
+                rows.Delete(row);
+                ++deleted;
+            }
+        }
+        return TRowsChanged{deleted, -deleted};
+    });
+}
+
+qint64 TAccessFileWriter::UpdateRows(const QString& table, const TRowChange& change) {
+    return WriteRows(table, [&change](TAccessTableRows& rows) {
+        qint64 changed = 0;
+        for (const std::uint32_t row : rows.Rows()) {
+            std::vector<TAccessWriteValue> values = rows.Values(row);
+            if (change(values)) {
+                rows.Update(row, values);
+                ++changed;
+            }
+        }
+        return TRowsChanged{changed, 0};
+    });
 }
 
 void TAccessFileWriter::DropTable(const QString& name) {

@@ -18,6 +18,8 @@
 
 namespace tarnwick {
 
+class TAccessTableRows;
+
 class TAccessFileWriter {
 public:
     /// Checks that the file can be written: an Access file of Jet 4 or later
@@ -55,6 +57,18 @@ public:
     qint64 UpdateRows(const QString& table, const TRowChange& change);
 
 private:
+    /// How many rows a change of a table's rows touched, and by how much it
+    /// moved the table's row count.
+    struct TRowsChanged {
+        qint64 rows = 0;
+        qint64 countChange = 0;
+    };
+    using TRowsWork = std::function<TRowsChanged(TAccessTableRows&)>;
+    /// One write of a user table's rows: the work changes them, and the
+    /// written copy must count the rows it leaves. Nothing is written when
+    /// the work touched no row; returns how many it touched.
+    qint64 WriteRows(const QString& table, const TRowsWork& work);
+
     QString m_fileName;
 };
 
