@@ -2,9 +2,9 @@
 // batches, and logging off while a SQL window runs.
 
 #include "tests/ui/MainFormTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 
 #include "app/UAppSettings.h"
-#include "db/UUniQuery.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/main/UDBConvertFormManager.h"
 #include "ui/main/UDBObjectView.h"
@@ -34,18 +34,7 @@ const QString kSpecialChars = QStringLiteral("Special Chars #1 'q' \"dq\" ;");
 
 QString MakeSqlite(const QTemporaryDir& dir, const QStringList& statements) {
     const QString file = dir.filePath(QStringLiteral("target.db"));
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.SpecificOptions().SetValue(QStringLiteral("ForceCreateDatabase"),
-                                          QStringLiteral("True"));
-    connection.Connect();
-    for (const QString& statement : statements) {
-        TUniQuery query(&connection);
-        query.SetSQL(statement);
-        query.Execute();
-    }
-    connection.Disconnect();
+    RunOnSqliteFile(file, statements);
     return file;
 }
 
