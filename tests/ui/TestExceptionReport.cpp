@@ -1,6 +1,7 @@
-// The exception report: an exception that escapes a window's handler shows
+// The exception report: an exception raised in a window's handler shows
 // it with the message, a screenshot of that window and the debug log;
 // "Send Report" refuses addresses it must not use and keeps the log then.
+// Guarded handlers report what they raise without letting it leave the slot.
 
 #include "app/UApp.h"
 #include "app/UAppSettings.h"
@@ -10,6 +11,7 @@
 #include "platform/UKnownFolders.h"
 #include "platform/USettingsStore.h"
 #include "platform/portable/UIniSettingsStore.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetGuiHost.h"
 #include "ui/diag/UExceptionReportDlg.h"
@@ -22,7 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarnwick {
 
@@ -78,6 +83,12 @@ TShownReport ReadReport(TExceptionReportDlg& report) {
     return shown;
 }
 
+/// A window's object whose member slot fails with the text it was given.
+class TFailingReceiver : public QObject {
+public:
+    void Fail(const QString& text) { throw TError(QStringLiteral("Cannot open ") + text); }
+};
+
 } // namespace
 
 class TestExceptionReport : public QObject {
@@ -87,6 +98,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void anExceptionInAHandlerShowsTheReport();
+    void guardedHandlersReportWhatTheyRaise();
     void sendingRefusesAddressesItMustNotUse_data();
     void sendingRefusesAddressesItMustNotUse();
     void shortNames_data();
@@ -128,7 +140,7 @@ void TestExceptionReport::anExceptionInAHandlerShowsTheReport() {
         window.setPalette(palette);
         auto* button = new QPushButton(QStringLiteral("Fail"), &window);
         button->move(10, 10);
-        QObject::connect(button, &QPushButton::clicked, [&] { throw TError(failure); });
+        ConnectGuarded(button, &QPushButton::clicked, &window, [&] { throw TError(failure); });
         window.resize(320, 200);
         window.show();
         window.activateWindow();
@@ -176,6 +188,47 @@ void TestExceptionReport::anExceptionInAHandlerShowsTheReport() {
     const QColor corner = picture.pixelColor(picture.width() - 5, picture.height() - 5);
     QVERIFY(corner.red() > 230 && corner.green() < 30 && corner.blue() > 230);
     QCOMPARE(test::FileMode(screenshotFile), 0600);
+}
+
+void TestExceptionReport::guardedHandlersReportWhatTheyRaise() {
+    // No application object: a report goes to the log. Each signal is sent
+    // directly, outside the event loop, so an exception that left the slot
+    // would end the test here.
+    struct TCase {
+        const char* name;
+        std::function<void(QWidget& window)> connectAndSend;
+        QString reported;
+    };
+    const std::vector<TCase> cases = {
+        {"a lambda raising a std::exception",
+         [](QWidget& window) {
+             QPushButton button(&window);
+             ConnectGuarded(&button, &QPushButton::clicked, &window,
+                            [] { throw TError(QStringLiteral("Table create failed.")); });
+             button.click();
+         },
+         QStringLiteral("Table create failed.")},
+        {"anything else thrown",
+         [](QWidget& window) {
+             QAction action(&window);
+             ConnectGuarded(&action, &QAction::triggered, &window, [](bool) { throw 42; });
+             action.trigger();
+         },
+         QStringLiteral("Unknown exception")},
+        {"a member slot given the signal's argument",
+         [](QWidget& window) {
+             QLineEdit edit(&window);
+             TFailingReceiver receiver;
+             ConnectGuarded(&edit, &QLineEdit::textChanged, &receiver, &TFailingReceiver::Fail);
+             edit.setText(QStringLiteral("orders.mdb"));
+         },
+         QStringLiteral("Cannot open orders.mdb")},
+    };
+    for (const TCase& row : cases) {
+        QWidget window;
+        row.connectAndSend(window);
+        QVERIFY2(TDebugHelper::GetLogText().contains("[error]\t" + row.reported), row.name);
+    }
 }
 
 void TestExceptionReport::sendingRefusesAddressesItMustNotUse_data() {

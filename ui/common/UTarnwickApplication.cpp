@@ -42,7 +42,10 @@ void TTarnwickApplication::HandleUnhandled(const QString& message) {
 }
 
 void ReportUnhandled(const std::exception& error) {
-    const QString message = ExceptionMessage(error);
+    ReportUnhandled(ExceptionMessage(error));
+}
+
+void ReportUnhandled(const QString& message) {
     if (auto* application = qobject_cast<TTarnwickApplication*>(QCoreApplication::instance())) {
         application->HandleUnhandled(message);
     } else if (TApp* app = TGlobalStore::CurrentApp()) {

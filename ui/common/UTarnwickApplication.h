@@ -26,7 +26,12 @@ private:
 
 /// Hands an exception caught at a window's handler to the program's handler
 /// of unhandled exceptions (logged, and shown in the exception report), as
-/// if it had reached the event loop.
+/// if it had reached the event loop. ConnectGuarded (UGuardedSlot.h) catches
+/// with it at every slot that runs our code.
 void ReportUnhandled(const std::exception& error);
+
+/// The same for a failure known only by its message ("Unknown exception" for
+/// anything thrown that is no std::exception).
+void ReportUnhandled(const QString& message);
 
 } // namespace tarnwick
