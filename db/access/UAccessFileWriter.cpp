@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -398,6 +402,27 @@ std::uint32_t UserTableId(TCatalog& catalog, const QString& name) {
     return std::uint32_t(catalog.Rows().Number(*row, QStringLiteral("Id")));
 }
 
+/// The table's rows by the id a reader names them by: (page << 16) | slot
+/// of the place whose bytes it reads (for a moved row, its new place).
+std::map<TAccessFileWriter::TRowId, std::uint32_t> RowsById(TAccessTableRows& rows) {
+    std::map<TAccessFileWriter::TRowId, std::uint32_t> byId;
+    for (const std::uint32_t row : rows.Rows()) {
+        const std::uint32_t place = rows.Physical(row);
+        byId[(qint64(place >> 8) << 16) | qint64(place & 0xFF)] = row;
+    }
+    return byId;
+}
+
+std::uint32_t RowWithId(const std::map<TAccessFileWriter::TRowId, std::uint32_t>& byId,
+                        const QString& table, TAccessFileWriter::TRowId id) {
+    const auto found = byId.find(id);
+    if (found == byId.end()) {
+        throw TDbError(QStringLiteral("table ") + Quoted(table) +
+                       QStringLiteral(" has no row with the id %1").arg(id));
+    }
+    return found->second;
+}
+
 /// MSysACEs: who may do what with each object. A new table gets the
 /// permissions its container hands down, as the engine gives them: every
 /// inheritable entry of the Tables container but the creator-owner's
@@ -511,6 +536,28 @@ private:
 
 } // namespace
 
+TAccessFileStamp TAccessFileStamp::Of(const QString& fileName) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0) {
+        throw TDbError(QStringLiteral("cannot read the file's state: ") +
+                       QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    constexpr qint64 kNsPerSecond = 1000000000;
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_ctim.tv_sec) * kNsPerSecond + qint64(status.st_ctim.tv_nsec)};
+}
+
+void TAccessFileWriter::RequireUnchangedSince(const TAccessFileStamp& stamp) {
+    m_stamp = stamp;
+    m_requireUnchanged = true;
+}
+
+void TAccessFileWriter::CheckUnchanged() const {
+    if (m_requireUnchanged && TAccessFileStamp::Of(m_fileName) != *m_stamp) {
+        throw TDbError(QStringLiteral("the file was changed by another program since it was read"));
+    }
+}
+
 TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& password)
     : m_fileName(fileName) {
     try {
@@ -549,6 +596,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     try {
         CheckAccessTableDefinition(table);
         const TWriteLock lock(m_fileName);
+        CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         if (catalog.FindRow(catalog.TablesId(), table.name)) {
@@ -579,6 +627,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
                     QStringLiteral("the written copy does not hold the new table's definition"));
             }
         });
+        m_stamp = TAccessFileStamp::Of(m_fileName);
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }
@@ -587,6 +636,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
 qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work) {
     try {
         const TWriteLock lock(m_fileName);
+        CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         const std::uint32_t id = UserTableId(catalog, table);
@@ -606,6 +656,7 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
                 throw TDbError(QStringLiteral("the written copy does not count the table's rows"));
             }
         });
+        m_stamp = TAccessFileStamp::Of(m_fileName);
         return changed;
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
@@ -650,9 +701,42 @@ qint64 TAccessFileWriter::UpdateRows(const QString& table, const TRowChange& cha
     });
 }
 
+qint64 TAccessFileWriter::DeleteRowsWithIds(const QString& table, const std::set<TRowId>& ids) {
+    return WriteRows(table, [&](TAccessTableRows& rows) {
+        const std::map<TRowId, std::uint32_t> byId = RowsById(rows);
+        for (const TRowId id : ids) {
+            rows.Delete(RowWithId(byId, table, id));
+        }
+        const auto deleted = qint64(ids.size());
+        return TRowsChanged{deleted, -deleted};
+    });
+}
+
+qint64 TAccessFileWriter::UpdateRowsWithIds(const QString& table,
+                                            const std::map<TRowId, TColumnValues>& changes) {
+    return WriteRows(table, [&](TAccessTableRows& rows) {
+        const std::map<TRowId, std::uint32_t> byId = RowsById(rows);
+        const auto columns = int(rows.Definition().columns.size());
+        for (const auto& [id, change] : changes) {
+            const std::uint32_t row = RowWithId(byId, table, id);
+            std::vector<TAccessWriteValue> values = rows.Values(row);
+            for (const auto& [column, value] : change) {
+                if (column < 0 || column >= columns) {
+                    throw TDbError(QStringLiteral("table ") + Quoted(table) +
+                                   QStringLiteral(" has no column number %1").arg(column));
+                }
+                values[std::size_t(column)] = value;
+            }
+            rows.Update(row, values);
+        }
+        return TRowsChanged{qint64(changes.size()), 0};
+    });
+}
+
 void TAccessFileWriter::DropTable(const QString& name) {
     try {
         const TWriteLock lock(m_fileName);
+        CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
         const std::uint32_t id = UserTableId(catalog, name);
@@ -697,6 +781,7 @@ void TAccessFileWriter::DropTable(const QString& name) {
                 throw TDbError(QStringLiteral("the written copy still lists the table"));
             }
         });
+        m_stamp = TAccessFileStamp::Of(m_fileName);
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }

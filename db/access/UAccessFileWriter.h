@@ -15,10 +15,27 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 
 namespace tarnwick {
 
 class TAccessTableRows;
+
+/// What a reader saw of a file: the file it opened (device and inode), its
+/// size and its time of change. Every write renames a new file into place,
+/// so any write since gives another stamp.
+struct TAccessFileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 changedNs = 0;
+
+    /// The stamp of the file as it is now; TDbError when it cannot be read.
+    static TAccessFileStamp Of(const QString& fileName);
+    bool operator==(const TAccessFileStamp&) const = default;
+};
 
 class TAccessFileWriter {
 public:
@@ -56,6 +73,38 @@ public:
     /// does not suit its column; the file is then untouched.
     qint64 UpdateRows(const QString& table, const TRowChange& change);
 
+    /// A row as a reader of the file names it: (page << 16) | slot of the
+    /// place its values are on (for a moved row, the place its pointer leads to).
+    using TRowId = qint64;
+    /// Deletes the rows of the user table with these ids, in one write; their
+    /// count. TDbError when an id is not a row of the table; the file is then
+    /// untouched.
+    qint64 DeleteRowsWithIds(const QString& table, const std::set<TRowId>& ids);
+    /// New values of some columns of a row, by column number in the table's order.
+    using TColumnValues = std::map<int, TAccessWriteValue>;
+    /// Writes the given columns of the rows with these ids, in one write;
+    /// their count. As UpdateRows otherwise.
+    qint64 UpdateRowsWithIds(const QString& table, const std::map<TRowId, TColumnValues>& changes);
+
+    /// Adds an index to the user table, its entries made from the rows it
+    /// holds; the table keeps its id, rows, AutoNumber counter and
+    /// properties. TDbError when the name is taken, a column is unknown, a
+    /// unique index or a primary key would hold a key twice (or a primary key
+    /// a NULL), or the table has a primary key already and this is another.
+    void CreateIndex(const QString& table, const TAccessIndexDef& index);
+    /// Removes the index (and its pages) from the user table. TDbError when
+    /// there is no such index or a relationship uses it.
+    void DropIndex(const QString& table, const QString& index);
+
+    /// From now on each write first checks, under the writers' lock, that
+    /// the file is still the one stamped: TDbError "the file was changed by
+    /// another program since it was read" otherwise, and nothing is written.
+    /// After each write of this writer the stamp is that of the new file.
+    void RequireUnchangedSince(const TAccessFileStamp& stamp);
+    /// The stamp of the file this writer last wrote or was told of; none
+    /// before either.
+    const std::optional<TAccessFileStamp>& Stamp() const { return m_stamp; }
+
 private:
     /// How many rows a change of a table's rows touched, and by how much it
     /// moved the table's row count.
@@ -68,8 +117,13 @@ private:
     /// written copy must count the rows it leaves. Nothing is written when
     /// the work touched no row; returns how many it touched.
     qint64 WriteRows(const QString& table, const TRowsWork& work);
+    /// Under the writers' lock, before the pages are read: TDbError when
+    /// the file is not the one stamped (once RequireUnchangedSince was called).
+    void CheckUnchanged() const;
 
     QString m_fileName;
+    std::optional<TAccessFileStamp> m_stamp;
+    bool m_requireUnchanged = false;
 };
 
 } // namespace tarnwick

@@ -43,6 +43,9 @@ public:
     /// entries with it: in its place (its page's rows moved up to make
     /// room), or else on another page, its place holding the pointer.
     void Update(std::uint32_t row, const std::vector<TAccessWriteValue>& values);
+    /// Where the row's bytes are (a packed pointer): the row, or the row its
+    /// pointer leads to when an update moved it.
+    std::uint32_t Physical(std::uint32_t pointer);
     /// Writes the row count, the AutoNumber counter and the index pages;
     /// once, after the changes.
     void Finish();
@@ -56,8 +59,6 @@ private:
     /// Adds the row to a long-value page of the column's pair of usage maps
     /// (pair: its place in the definition's list); where it is, packed.
     std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
-    /// Where the row's bytes are: the row, or the row its pointer leads to.
-    std::uint32_t Physical(std::uint32_t pointer);
     /// Notes the entries of the row in every index.
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer pointer);
     /// Deletes the long-value rows the row's Memo and OLE values take.

@@ -433,6 +433,47 @@ TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
     }
 }
 
+TEST(AccessFileWriter, AWriterToldOfAStampWritesOnlyTheFileItStamped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("stamped.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    TAccessFileWriter writer(file, {});
+    EXPECT_FALSE(writer.Stamp());
+    writer.RequireUnchangedSince(TAccessFileStamp::Of(file));
+    // Its own statements follow one another: each leaves the new file's stamp.
+    writer.CreateTable(Small(QStringLiteral("First")));
+    ASSERT_TRUE(writer.Stamp());
+    EXPECT_EQ(*writer.Stamp(), TAccessFileStamp::Of(file));
+    writer.InsertRows(QStringLiteral("First"), {{QStringLiteral("a"), 1.0}});
+    EXPECT_EQ(*writer.Stamp(), TAccessFileStamp::Of(file));
+
+    // Another writer (another program) changes the file: every statement of
+    // the first is refused until it is told of the file as it is now.
+    TAccessFileWriter(file, {}).CreateTable(Small(QStringLiteral("Other")));
+    const QByteArray changed = Contents(file);
+    const QString message = QStringLiteral("the file was changed by another program since it was "
+                                           "read  Access file: ") +
+                            file;
+    for (const auto& call : std::vector<std::function<void()>>{
+             [&] { writer.CreateTable(Small(QStringLiteral("Second"))); },
+             [&] { writer.DropTable(QStringLiteral("First")); },
+             [&] {
+                 writer.InsertRows(QStringLiteral("First"), {{QStringLiteral("b"), 2.0}});
+             },
+             [&] {
+                 writer.DeleteRows(QStringLiteral("First"), [](const auto&) { return true; });
+             }}) {
+        EXPECT_EQ(test::ErrorOf(call), message);
+        EXPECT_EQ(Contents(file), changed);
+    }
+    writer.RequireUnchangedSince(TAccessFileStamp::Of(file));
+    writer.DropTable(QStringLiteral("Other"));
+    EXPECT_EQ(TAccessEngine::Open(file, {})->TableNames(), QStringList{"First"});
+    EXPECT_EQ(test::ErrorOf([] { TAccessFileStamp::Of(QStringLiteral("/nonexistent/x.mdb")); }),
+              "cannot read the file's state: No such file or directory");
+}
+
 TEST(AccessFileWriter, FilesItCannotWriteAreRefusedOnOpening) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
