@@ -2,6 +2,7 @@
 
 #include "db/access/UAccessPageWriter.h"
 #include "db/access/UAccessTableWriter.h"
+#include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
 #include "db/access/UOfficeCrypt.h"
 #include "util/UError.h"
@@ -32,7 +33,6 @@ constexpr int kCreationDateOffset = 0x72;
 constexpr int kJet4Version = 1;
 constexpr int kAce12Version = 2;
 constexpr unsigned kCodePage1252 = 1252;
-constexpr unsigned kGeneralSortOrder = 0x0409;
 // Jet 4 limits the database password to 20 characters; Office encryption to 255.
 constexpr int kMaxJetPassword = 20;
 constexpr int kMaxAcePassword = 255;
@@ -42,8 +42,6 @@ constexpr unsigned char kMaskedStartBytes[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x0
                                                0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                                0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
 constexpr int kTrailerOffset = 0x98;
-// An inline usage map: its kind byte and first page, then the bits.
-constexpr int kInlineMapBitmap = 5;
 constexpr unsigned char kTrailerBytes[] = {0x54, 0x06, 0x00, 0x00, 0x34, 0x2E, 0x30, 0x00};
 
 // --- Catalog ---------------------------------------------------------------
@@ -277,7 +275,7 @@ private:
         QByteArray& page = m_file.Page(1);
         const int map = int(GetUInt16(page, TAccessPageFile::kDataRowTableOffset) & 0x1FFF);
         for (std::uint32_t used = 0; used < m_file.PageCount(); ++used) {
-            const int at = map + kInlineMapBitmap + int(used / 8);
+            const int at = map + kInlineUsageMapHeader + int(used / 8);
             page[at] = char(uchar(page[at]) & ~(1U << (used % 8)));
         }
     }

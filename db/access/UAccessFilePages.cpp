@@ -1,5 +1,7 @@
 #include "db/access/UAccessFilePages.h"
 
+#include "db/access/UJet4Layout.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -9,36 +11,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
-// The catalog's definition is on page 2 in every file.
-constexpr std::uint32_t kCatalogPage = 2;
-// Table definition layout (Jet 4).
-constexpr int kDefNextPage = 4;
-constexpr int kDefVariableColumns = 43;
-constexpr int kDefColumns = 45;
-constexpr int kDefLogicalIndexes = 47;
-constexpr int kDefRealIndexes = 51;
-constexpr int kDefOwnedPages = 55;
-constexpr int kDefFreeSpacePages = 59;
-constexpr int kDefColumnsStart = 63;
-constexpr int kRealIndexCountSize = 12;
-constexpr int kColumnEntrySize = 25;
-constexpr int kRealIndexSize = 52;
-constexpr int kLogicalIndexSize = 28;
-constexpr int kContinuationHeader = 8;
-constexpr unsigned kFlagFixed = 0x01;
-// Row offsets: the low 13 bits are the offset, then marks: 0x4000 alone, a
-// row that holds the pointer of its moved row; 0x8000 alone, the moved row
-// (which a scan of the pages passes by); both, a deleted row.
-constexpr unsigned kRowOffsetMask = 0x1FFF;
-constexpr unsigned kDeletedRow = 0x8000;
-constexpr unsigned kDeletedRowMarks = 0xC000;
-// Index leaf pages.
-constexpr int kLeafFreeSpace = 2;
-// The length of a prefix the entries of the page share.
-constexpr int kLeafPrefixLength = 24;
-constexpr int kLeafEntryMask = 27;
-constexpr int kLeafEntriesStart = 0x1E0;
-constexpr int kEntryPointerSize = 4;
 
 } // namespace
 
@@ -152,8 +124,8 @@ std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer
     }
     if (map[0] == '\0') {
         const std::uint32_t first = GetUInt32(map, 1);
-        for (int bit = 0; bit < (map.size() - 5) * 8; ++bit) {
-            if ((uchar(map[5 + bit / 8]) >> (bit % 8)) & 1U) {
+        for (int bit = 0; bit < (map.size() - kInlineUsageMapHeader) * 8; ++bit) {
+            if ((uchar(map[kInlineUsageMapHeader + bit / 8]) >> (bit % 8)) & 1U) {
                 pages.push_back(first + std::uint32_t(bit));
             }
         }
@@ -202,11 +174,11 @@ bool TAccessFilePages::SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNu
     }
     const std::uint32_t first = GetUInt32(map, 1);
     const std::uint32_t bit = pageNumber - first;
-    if (pageNumber < first || bit >= std::uint32_t((map.size() - 5) * 8)) {
+    if (pageNumber < first || bit >= std::uint32_t((map.size() - kInlineUsageMapHeader) * 8)) {
         return false;
     }
     QByteArray& page = Page(pointer >> 8);
-    const int at = int(RowOffset(page, int(pointer & 0xFF))) + 5 + int(bit / 8);
+    const int at = int(RowOffset(page, int(pointer & 0xFF))) + kInlineUsageMapHeader + int(bit / 8);
     page[at] =
         char(set ? (uchar(page[at]) | (1U << (bit % 8))) : (uchar(page[at]) & ~(1U << (bit % 8))));
     return true;
@@ -293,11 +265,11 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
         column.type = std::uint8_t(def[at]);
         column.number = int(GetUInt16(def, at + 5));
         column.variableIndex = int(GetUInt16(def, at + 7));
-        column.fixed = (uchar(def[at + 15]) & kFlagFixed) != 0;
+        column.fixed = (uchar(def[at + kColumnFlags]) & kFlagFixed) != 0;
         column.fixedOffset = int(GetUInt16(def, at + 21));
         column.length = int(GetUInt16(def, at + 23));
-        column.flags = std::uint8_t(def[at + 15]);
-        column.precision = int(uchar(def[at + 11]));
+        column.flags = std::uint8_t(def[at + kColumnFlags]);
+        column.precision = int(uchar(def[at + kColumnSortOrder]));
         column.scale = int(uchar(def[at + 12]));
         table.columns.push_back(column);
         at += kColumnEntrySize;
@@ -312,7 +284,7 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
     for (int i = 0; i < realIndexes; ++i) {
         need(kRealIndexSize);
         TDefinedIndex index;
-        for (int slot = 0; slot < 10; ++slot) {
+        for (int slot = 0; slot < kRealIndexColumnSlots; ++slot) {
             const unsigned number = GetUInt16(def, at + 4 + 3 * slot);
             if (number != 0xFFFF) {
                 index.columns.push_back(int(number));
@@ -322,9 +294,9 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
                 }
             }
         }
-        index.usageMap = GetUInt32(def, at + 34);
-        index.firstPage = GetUInt32(def, at + 38);
-        index.flags = std::uint8_t(def[at + 46]);
+        index.usageMap = GetUInt32(def, at + kRealIndexUsageMap);
+        index.firstPage = GetUInt32(def, at + kRealIndexFirstPage);
+        index.flags = std::uint8_t(def[at + kRealIndexFlags]);
         table.indexes.push_back(index);
         at += kRealIndexSize;
     }
@@ -378,15 +350,15 @@ TAccessLeafIndex::TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page)
     }
     // Access's own leaf pages hold whole entries, this word 0; pages that
     // share a prefix among their entries are not read here.
-    if (GetUInt16(bytes, kLeafPrefixLength) != 0) {
+    if (GetUInt16(bytes, kIndexPrefixLength) != 0) {
         throw TDbError(QStringLiteral(
             "an index page of a system table holds shortened entries; writing to it is not "
             "supported"));
     }
-    int start = kLeafEntriesStart;
-    for (int bit = 0; bit < (kLeafEntriesStart - kLeafEntryMask) * 8; ++bit) {
-        if ((uchar(bytes[kLeafEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
-            const int end = kLeafEntriesStart + bit;
+    int start = kIndexEntriesStart;
+    for (int bit = 0; bit < (kIndexEntriesStart - kIndexEntryMask) * 8; ++bit) {
+        if ((uchar(bytes[kIndexEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
+            const int end = kIndexEntriesStart + bit;
             m_entries.push_back(bytes.mid(start, end - start));
             start = end;
         }
@@ -394,11 +366,11 @@ TAccessLeafIndex::TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page)
 }
 
 QByteArray TAccessLeafIndex::KeyOf(const QByteArray& entry) {
-    return entry.left(entry.size() - kEntryPointerSize);
+    return entry.left(entry.size() - kIndexEntryPointerSize);
 }
 
 std::uint32_t TAccessLeafIndex::PointerOf(const QByteArray& entry) {
-    const int at = int(entry.size()) - kEntryPointerSize;
+    const int at = int(entry.size()) - kIndexEntryPointerSize;
     return (std::uint32_t(uchar(entry[at])) << 24) | (std::uint32_t(uchar(entry[at + 1])) << 16) |
            (std::uint32_t(uchar(entry[at + 2])) << 8) | std::uint32_t(uchar(entry[at + 3]));
 }
@@ -433,20 +405,20 @@ void TAccessLeafIndex::Write() {
                                             [](char x, char y) { return uchar(x) < uchar(y); });
     });
     QByteArray& page = m_pages.Page(m_page);
-    page.replace(kLeafEntryMask, kPageSize - kLeafEntryMask,
-                 QByteArray(kPageSize - kLeafEntryMask, '\0'));
+    page.replace(kIndexEntryMask, kPageSize - kIndexEntryMask,
+                 QByteArray(kPageSize - kIndexEntryMask, '\0'));
     int at = 0;
     for (const QByteArray& entry : m_entries) {
-        if (kLeafEntriesStart + at + entry.size() > kPageSize) {
+        if (kIndexEntriesStart + at + entry.size() > kPageSize) {
             throw TDbError(
                 QStringLiteral("an index would need a second page; writing it is not supported"));
         }
-        page.replace(kLeafEntriesStart + at, entry.size(), entry);
+        page.replace(kIndexEntriesStart + at, entry.size(), entry);
         at += int(entry.size());
-        page[kLeafEntryMask + at / 8] =
-            char(uchar(page[kLeafEntryMask + at / 8]) | (1U << (at % 8)));
+        page[kIndexEntryMask + at / 8] =
+            char(uchar(page[kIndexEntryMask + at / 8]) | (1U << (at % 8)));
     }
-    PutUInt16(page, kLeafFreeSpace, unsigned(kPageSize - kLeafEntriesStart - at));
+    PutUInt16(page, kIndexFreeSpace, unsigned(kPageSize - kIndexEntriesStart - at));
 }
 
 } // namespace tarnwick

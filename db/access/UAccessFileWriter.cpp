@@ -4,6 +4,7 @@
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessTableCheck.h"
 #include "db/access/UAccessTableRows.h"
+#include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
 
@@ -25,29 +26,13 @@ namespace tarnwick {
 
 namespace {
 
-// The catalog's definition is on page 2 in every file.
-constexpr std::uint32_t kCatalogPage = 2;
 // The engine's root container holds the Tables container.
 constexpr qint64 kRootId = 0x0F000000;
 constexpr qint64 kTypeTable = 1;
 // Catalog flags of system objects: the top bit, or 0x02 (hidden system
 // objects of older files).
 constexpr qint64 kSystemFlags = qint64(0x80000002U);
-// Table definition layout (Jet 4).
-constexpr int kDefRowCount = 16;
-constexpr int kDefRealIndexes = 51;
-constexpr int kDefColumnsStart = 63;
-constexpr int kRealIndexCountSize = 12;
-constexpr int kColumnEntrySize = 25;
-// The sort order of text columns: General (legacy), sort version 0; Access
-// 2010's General order is the same order with version 1.
-constexpr unsigned kGeneralSortOrder = 0x0409;
-constexpr int kColumnSortVersion = 14;
 
-// Long values kept in a row: a 12-byte header whose length word carries
-// this flag, then the bytes.
-constexpr int kLongValueHeader = 12;
-constexpr std::uint32_t kInlineLongValue = 0x80000000U;
 // Property blobs: chunk types, and a property record's header (length,
 // DDL flag, type, name number, value length). Access's files hold Required
 // as a yes/no of one byte, 01 for yes, with the DDL flag set.
@@ -579,7 +564,7 @@ TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& pas
         int at = kDefColumnsStart + kRealIndexCountSize * realIndexes;
         for (const TDefinedColumn& column : catalog.columns) {
             if (column.type == std::uint8_t(TAccessColumnType::Text) &&
-                (GetUInt16(catalog.bytes, at + 11) != kGeneralSortOrder ||
+                (GetUInt16(catalog.bytes, at + kColumnSortOrder) != kGeneralSortOrder ||
                  catalog.bytes[at + kColumnSortVersion] != '\0')) {
                 throw TDbError(QStringLiteral(
                     "the catalog's names are kept in a sort order this writer does not know"));

@@ -1,5 +1,6 @@
 #include "db/access/UAccessIndexTree.h"
 
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <algorithm>
@@ -9,20 +10,7 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
-// Index page header (Jet 4): free space, the table's definition page, the
-// neighbours on the same level, the node's tail page, the length of a prefix
-// the entries share, and from byte 27 one bit a byte of the entries marking
-// where each entry ends; the entries start at 0x1E0.
-constexpr int kFreeSpace = 2;
-constexpr int kOwner = 4;
-constexpr int kPreviousPage = 12;
-constexpr int kNextPage = 16;
-constexpr int kTailPage = 20;
-constexpr int kPrefixLength = 24;
-constexpr int kEntryMask = 27;
-constexpr int kEntriesStart = 0x1E0;
-constexpr int kEntryRoom = kPageSize - kEntriesStart;
-constexpr int kPointerSize = 4;
+constexpr int kEntryRoom = kPageSize - kIndexEntriesStart;
 
 QByteArray BigEndian32(std::uint32_t value) {
     QByteArray bytes(4, '\0');
@@ -42,7 +30,7 @@ std::uint32_t BigEndian32At(const QByteArray& bytes, qsizetype at) {
 
 /// The child page a node entry names, in its last four bytes.
 std::uint32_t ChildOf(const QByteArray& nodeEntry) {
-    return BigEndian32At(nodeEntry, nodeEntry.size() - kPointerSize);
+    return BigEndian32At(nodeEntry, nodeEntry.size() - kIndexEntryPointerSize);
 }
 
 } // namespace
@@ -52,7 +40,7 @@ TAccessIndexTree::TAccessIndexTree(TAccessFilePages& pages, std::uint32_t defini
     : m_pages(pages), m_definitionPage(definitionPage), m_rootPage(rootPage), m_usageMap(usageMap) {
     const QByteArray& root = pages.Page(rootPage);
     if (root[0] == char(TAccessPageType::IndexLeaf)) {
-        if (GetUInt32(root, kNextPage) != 0) {
+        if (GetUInt32(root, kIndexNextPage) != 0) {
             throw TDbError(QStringLiteral("the first leaf page %1 of an index has a next page "
                                           "but no node above it")
                                .arg(rootPage));
@@ -62,8 +50,8 @@ TAccessIndexTree::TAccessIndexTree(TAccessFilePages& pages, std::uint32_t defini
         for (const QByteArray& entry : PageEntries(root)) {
             m_leaves.push_back(ChildOf(entry));
         }
-        if (GetUInt32(root, kTailPage) != 0) {
-            m_leaves.push_back(GetUInt32(root, kTailPage));
+        if (GetUInt32(root, kIndexTailPage) != 0) {
+            m_leaves.push_back(GetUInt32(root, kIndexTailPage));
         }
     } else {
         throw TDbError(QStringLiteral("page %1 is not an index page").arg(rootPage));
@@ -87,15 +75,15 @@ bool TAccessIndexTree::Before(const QByteArray& a, const QByteArray& b) {
 std::vector<QByteArray> TAccessIndexTree::PageEntries(const QByteArray& page) {
     // Access's own pages may share a prefix among their entries; such pages
     // are not read here.
-    if (GetUInt16(page, kPrefixLength) != 0) {
+    if (GetUInt16(page, kIndexPrefixLength) != 0) {
         throw TDbError(QStringLiteral(
             "an index page holds shortened entries; writing to it is not supported"));
     }
     std::vector<QByteArray> entries;
-    int start = kEntriesStart;
-    for (int bit = 0; bit < (kEntriesStart - kEntryMask) * 8; ++bit) {
-        if ((uchar(page[kEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
-            const int end = kEntriesStart + bit;
+    int start = kIndexEntriesStart;
+    for (int bit = 0; bit < (kIndexEntriesStart - kIndexEntryMask) * 8; ++bit) {
+        if ((uchar(page[kIndexEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
+            const int end = kIndexEntriesStart + bit;
             entries.push_back(page.mid(start, end - start));
             start = end;
         }
@@ -117,16 +105,17 @@ bool TAccessIndexTree::WritePage(std::uint32_t pageNumber, TAccessPageType type,
     page.fill('\0');
     page[0] = char(type);
     page[1] = char(0x01);
-    PutUInt16(page, kFreeSpace, unsigned(kEntryRoom - used));
-    PutUInt32(page, kOwner, m_definitionPage);
-    PutUInt32(page, kPreviousPage, previous);
-    PutUInt32(page, kNextPage, next);
-    PutUInt32(page, kTailPage, tail);
+    PutUInt16(page, kIndexFreeSpace, unsigned(kEntryRoom - used));
+    PutUInt32(page, kIndexOwner, m_definitionPage);
+    PutUInt32(page, kIndexPreviousPage, previous);
+    PutUInt32(page, kIndexNextPage, next);
+    PutUInt32(page, kIndexTailPage, tail);
     int at = 0;
     for (const QByteArray& entry : entries) {
-        page.replace(kEntriesStart + at, entry.size(), entry);
+        page.replace(kIndexEntriesStart + at, entry.size(), entry);
         at += int(entry.size());
-        page[kEntryMask + at / 8] = char(uchar(page[kEntryMask + at / 8]) | (1U << (at % 8)));
+        page[kIndexEntryMask + at / 8] =
+            char(uchar(page[kIndexEntryMask + at / 8]) | (1U << (at % 8)));
     }
     return true;
 }
@@ -135,7 +124,7 @@ void TAccessIndexTree::Change(const std::vector<QByteArray>& entries,
                               const std::set<std::uint32_t>& removed) {
     if (!removed.empty()) {
         std::erase_if(m_entries, [&](const QByteArray& entry) {
-            return removed.count(BigEndian32At(entry, entry.size() - kPointerSize)) != 0;
+            return removed.count(BigEndian32At(entry, entry.size() - kIndexEntryPointerSize)) != 0;
         });
     }
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());

@@ -1,5 +1,6 @@
 #include "db/access/UAccessPageWriter.h"
 
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <QString>
@@ -11,7 +12,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kInlineMapHeader = 5; // kind byte and first page
 // Access writes 0x01 as the second byte of every page but page 0.
 constexpr unsigned kPageHeaderMark = 0x01;
 
@@ -130,7 +130,7 @@ int TAccessPageFile::TryAddRow(std::uint32_t page, const QByteArray& row) {
 
 QByteArray TAccessPageFile::InlineUsageMap(std::uint32_t firstPage,
                                            const std::vector<std::uint32_t>& pages, bool allSet) {
-    QByteArray map(kInlineMapHeader + kUsageMapBitmapBytes, allSet ? char(0xFF) : '\0');
+    QByteArray map(kInlineUsageMapHeader + kUsageMapBitmapBytes, allSet ? char(0xFF) : '\0');
     map[0] = '\0'; // an inline map
     PutUInt32(map, 1, firstPage);
     for (const std::uint32_t page : pages) {
@@ -138,8 +138,8 @@ QByteArray TAccessPageFile::InlineUsageMap(std::uint32_t firstPage,
         if (page < firstPage || bit >= std::uint32_t(kUsageMapBitmapBytes * 8)) {
             throw TDbError(QStringLiteral("page %1 lies outside an inline usage map").arg(page));
         }
-        map[int(kInlineMapHeader + bit / 8)] =
-            char(uchar(map[int(kInlineMapHeader + bit / 8)]) | (1U << (bit % 8)));
+        map[int(kInlineUsageMapHeader + bit / 8)] =
+            char(uchar(map[int(kInlineUsageMapHeader + bit / 8)]) | (1U << (bit % 8)));
     }
     return map;
 }

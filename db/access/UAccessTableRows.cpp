@@ -1,6 +1,7 @@
 #include "db/access/UAccessTableRows.h"
 
 #include "db/access/UAccessDecimal.h"
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <algorithm>
@@ -10,35 +11,13 @@ namespace tarnwick {
 
 namespace {
 
-// Table definition layout (Jet 4): the row count, the last AutoNumber given
-// out, and each physical index's count of rows after the header.
-constexpr int kDefRowCount = 16;
-constexpr int kDefLastAutoNumber = 20;
-constexpr int kDefColumnsStart = 63;
-constexpr int kRealIndexCountSize = 12;
-// A long value's 12 bytes in the row: its length with a flag in the top
-// bits (0x40: the value is one row of a long-value page; none: a chain of
-// rows, each the packed pointer of the next, 0 for none, then a part of the
-// value), then the packed pointer of its (first) row.
-constexpr std::uint32_t kSingleRowLongValue = 0x40000000U;
-constexpr std::uint32_t kMaxLongValueLength = 0x3FFFFFFFU;
-constexpr int kLongValueHeader = 12;
 // The most a long-value row takes: a page less its header, the row's offset
 // and the 4 bytes Access leaves free on its long-value pages.
 constexpr int kMaxRowBytes =
     TAccessPageFile::kPageSize - TAccessPageFile::kDataRowTableOffset - 2 - 4;
+constexpr std::uint32_t kMaxLongValueLength = ~kLongValueFlags;
 // Long-value pages are data pages whose owner field holds "LVAL".
 constexpr char kLongValueMark[] = "LVAL";
-// Row offsets on data pages: flags in the top bits.
-constexpr unsigned kRowOffsetMask = 0x1FFF;
-constexpr unsigned kDeletedRow = 0x8000;
-constexpr unsigned kMovedRow = 0x4000;
-constexpr unsigned kMarks = kDeletedRow | kMovedRow;
-constexpr std::uint32_t kInlineLongValue = 0x80000000U;
-constexpr std::uint32_t kLongValueFlags = 0xC0000000U;
-// Column flags.
-constexpr unsigned kFlagNullable = 0x02;
-constexpr unsigned kFlagAutoNumber = 0x04;
 
 /// Text as Jet 4 stores it: UTF-16, or, after the bytes FF FE, runs of
 /// one byte a character (Latin-1) and of UTF-16 that each 00 byte switches
@@ -342,7 +321,7 @@ std::uint32_t TAccessTableRows::Physical(std::uint32_t pointer) {
     const QByteArray& page = m_pages.Page(pointer >> 8);
     const unsigned offset =
         GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF));
-    if ((offset & kMarks) != kMovedRow) {
+    if ((offset & kDeletedRowMarks) != kMovedRow) {
         return pointer;
     }
     return GetUInt32(m_pages.Row(pointer), 0);

@@ -1,6 +1,7 @@
 #include "db/access/UAccessTableWriter.h"
 
 #include "db/access/UAccessDecimal.h"
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <algorithm>
@@ -11,59 +12,19 @@ namespace tarnwick {
 
 namespace {
 
-// Offsets of the Jet 4 table definition page.
-constexpr int kDefFreeSpace = 2;
-constexpr int kDefNextPage = 4;
-constexpr int kDefLength = 8;
-constexpr int kDefStamp = 12;
-constexpr int kDefRowCount = 16;
-constexpr int kDefAutoNumberFlag = 24;
-constexpr int kDefTableType = 40;
-constexpr int kDefMaxColumns = 41;
-constexpr int kDefVariableColumns = 43;
-constexpr int kDefColumns = 45;
-constexpr int kDefLogicalIndexes = 47;
-constexpr int kDefRealIndexes = 51;
-constexpr int kDefOwnedPages = 55;
-constexpr int kDefFreeSpacePages = 59;
-constexpr int kDefColumnsStart = 63;
-constexpr int kColumnEntrySize = 25;
-// Access reserves 8 bytes past the end of a definition in its free-space count.
-constexpr int kDefReserve = 8;
 // A number Access writes both in the definition header and in every column
 // entry of the tables it makes; its meaning is not known.
 constexpr std::uint32_t kDefinitionStamp = 0x0659;
 constexpr unsigned kUserTable = 0x4E;
 constexpr unsigned kSystemTable = 0x53;
-// Column flags.
-constexpr unsigned kFlagFixed = 0x01;
-constexpr unsigned kFlagNullable = 0x02;
-constexpr unsigned kFlagAutoNumber = 0x04;
-constexpr unsigned kFlagUpdatable = 0x10;
-// The General (legacy) sort order, as each column records it.
-constexpr unsigned kGeneralSortOrder = 0x0409;
-// A long value kept in the row: 12-byte header whose length word has 0x80
-// in its top byte, then the bytes; only short values are kept so.
-constexpr int kLongValueHeader = 12;
+// Only short long values are kept in the row.
 constexpr int kMaxInlineLongValue = 64;
-constexpr std::uint32_t kInlineLongValueFlag = 0x80000000U;
-// Index definitions: a physical index's block, a logical index's block.
-constexpr int kRealIndexSize = 52;
-constexpr int kRealIndexColumnSlots = 10;
-constexpr int kLogicalIndexSize = 28;
-// The first word of every physical index block Access writes; its meaning
-// is not known.
+// The first word of every real index block Access writes; its meaning is
+// not known.
 constexpr std::uint32_t kRealIndexStamp = 0x0783;
 // Logical index blocks hold 0x04 0x04 where the cascade flags of a
 // relationship's index go, also on indexes of no relationship.
 constexpr unsigned kNoCascade = 0x04;
-constexpr unsigned kPrimaryKeyIndex = 0x01;
-// Index leaf pages: free space, owner, neighbours, the bitmap of where
-// entries end, and the entries from 0x1E0.
-constexpr int kLeafFreeSpace = 2;
-constexpr int kLeafOwner = 4;
-constexpr int kLeafEntryMask = 27;
-constexpr int kLeafEntriesStart = 0x1E0;
 // Index keys: a flag byte before each column's key.
 constexpr char kAscendingKey = 0x7F;
 constexpr char kAscendingNull = 0x00;
@@ -495,7 +456,7 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
             bytes = OnLongValue(i, bytes);
         } else if (IsLongValue(column.type)) {
             QByteArray header(kLongValueHeader, '\0');
-            PutUInt32(header, 0, std::uint32_t(bytes.size()) | kInlineLongValueFlag);
+            PutUInt32(header, 0, std::uint32_t(bytes.size()) | kInlineLongValue);
             bytes.prepend(header);
         }
         if (present) {
@@ -575,7 +536,7 @@ std::uint32_t TAccessTableWriter::WriteIndexPage(std::vector<TIndexEntry> entrie
     });
     const std::uint32_t pageNumber = m_file.AllocatePage(TAccessPageType::IndexLeaf);
     QByteArray& page = m_file.Page(pageNumber);
-    PutUInt32(page, kLeafOwner, m_definitionPage);
+    PutUInt32(page, kIndexOwner, m_definitionPage);
     int at = 0;
     for (const TIndexEntry& entry : entries) {
         // The key, then the row's page (3 bytes, most significant first) and number.
@@ -584,17 +545,18 @@ std::uint32_t TAccessTableWriter::WriteIndexPage(std::vector<TIndexEntry> entrie
         bytes.append(char((entry.row.page >> 8) & 0xFF));
         bytes.append(char(entry.row.page & 0xFF));
         bytes.append(char(entry.row.row));
-        if (kLeafEntriesStart + at + bytes.size() > TAccessPageFile::kPageSize) {
+        if (kIndexEntriesStart + at + bytes.size() > TAccessPageFile::kPageSize) {
             throw TDbError(QStringLiteral("the entries of an index of table \"") +
                            m_definition.name + QStringLiteral("\" do not fit on one page"));
         }
-        page.replace(kLeafEntriesStart + at, bytes.size(), bytes);
+        page.replace(kIndexEntriesStart + at, bytes.size(), bytes);
         at += int(bytes.size());
         // One bit a byte of the entries marks where each entry ends.
-        page[kLeafEntryMask + at / 8] =
-            char(uchar(page[kLeafEntryMask + at / 8]) | (1U << (at % 8)));
+        page[kIndexEntryMask + at / 8] =
+            char(uchar(page[kIndexEntryMask + at / 8]) | (1U << (at % 8)));
     }
-    PutUInt16(page, kLeafFreeSpace, unsigned(TAccessPageFile::kPageSize - kLeafEntriesStart - at));
+    PutUInt16(page, kIndexFreeSpace,
+              unsigned(TAccessPageFile::kPageSize - kIndexEntriesStart - at));
     return pageNumber;
 }
 
@@ -660,9 +622,9 @@ void TAccessTableWriter::WriteDefinition() {
             PutUInt8(entry, 11, unsigned(column.precision));
             PutUInt8(entry, 12, unsigned(column.scale));
         } else {
-            PutUInt16(entry, 11, kGeneralSortOrder);
+            PutUInt16(entry, kColumnSortOrder, kGeneralSortOrder);
         }
-        entry[15] =
+        entry[kColumnFlags] =
             char((column.required ? 0U : kFlagNullable) | kFlagUpdatable |
                  (layout.fixed ? kFlagFixed : 0U) | (column.autoNumber ? kFlagAutoNumber : 0U));
         PutUInt16(entry, 21, unsigned(layout.fixedOffset));
@@ -697,10 +659,10 @@ void TAccessTableWriter::WriteDefinition() {
         }
         const std::uint32_t leaf = WriteIndexPage(m_indexEntries[i]);
         PutUInt32(
-            block, 34,
+            block, kRealIndexUsageMap,
             m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({leaf}), {leaf})).Packed());
-        PutUInt32(block, 38, leaf);
-        PutUInt8(block, 46, index.flags);
+        PutUInt32(block, kRealIndexFirstPage, leaf);
+        PutUInt8(block, kRealIndexFlags, index.flags);
         def.append(block);
     }
     // The logical indexes follow in the order of their names.
@@ -714,12 +676,12 @@ void TAccessTableWriter::WriteDefinition() {
     for (const std::size_t i : byName) {
         QByteArray block(kLogicalIndexSize, '\0');
         PutUInt32(block, 0, kDefinitionStamp);
-        PutUInt32(block, 4, std::uint32_t(i));
-        PutUInt32(block, 8, std::uint32_t(i));
-        PutUInt32(block, 13, 0xFFFFFFFFU); // no related index
+        PutUInt32(block, kLogicalIndexNumber, std::uint32_t(i));
+        PutUInt32(block, kLogicalIndexReal, std::uint32_t(i));
+        PutUInt32(block, kLogicalIndexRelatedIndex, 0xFFFFFFFFU); // no related index
         PutUInt8(block, 21, kNoCascade);
         PutUInt8(block, 22, kNoCascade);
-        PutUInt8(block, 23, indexes[i].primaryKey ? kPrimaryKeyIndex : 0x00);
+        PutUInt8(block, kLogicalIndexKind, indexes[i].primaryKey ? kPrimaryKeyIndex : 0x00);
         def.append(block);
     }
     for (const std::size_t i : byName) {
