@@ -7,8 +7,8 @@
 #include "db/UUniConnection.h"
 #include "platform/UKnownFolders.h"
 #include "ui/common/UFileNameEdit.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UHelp.h"
-#include "ui/common/UTarnwickApplication.h"
 #include "util/UBoolText.h"
 #include "util/UError.h"
 
@@ -64,16 +64,10 @@ TDBLogonForm::TDBLogonForm(QWidget* owner) : QWidget(owner) {
     layout->addLayout(buttons);
     m_connectWidth = m_btnConnect->sizeHint().width();
 
-    connect(m_btnConnect, &QPushButton::clicked, this, [this] {
-        try {
-            ConnectClick();
-        } catch (const std::exception& error) {
-            ReportUnhandled(error);
-        }
-    });
-    connect(m_btnHelp, &QPushButton::clicked, this, &TDBLogonForm::HelpClick);
-    connect(m_cbbRecentDatabases, &QComboBox::activated, this,
-            &TDBLogonForm::RecentDatabaseChosen);
+    ConnectGuarded(m_btnConnect, &QPushButton::clicked, this, [this] { ConnectClick(); });
+    ConnectGuarded(m_btnHelp, &QPushButton::clicked, this, &TDBLogonForm::HelpClick);
+    ConnectGuarded(m_cbbRecentDatabases, &QComboBox::activated, this,
+                   &TDBLogonForm::RecentDatabaseChosen);
     SetFormUseMode(m_formUseMode);
 }
 
@@ -279,13 +273,7 @@ void TDBLogonForm::AddFileRow(const QString& label, const QString& editName,
     m_dlgNewFile->setOption(QFileDialog::DontConfirmOverwrite);
     m_dlgNewFile->setNameFilter(filter);
     m_dlgNewFile->setDefaultSuffix(defaultExt);
-    connect(m_btnNew, &QPushButton::clicked, this, [this] {
-        try {
-            NewClick();
-        } catch (const std::exception& error) {
-            ReportUnhandled(error);
-        }
-    });
+    ConnectGuarded(m_btnNew, &QPushButton::clicked, this, [this] { NewClick(); });
 }
 
 void TDBLogonForm::AddPasswordRows() {

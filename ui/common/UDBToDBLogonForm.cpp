@@ -3,6 +3,7 @@
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UDBLogonForm.h"
+#include "ui/common/UGuardedSlot.h"
 #include "util/UError.h"
 
 #include <QBoxLayout>
@@ -39,9 +40,9 @@ TDBToDBLogonForm::TDBToDBLogonForm(TDBLogon& source, TDBLogon& target, QWidget* 
     buttons->addWidget(btnHelp);
     layout->addLayout(buttons);
 
-    connect(btConnect, &QPushButton::clicked, this, &TDBToDBLogonForm::ConnectClick);
+    ConnectGuarded(btConnect, &QPushButton::clicked, this, &TDBToDBLogonForm::ConnectClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TDBToDBLogonForm::HelpClick);
+    ConnectGuarded(btnHelp, &QPushButton::clicked, this, &TDBToDBLogonForm::HelpClick);
 }
 
 TDBToDBLogonForm::~TDBToDBLogonForm() {
@@ -99,8 +100,10 @@ void TDBToDBLogonForm::HelpClick() {
 }
 
 void TDBToDBLogonForm::showEvent(QShowEvent* event) {
-    m_sourceForm->ShowConnectState();
-    m_targetForm->ShowConnectState();
+    RunGuarded([this] {
+        m_sourceForm->ShowConnectState();
+        m_targetForm->ShowConnectState();
+    });
     QDialog::showEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/common/UQueryResultModel.h"
 
 #include "db/UUniQuery.h"
+#include "ui/common/UGuardedSlot.h"
 
 #include <QBrush>
 #include <QFont>
@@ -69,7 +70,7 @@ qint64 TQueryResultModel::RecordCount() const {
 
 void TQueryResultModel::FetchAll() {
     while (canFetchMore(QModelIndex())) {
-        fetchMore(QModelIndex());
+        FetchRows();
     }
 }
 
@@ -202,9 +203,14 @@ bool TQueryResultModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void TQueryResultModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) {
-        return;
+    // A view asks for rows from inside Qt's own frames, where no exception
+    // may pass: a failing read is reported here.
+    if (canFetchMore(parent)) {
+        RunGuarded([this] { FetchRows(); });
     }
+}
+
+void TQueryResultModel::FetchRows() {
     // Rows are read before they are announced, so a failing read leaves the
     // model as it was.
     std::vector<std::vector<QVariant>> batch;

@@ -67,7 +67,7 @@ public:
     qint64 RecordCount() const;
     /// Rows read so far.
     int FetchedRows() const { return static_cast<int>(m_rows.size()); }
-    /// Reads every row that is left.
+    /// Reads every row that is left; a failing read raises.
     void FetchAll();
 
     /// The field of a shown column: name and type as the query gives them.
@@ -98,6 +98,9 @@ private:
         TFieldType type;
     };
     const QVariant& Cell(int row, int column) const;
+    /// Reads the next kFetchRows rows (fewer at the end); a failing read
+    /// raises and leaves the model as it was.
+    void FetchRows();
     bool IsBinary(int column) const;
 
     TUniQuery* m_query = nullptr; // not owned

@@ -5,6 +5,7 @@
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"
 #include "platform/UKnownFolders.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/diag/UWebBrowserForm.h"
 #include "util/UError.h"
 
@@ -41,7 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
             OnClick) {
-            OnClick();
+            RunGuarded(OnClick);
         }
         QLabel::mouseReleaseEvent(event);
     }
@@ -162,7 +163,7 @@ TExceptionReportDlg::TExceptionReportDlg(const QString& message, const QString& 
 
     connect(m_chkScreenshot, &QCheckBox::toggled, m_imgScreenshot, &QWidget::setVisible);
     connect(m_chkLog, &QCheckBox::toggled, m_memLog, &QWidget::setVisible);
-    connect(okBtn, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(okBtn, &QPushButton::clicked, this, [this] {
         SendReport();
         accept();
     });

@@ -4,6 +4,7 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "sql/UTableCreator.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UCreateTableGrids.h"
 #include "ui/main/UScintillaHeaders.h"
 #include "ui/main/USqlMessageForm.h"
@@ -130,10 +131,10 @@ TCreateTableDlg::TCreateTableDlg(QWidget* owner)
     QAction* viewForm = viewMenu->addAction(tr("View Form"));
     viewForm->setObjectName(QStringLiteral("actViewForm"));
     m_btnChangeView->setMenu(viewMenu);
-    connect(viewSql, &QAction::triggered, this, &TCreateTableDlg::ShowSqlView);
-    connect(viewForm, &QAction::triggered, this, &TCreateTableDlg::ShowFormView);
+    ConnectGuarded(viewSql, &QAction::triggered, this, &TCreateTableDlg::ShowSqlView);
+    ConnectGuarded(viewForm, &QAction::triggered, this, &TCreateTableDlg::ShowFormView);
     // The button itself switches to the view it does not show.
-    connect(m_btnChangeView, &QToolButton::clicked, this, [this] {
+    ConnectGuarded(m_btnChangeView, &QToolButton::clicked, this, [this] {
         if (m_pnlSql->isHidden()) {
             ShowSqlView();
         } else {
@@ -144,7 +145,7 @@ TCreateTableDlg::TCreateTableDlg(QWidget* owner)
     m_btnOK = NewButton(this, QStringLiteral("btnOK"), tr("OK"), QString());
     m_btnOK->setDefault(true);
     m_btnCancel = NewButton(this, QStringLiteral("btnCancel"), tr("Cancel"), QString());
-    connect(m_btnOK, &QPushButton::clicked, this, &TCreateTableDlg::OnOk);
+    ConnectGuarded(m_btnOK, &QPushButton::clicked, this, &TCreateTableDlg::OnOk);
     connect(m_btnCancel, &QPushButton::clicked, this, &TCreateTableDlg::reject);
 
     auto* buttons = new QHBoxLayout();
@@ -178,8 +179,8 @@ void TCreateTableDlg::BuildDesignPanel(QWidget* panel) {
     m_cbbFieldTypeMode->setObjectName(QStringLiteral("cbbFieldTypeMode"));
     m_cbbFieldTypeMode->setMinimumWidth(130);
     m_cbbFieldTypeMode->addItem(kAutoDetect);
-    connect(m_cbbFieldTypeMode, &QComboBox::currentIndexChanged, this,
-            &TCreateTableDlg::ApplyFieldTypeMode);
+    ConnectGuarded(m_cbbFieldTypeMode, &QComboBox::currentIndexChanged, this,
+                   &TCreateTableDlg::ApplyFieldTypeMode);
 
     auto* top = new QHBoxLayout();
     top->addWidget(m_lblSchema);
@@ -215,13 +216,14 @@ QWidget* TCreateTableDlg::BuildColumnsPage() {
                            {0, 125, 80});
     m_typeDelegate = new TChoiceDelegate(true, m_grdColumns);
     m_grdColumns->setItemDelegateForColumn(Col(TColumnCol::DataType), m_typeDelegate);
-    connect(m_grdColumns, &QTableWidget::itemChanged, this, &TCreateTableDlg::OnColumnItemChanged);
+    ConnectGuarded(m_grdColumns, &QTableWidget::itemChanged, this,
+                   &TCreateTableDlg::OnColumnItemChanged);
     m_btnInsertColumn = NewButton(page, QStringLiteral("btnInsertColumn"), tr("Insert Column"),
                                   tr("Insert Column"));
     m_btnDeleteColumn = NewButton(page, QStringLiteral("btnDeleteColumn"), tr("Delete Column"),
                                   tr("Delete Column"));
-    connect(m_btnInsertColumn, &QPushButton::clicked, this, &TCreateTableDlg::InsertColumn);
-    connect(m_btnDeleteColumn, &QPushButton::clicked, this, &TCreateTableDlg::DeleteColumn);
+    ConnectGuarded(m_btnInsertColumn, &QPushButton::clicked, this, &TCreateTableDlg::InsertColumn);
+    ConnectGuarded(m_btnDeleteColumn, &QPushButton::clicked, this, &TCreateTableDlg::DeleteColumn);
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(m_btnInsertColumn);
@@ -245,8 +247,8 @@ QWidget* TCreateTableDlg::BuildIndexesPage() {
         NewButton(page, QStringLiteral("btnInsertIndex"), tr("Insert Index"), tr("Insert Column"));
     m_btnDeleteIndex =
         NewButton(page, QStringLiteral("btnDeleteIndex"), tr("Delete Index"), tr("Delete Column"));
-    connect(m_btnInsertIndex, &QPushButton::clicked, this, &TCreateTableDlg::InsertIndex);
-    connect(m_btnDeleteIndex, &QPushButton::clicked, this, &TCreateTableDlg::DeleteIndex);
+    ConnectGuarded(m_btnInsertIndex, &QPushButton::clicked, this, &TCreateTableDlg::InsertIndex);
+    ConnectGuarded(m_btnDeleteIndex, &QPushButton::clicked, this, &TCreateTableDlg::DeleteIndex);
 
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(m_btnInsertIndex);

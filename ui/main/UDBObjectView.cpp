@@ -1,11 +1,12 @@
 #include "ui/main/UDBObjectView.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "app/registry/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
-#include "app/registry/UKindName.h"
 #include "sql/UTableCreator.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UNewTableCreator.h"
 
@@ -56,12 +57,12 @@ TDBObjectView::TDBObjectView(QTreeWidget* tree, QLabel* schemaLabel, QComboBox* 
     m_schemaBox->setEnabled(false);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &TDBObjectView::SelectionChanged);
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, &TDBObjectView::ShowPopup);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    ConnectGuarded(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (item != nullptr && item->parent() != nullptr && item->parent()->parent() != nullptr) {
             m_viewData();
         }
     });
-    connect(m_schemaBox, &QComboBox::activated, this, &TDBObjectView::SchemaChanged);
+    ConnectGuarded(m_schemaBox, &QComboBox::activated, this, &TDBObjectView::SchemaChanged);
 }
 
 TDBObjectView::~TDBObjectView() = default;
@@ -210,7 +211,7 @@ void TDBObjectView::CreateMenuItems() {
         action->setObjectName(QString::fromLatin1(item.name));
         action->setStatusTip(item.hint);
         action->setToolTip(item.hint);
-        connect(action, &QAction::triggered, this, item.run);
+        ConnectGuarded(action, &QAction::triggered, this, item.run);
         m_popupMenu->insertAction(before, action);
         m_items.append(action);
     }

@@ -6,6 +6,7 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UDBToDBLogonForm.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UDBConvertFormManager.h"
 #include "ui/main/UDBObjectView.h"
 #include "ui/main/UDialogFactory.h"
@@ -324,7 +325,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        QTimer::singleShot(0, this, &TMainForm::FirstShow);
+        QTimer::singleShot(0, this, [this] { RunGuarded([this] { FirstShow(); }); });
     }
 }
 
@@ -338,7 +339,10 @@ void TMainForm::FirstShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (!NothingRunning() || !m_formManager->CloseAll()) {
+    // A child form that fails to close keeps the program open.
+    bool closing = false;
+    RunGuarded([&] { closing = NothingRunning() && m_formManager->CloseAll(); });
+    if (!closing) {
         event->ignore();
         return;
     }

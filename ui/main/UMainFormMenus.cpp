@@ -1,6 +1,7 @@
 // The menus, toolbar and actions of the main window, and the handlers that
 // only open something (help, files, addresses, the window arrangement).
 
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UMainForm.h"
 
 #include "platform/UKnownFolders.h"
@@ -59,10 +60,10 @@ void TMainForm::CreateActions() {
     QStyle* look = style();
     QAction* logon = AddAction(QStringLiteral("actLogon"), tr("Logon"));
     logon->setIcon(look->standardIcon(QStyle::SP_DialogYesButton));
-    connect(logon, &QAction::triggered, this, &TMainForm::Logon);
+    ConnectGuarded(logon, &QAction::triggered, this, &TMainForm::Logon);
     QAction* logoff = AddAction(QStringLiteral("actLogoff"), tr("Logoff"));
     logoff->setIcon(look->standardIcon(QStyle::SP_DialogNoButton));
-    connect(logoff, &QAction::triggered, this, &TMainForm::Logoff);
+    ConnectGuarded(logoff, &QAction::triggered, this, &TMainForm::Logoff);
 
     AddAction(QStringLiteral("actTableToTable"), tr("Table To Table"));
     AddAction(QStringLiteral("actQueryToTable"), tr("Query To Table"));
@@ -77,18 +78,18 @@ void TMainForm::CreateActions() {
     ConnectWizardActions();
 
     QAction* querySource = AddAction(QStringLiteral("actQuerySource"), tr("Source DB Sql Query"));
-    connect(querySource, &QAction::triggered, this, [this] { OpenQuery(true); });
+    ConnectGuarded(querySource, &QAction::triggered, this, [this] { OpenQuery(true); });
     QAction* queryTarget = AddAction(QStringLiteral("actQueryTarget"), tr("Target DB Sql Query"));
-    connect(queryTarget, &QAction::triggered, this, [this] { OpenQuery(false); });
+    ConnectGuarded(queryTarget, &QAction::triggered, this, [this] { OpenQuery(false); });
     QAction* openSource = AddAction(QStringLiteral("actOpenSourceSql"), tr("Open Source Sql File"));
-    connect(openSource, &QAction::triggered, this, [this] { OpenSqlFile(true); });
+    ConnectGuarded(openSource, &QAction::triggered, this, [this] { OpenSqlFile(true); });
     QAction* openTarget = AddAction(QStringLiteral("actOpenTargetSql"), tr("Open Target Sql File"));
-    connect(openTarget, &QAction::triggered, this, [this] { OpenSqlFile(false); });
+    ConnectGuarded(openTarget, &QAction::triggered, this, [this] { OpenSqlFile(false); });
 
     QAction* sourceData = AddAction(QStringLiteral("actSourceViewTableData"), tr("View Table Data"));
-    connect(sourceData, &QAction::triggered, this, [this] { ViewTableData(true); });
+    ConnectGuarded(sourceData, &QAction::triggered, this, [this] { ViewTableData(true); });
     QAction* targetData = AddAction(QStringLiteral("actTargetViewTableData"), tr("View Table Data"));
-    connect(targetData, &QAction::triggered, this, [this] { ViewTableData(false); });
+    ConnectGuarded(targetData, &QAction::triggered, this, [this] { ViewTableData(false); });
 
     QAction* exitAction = AddAction(QStringLiteral("actExit"), tr("Exit"));
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
@@ -113,7 +114,8 @@ void TMainForm::CreateActions() {
                                     tr(edit.caption) + QLatin1Char('\t') +
                                         edit.keys.toString(QKeySequence::NativeText));
         const QString command = QLatin1String(edit.name).mid(4).chopped(1);
-        connect(action, &QAction::triggered, this, [this, command] { ForwardEdit(command); });
+        ConnectGuarded(action, &QAction::triggered, this,
+                       [this, command] { ForwardEdit(command); });
     }
 }
 
@@ -149,14 +151,14 @@ void TMainForm::CreateMenus() {
     database->addAction(Action(QStringLiteral("actLogoff")));
     QAction* info = database->addAction(tr("Database Information"));
     info->setObjectName(QStringLiteral("DatabaseInformation1"));
-    connect(info, &QAction::triggered, this, [this] { TDBInfoDlg::ShowInfo(this); });
+    ConnectGuarded(info, &QAction::triggered, this, [this] { TDBInfoDlg::ShowInfo(this); });
 
     QMenu* tools = bar->addMenu(tr("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
     tools->addAction(Action(QStringLiteral("actCreateBatchFile")));
     QAction* tasks = tools->addAction(tr("Scheduled Tasks"));
     tasks->setObjectName(QStringLiteral("ScheduledTasks1"));
-    connect(tasks, &QAction::triggered, this, [this] { m_formManager->ShowTaskList(); });
+    ConnectGuarded(tasks, &QAction::triggered, this, [this] { m_formManager->ShowTaskList(); });
 
     m_windowMenu = bar->addMenu(tr("&Window"));
     m_windowMenu->setObjectName(QStringLiteral("Window1"));
@@ -180,7 +182,7 @@ void TMainForm::CreateMenus() {
     for (const auto& item : windowItems) {
         QAction* action = m_windowMenu->addAction(tr(item.caption));
         action->setObjectName(QLatin1String(item.name));
-        connect(action, &QAction::triggered, this, item.run);
+        ConnectGuarded(action, &QAction::triggered, this, item.run);
     }
 
     QMenu* help = bar->addMenu(tr("&Help"));
@@ -208,7 +210,7 @@ void TMainForm::CreateMenus() {
         }
         QAction* action = help->addAction(tr(item.caption));
         action->setObjectName(QLatin1String(item.name));
-        connect(action, &QAction::triggered, this, item.run);
+        ConnectGuarded(action, &QAction::triggered, this, item.run);
     }
     UpdateWindowMenu();
 }
@@ -269,7 +271,8 @@ void TMainForm::CreateToolBar() {
                  QStyle::SP_DialogOpenButton, m_pmSession);
     QToolButton* taskList = button(QStringLiteral("btnTaskList"), tr("Select Task"),
                                    tr("Select Task"), look->standardIcon(QStyle::SP_FileDialogListView));
-    connect(taskList, &QToolButton::clicked, this, [this] { m_dialogFactory->ShowLaunch(); });
+    ConnectGuarded(taskList, &QToolButton::clicked, this,
+                   [this] { m_dialogFactory->ShowLaunch(); });
     m_loggedOnButtons = {exportButton, query, session, taskList};
 }
 

@@ -1,5 +1,6 @@
 // The main window's conversion tasks: the four wizards, their saved
 // sessions and the batch-file dialog.
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UMainForm.h"
 
 #include "app/UConvertApp.h"
@@ -50,12 +51,12 @@ const TDBToDBSessionObjectFactory& SessionFactory() {
 void TMainForm::ConnectWizardActions() {
     for (int kind = 0; kind < static_cast<int>(std::size(kTaskKinds)); ++kind) {
         const TTaskKind& task = kTaskKinds[kind];
-        connect(Action(QLatin1String(task.wizardAction)), &QAction::triggered, this,
-                [this, &task] { RunWizard(QLatin1String(task.convertType), QString()); });
-        connect(Action(QLatin1String(task.sessionAction)), &QAction::triggered, this,
-                [this, kind] { OpenSession(kind); });
+        ConnectGuarded(Action(QLatin1String(task.wizardAction)), &QAction::triggered, this,
+                       [this, &task] { RunWizard(QLatin1String(task.convertType), QString()); });
+        ConnectGuarded(Action(QLatin1String(task.sessionAction)), &QAction::triggered, this,
+                       [this, kind] { OpenSession(kind); });
     }
-    connect(Action(QStringLiteral("actCreateBatchFile")), &QAction::triggered, this, [] {
+    ConnectGuarded(Action(QStringLiteral("actCreateBatchFile")), &QAction::triggered, this, [] {
         auto* app = dynamic_cast<TConvertApp*>(TGlobalStore::CurrentApp());
         if (app == nullptr) {
             throw TSetupError(QStringLiteral("The application object is not set up"));

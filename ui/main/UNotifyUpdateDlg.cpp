@@ -2,6 +2,7 @@
 
 #include "app/UAppSettings.h"
 #include "platform/USettingsStore.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UAppLinks.h"
 #include "ui/main/UUpdateCheck.h"
 
@@ -61,7 +62,7 @@ TNotifyUpdateDlg::TNotifyUpdateDlg(QWidget* owner, TMode mode, const QString& la
 
     m_chkNotRemind->setObjectName(QStringLiteral("chkNotRemind"));
     m_chkNotRemind->setChecked(TAppSettings::ReadProductBool(kNotNotifyUpdate));
-    connect(m_chkNotRemind, &QCheckBox::toggled, this, [](bool checked) {
+    ConnectGuarded(m_chkNotRemind, &QCheckBox::toggled, this, [](bool checked) {
         Settings().WriteString(TAppSettings::ProductKey(), kNotNotifyUpdate,
                                checked ? QStringLiteral("-1") : QStringLiteral("0"));
     });

@@ -2,6 +2,7 @@
 
 #include "app/UAppSettings.h"
 #include "platform/UMruList.h"
+#include "ui/common/UGuardedSlot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +65,7 @@ TStartTaskDlg::TStartTaskDlg(QWidget* owner, const QList<QAction*>& wizardAction
         for (const QString& file : files) {
             QAction* entry = recent->addAction(file);
             entry->setToolTip(file);
-            connect(entry, &QAction::triggered, this, [this, index, file] {
+            ConnectGuarded(entry, &QAction::triggered, this, [this, index, file] {
                 accept();
                 if (OnOpenRecent) {
                     OnOpenRecent(index, file);
@@ -85,7 +86,7 @@ TStartTaskDlg::TStartTaskDlg(QWidget* owner, const QList<QAction*>& wizardAction
 
     m_chkNotShow->setObjectName(QStringLiteral("chkNotShow"));
     m_chkNotShow->setChecked(!TAppSettings::ShowLaunch());
-    connect(m_chkNotShow, &QCheckBox::clicked, this, [this] {
+    ConnectGuarded(m_chkNotShow, &QCheckBox::clicked, this, [this] {
         TAppSettings::SetShowLaunch(!m_chkNotShow->isChecked());
         TAppSettings::Save();
     });

@@ -1,5 +1,6 @@
 #include "ui/main/UUpdateCheck.h"
 
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UHttpsHandle.h"
 
 #include <QRegularExpression>
@@ -97,8 +98,9 @@ void TUpdateCheck::Start(const QString& address, TDone done) {
 
 void TUpdateCheck::Deliver(const QString& latest) {
     if (m_done) {
+        // Called from the event loop: what the answer's handler raises stops here.
         const TDone done = m_done;
-        done(latest);
+        RunGuarded([&] { done(latest); });
     }
 }
 

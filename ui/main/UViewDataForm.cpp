@@ -4,6 +4,7 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UQueryResultModel.h"
 #include "util/UError.h"
 
@@ -45,7 +46,7 @@ TViewDataForm::TViewDataForm(QWidget* owner)
         QAction* action = navigator->addAction(style()->standardIcon(move.icon), tr(move.hint));
         action->setObjectName(QLatin1String(move.name));
         const int step = move.step;
-        connect(action, &QAction::triggered, this, [this, step] {
+        ConnectGuarded(action, &QAction::triggered, this, [this, step] {
             const int current = m_grdData->currentIndex().row();
             if (step == -2) {
                 MoveTo(0);

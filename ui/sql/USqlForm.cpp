@@ -4,6 +4,7 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/access/UAccessSqlLexicon.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/sql/UPanDBGrid.h"
 #include "ui/sql/USqlMruList.h"
@@ -204,7 +205,7 @@ void TSqlForm::CreateActions() {
     m_actRunSql->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
     m_actRunSql->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_actRunSql->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    connect(m_actRunSql, &QAction::triggered, this, &TSqlForm::Run);
+    ConnectGuarded(m_actRunSql, &QAction::triggered, this, &TSqlForm::Run);
 
     m_actClear = new QAction(tr("Clear"), this);
     m_actClear->setObjectName(QStringLiteral("actClear"));
@@ -223,12 +224,12 @@ void TSqlForm::CreateActions() {
     m_actCopyGrid = new QAction(tr("Copy"), this);
     m_actCopyGrid->setObjectName(QStringLiteral("actCopyGrid"));
     m_actCopyGrid->setToolTip(tr("Copy From Grid"));
-    connect(m_actCopyGrid, &QAction::triggered, this, &TSqlForm::CopyGrid);
+    ConnectGuarded(m_actCopyGrid, &QAction::triggered, this, &TSqlForm::CopyGrid);
 
     m_actPasteGrid = new QAction(tr("Paste"), this);
     m_actPasteGrid->setObjectName(QStringLiteral("actPasteGrid"));
     m_actPasteGrid->setToolTip(tr("Paste To Grid"));
-    connect(m_actPasteGrid, &QAction::triggered, this, &TSqlForm::PasteGrid);
+    ConnectGuarded(m_actPasteGrid, &QAction::triggered, this, &TSqlForm::PasteGrid);
 
     addAction(m_actRunSql);
 }
@@ -248,11 +249,11 @@ QToolBar* TSqlForm::CreateToolBar() {
     };
     auto* load = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"), this);
     load->setToolTip(tr("Open Sql File"));
-    connect(load, &QAction::triggered, this, &TSqlForm::OpenSqlFile);
+    ConnectGuarded(load, &QAction::triggered, this, &TSqlForm::OpenSqlFile);
     addButton(QStringLiteral("tbLoad"), load);
     auto* save = new QAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save"), this);
     save->setToolTip(tr("Save Sql"));
-    connect(save, &QAction::triggered, this, &TSqlForm::SaveSqlFile);
+    ConnectGuarded(save, &QAction::triggered, this, &TSqlForm::SaveSqlFile);
     addButton(QStringLiteral("tbSave"), save);
     toolBar->addSeparator();
     addButton(QStringLiteral("tbClear"), m_actClear);
@@ -276,7 +277,7 @@ QWidget* TSqlForm::CreateGridPanel() {
     m_sqlGrid->setObjectName(QStringLiteral("SqlGrid"));
     m_sqlGrid->SetResultModel(m_model.get());
     m_sqlGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_sqlGrid, &QTableView::clicked, this, &TSqlForm::ShowCellText);
+    ConnectGuarded(m_sqlGrid, &QTableView::clicked, this, &TSqlForm::ShowCellText);
 
     m_navigator = new QToolBar(panel);
     m_navigator->setObjectName(QStringLiteral("dbnvgr1"));
@@ -294,19 +295,21 @@ QWidget* TSqlForm::CreateGridPanel() {
     QAction* prior =
         m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), tr("Prior"),
                                this, [moveTo, current] { moveTo(current() - 1); });
-    QAction* next = m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward),
-                                           tr("Next"), this, [this, moveTo, current] {
-                                               if (current() + 1 >= m_model->rowCount() &&
-                                                   m_model->canFetchMore(QModelIndex())) {
-                                                   m_model->fetchMore(QModelIndex());
-                                               }
-                                               moveTo(current() + 1);
-                                           });
-    QAction* last = m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward),
-                                           tr("Last"), this, [this, moveTo] {
-                                               m_model->FetchAll();
-                                               moveTo(m_model->rowCount() - 1);
-                                           });
+    // Next and Last read further rows from the database.
+    QAction* next =
+        m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), tr("Next"));
+    ConnectGuarded(next, &QAction::triggered, this, [this, moveTo, current] {
+        if (current() + 1 >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+            m_model->fetchMore(QModelIndex());
+        }
+        moveTo(current() + 1);
+    });
+    QAction* last =
+        m_navigator->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), tr("Last"));
+    ConnectGuarded(last, &QAction::triggered, this, [this, moveTo] {
+        m_model->FetchAll();
+        moveTo(m_model->rowCount() - 1);
+    });
     first->setObjectName(QStringLiteral("actFirst"));
     prior->setObjectName(QStringLiteral("actPrior"));
     next->setObjectName(QStringLiteral("actNext"));

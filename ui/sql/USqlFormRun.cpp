@@ -7,6 +7,7 @@
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/sql/UPanDBGrid.h"
 #include "ui/sql/USqlForm.h"
@@ -246,7 +247,8 @@ void TSqlForm::closeEvent(QCloseEvent* event) {
         return;
     }
     m_closeRequested = false;
-    CloseResult();
+    // A query that fails to close is reported; the window closes all the same.
+    RunGuarded([this] { CloseResult(); });
     QWidget::closeEvent(event);
     Q_EMIT Closed();
 }

@@ -1,6 +1,7 @@
 #include "ui/tasks/UNewTaskWizard.h"
 
 #include "platform/UTaskSchedule.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/tasks/UPropsDlg.h"
 #include "ui/tasks/UTaskTriggerPanels.h"
 #include "util/UClock.h"
@@ -84,8 +85,8 @@ TNewTaskWizard::TNewTaskWizard(QWidget* parent, TTaskScheduler& scheduler,
     m_btnNext->setObjectName(QStringLiteral("btnNext"));
     m_btnNext->setDefault(true);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(m_btnBack, &QPushButton::clicked, this, &TNewTaskWizard::BackClick);
-    connect(m_btnNext, &QPushButton::clicked, this, &TNewTaskWizard::NextClick);
+    ConnectGuarded(m_btnBack, &QPushButton::clicked, this, &TNewTaskWizard::BackClick);
+    ConnectGuarded(m_btnNext, &QPushButton::clicked, this, &TNewTaskWizard::NextClick);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_edtTaskName, &QLineEdit::textChanged, this, &TNewTaskWizard::UpdateButtons);
     connect(m_lbTriggers, &QListWidget::currentRowChanged, this, &TNewTaskWizard::UpdateButtons);
@@ -132,7 +133,7 @@ QWidget* TNewTaskWizard::BuildCustomDataPage() {
     auto* browse = new QPushButton(tr("&Browse..."), page);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     browse->setAutoDefault(false);
-    connect(browse, &QPushButton::clicked, this, &TNewTaskWizard::BrowseClick);
+    ConnectGuarded(browse, &QPushButton::clicked, this, &TNewTaskWizard::BrowseClick);
     m_edtParameters = NamedEdit("edtParameters", page);
     m_edtWorkDir = NamedEdit("edtWorkDir", page);
     m_edtCreator = NamedEdit("edtCreator", page);
@@ -208,7 +209,7 @@ QWidget* TNewTaskWizard::BuildFinishPage() {
     auto* advanced = new QPushButton(tr("&Advanced..."), page);
     advanced->setObjectName(QStringLiteral("btnAdvanced"));
     advanced->setAutoDefault(false);
-    connect(advanced, &QPushButton::clicked, this, &TNewTaskWizard::AdvancedClick);
+    ConnectGuarded(advanced, &QPushButton::clicked, this, &TNewTaskWizard::AdvancedClick);
     QFont bold = m_lblTaskName->font();
     bold.setBold(true);
     m_lblTaskName->setFont(bold);

@@ -1,6 +1,7 @@
 #include "ui/tasks/UPropsDlg.h"
 
 #include "platform/UTaskSchedule.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/tasks/UTaskTriggerPanels.h"
 #include "util/UClock.h"
 #include "util/UError.h"
@@ -77,7 +78,7 @@ TPropsDlg::TPropsDlg(QWidget* parent, TTaskScheduler& scheduler, const QString& 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TPropsDlg::accept);
+    ConnectGuarded(buttons, &QDialogButtonBox::accepted, this, &TPropsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TPropsDlg::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
@@ -105,7 +106,7 @@ QWidget* TPropsDlg::BuildTaskTab() {
     auto* browse = new QPushButton(tr("&Browse..."), page);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     browse->setAutoDefault(false);
-    connect(browse, &QPushButton::clicked, this, &TPropsDlg::BrowseClick);
+    ConnectGuarded(browse, &QPushButton::clicked, this, &TPropsDlg::BrowseClick);
     m_edtParameters = NamedEdit("edtParameters", page);
     m_edtWorkDir = NamedEdit("edtWorkDir", page);
     m_edtCreator = NamedEdit("edtCreator", page);
@@ -220,7 +221,7 @@ void TPropsDlg::LoadTask() {
     for (const TTaskTrigger& trigger : m_task.triggers) {
         m_cbSchedule->addItem(TriggerText(trigger));
     }
-    connect(m_cbSchedule, &QComboBox::currentIndexChanged, this, &TPropsDlg::ShowTrigger);
+    ConnectGuarded(m_cbSchedule, &QComboBox::currentIndexChanged, this, &TPropsDlg::ShowTrigger);
     ShowTrigger(m_cbSchedule->currentIndex());
     for (int bit = 0; bit < 12; ++bit) {
         m_flags[bit]->setChecked((m_task.flags & (1 << bit)) != 0);

@@ -1,6 +1,7 @@
 #include "ui/tasks/UTaskListForm.h"
 
 #include "platform/UTaskSchedule.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/tasks/UNewTaskWizard.h"
 #include "ui/tasks/UPropsDlg.h"
 #include "util/UClock.h"
@@ -58,11 +59,11 @@ TTaskListForm::TTaskListForm(QWidget* parent, TTaskScheduler& scheduler)
     toolBar->addAction(m_actProperties);
     toolBar->addSeparator();
     toolBar->addAction(m_actRefresh);
-    connect(m_actNewTask, &QAction::triggered, this, [this] { NewTask({}); });
-    connect(m_actRun, &QAction::triggered, this, &TTaskListForm::RunClick);
-    connect(m_actDelete, &QAction::triggered, this, &TTaskListForm::DeleteClick);
-    connect(m_actProperties, &QAction::triggered, this, &TTaskListForm::PropertiesClick);
-    connect(m_actRefresh, &QAction::triggered, this, &TTaskListForm::RefreshList);
+    ConnectGuarded(m_actNewTask, &QAction::triggered, this, [this] { NewTask({}); });
+    ConnectGuarded(m_actRun, &QAction::triggered, this, &TTaskListForm::RunClick);
+    ConnectGuarded(m_actDelete, &QAction::triggered, this, &TTaskListForm::DeleteClick);
+    ConnectGuarded(m_actProperties, &QAction::triggered, this, &TTaskListForm::PropertiesClick);
+    ConnectGuarded(m_actRefresh, &QAction::triggered, this, &TTaskListForm::RefreshList);
 
     m_pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     QFont bold = m_pnlTitle->font();
@@ -83,7 +84,7 @@ TTaskListForm::TTaskListForm(QWidget* parent, TTaskScheduler& scheduler)
         m_list->setColumnWidth(column, widths[column]);
     }
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &TTaskListForm::UpdateActions);
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+    ConnectGuarded(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (m_actProperties->isEnabled()) {
             PropertiesClick();
         }

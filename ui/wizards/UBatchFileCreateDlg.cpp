@@ -1,7 +1,7 @@
 #include "ui/wizards/UBatchFileCreateDlg.h"
 
 #include "ui/common/UFileNameEdit.h"
-#include "ui/common/UTarnwickApplication.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/sql/UTextViewerForm.h"
 
 #include <QApplication>
@@ -57,20 +57,8 @@ TBatchFileCreateDlg::TBatchFileCreateDlg(QWidget* parent)
     m_btnCancel->setAutoDefault(false);
     // A file that cannot be written goes to the exception report; the
     // dialog stays open for another name.
-    connect(m_btnOK, &QPushButton::clicked, this, [this] {
-        try {
-            OKClick();
-        } catch (const std::exception& error) {
-            ReportUnhandled(error);
-        }
-    });
-    connect(m_btnSchedule, &QPushButton::clicked, this, [this] {
-        try {
-            ScheduleClick();
-        } catch (const std::exception& error) {
-            ReportUnhandled(error);
-        }
-    });
+    ConnectGuarded(m_btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
+    ConnectGuarded(m_btnSchedule, &QPushButton::clicked, this, [this] { ScheduleClick(); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

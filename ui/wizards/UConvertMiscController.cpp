@@ -3,6 +3,7 @@
 #include "options/UConvertMiscOptions.h"
 #include "platform/UKnownFolders.h"
 #include "ui/common/UFileNameEdit.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/wizards/UWizardDlg.h"
 
 #include <QDate>
@@ -28,8 +29,8 @@ void TConvertMiscController::InitUI() {
     m_errorsEdit = package.ErrorsEdit();
     m_logFileEdit = package.LogFileEdit();
     m_logFileEdit->setReadOnly(true);
-    QObject::connect(m_logFileEdit, &QLineEdit::textChanged, m_logFileEdit,
-                     [this] { CheckLogFile(); });
+    ConnectGuarded(m_logFileEdit, &QLineEdit::textChanged, m_logFileEdit,
+                   [this] { CheckLogFile(); });
     m_logFileEdit->setText(DefaultLogFile());
     if (Options() != nullptr) {
         m_errorsEdit->setValue(

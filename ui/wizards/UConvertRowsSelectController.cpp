@@ -1,6 +1,7 @@
 #include "ui/wizards/UConvertRowsSelectController.h"
 
 #include "options/UConvertRowsSelectOptions.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/wizards/UWizardDlg.h"
 
 #include <QComboBox>
@@ -26,14 +27,14 @@ TConvertRowsSelectView::TConvertRowsSelectView(const TConvertRowsSelectUIPackage
     // Loading suspends the box and the count; the skip count always reports.
     RegisterEvent(box, QStringLiteral("OnChange"));
     RegisterEvent(*package.RowsEdit(), QStringLiteral("OnChange"));
-    QObject::connect(&box, &QComboBox::currentTextChanged, &box, [this](const QString& text) {
+    ConnectGuarded(&box, &QComboBox::currentTextChanged, &box, [this](const QString& text) {
         ShowPart(text != QLatin1String("All"));
         Changed();
     });
-    QObject::connect(package.RowsEdit(), &QSpinBox::valueChanged, package.RowsEdit(),
-                     [this] { Changed(); });
-    QObject::connect(package.SkipEdit(), &QSpinBox::valueChanged, package.SkipEdit(),
-                     [this] { Changed(); });
+    ConnectGuarded(package.RowsEdit(), &QSpinBox::valueChanged, package.RowsEdit(),
+                   [this] { Changed(); });
+    ConnectGuarded(package.SkipEdit(), &QSpinBox::valueChanged, package.SkipEdit(),
+                   [this] { Changed(); });
 }
 
 void TConvertRowsSelectView::ShowPart(bool part) {

@@ -1,5 +1,6 @@
 #include "ui/wizards/UFieldMapView.h"
 
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UCreateTableGrids.h"
 #include "ui/wizards/UFieldMapUIPackage.h"
 #include "ui/wizards/UPageMessages.h"
@@ -36,17 +37,17 @@ TTableFieldMapView::TTableFieldMapView(TFieldMapUIPackage& package, bool showNul
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
 
-    QObject::connect(m_grid, &QTableWidget::itemChanged, &m_connections,
-                     [this](QTableWidgetItem* item) { GridItemChanged(item); });
-    QObject::connect(&package.SelectAllButton(), &QPushButton::clicked, &m_connections,
-                     [this] { SelectAll(true); });
-    QObject::connect(&package.SelectNoneButton(), &QPushButton::clicked, &m_connections,
-                     [this] { SelectAll(false); });
+    ConnectGuarded(m_grid, &QTableWidget::itemChanged, &m_connections,
+                   [this](QTableWidgetItem* item) { GridItemChanged(item); });
+    ConnectGuarded(&package.SelectAllButton(), &QPushButton::clicked, &m_connections,
+                   [this] { SelectAll(true); });
+    ConnectGuarded(&package.SelectNoneButton(), &QPushButton::clicked, &m_connections,
+                   [this] { SelectAll(false); });
     RegisterEvent(*m_grid, QStringLiteral("OnChange"));
     RegisterEvent(package.SelectAllButton(), QStringLiteral("OnClick"));
     RegisterEvent(package.SelectNoneButton(), QStringLiteral("OnClick"));
     if (m_mapColumns != nullptr) {
-        QObject::connect(m_mapColumns, &QCheckBox::toggled, &m_connections, [this] { Changed(); });
+        ConnectGuarded(m_mapColumns, &QCheckBox::toggled, &m_connections, [this] { Changed(); });
         RegisterEvent(*m_mapColumns, QStringLiteral("OnClick"));
     }
     SetFormatChoices({});

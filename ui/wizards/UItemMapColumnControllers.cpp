@@ -7,6 +7,7 @@
 #include "options/UItemMapOptions.h"
 #include "options/USourceSetOptions.h"
 #include "sql/UTableCreator.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UViewDataForm.h"
 #include "ui/wizards/UFieldMapController.h"
 #include "ui/wizards/UFieldsMapper.h"
@@ -106,8 +107,7 @@ void TTableItemMapSourceColumnView::Fill(const QStringList& names) {
         button->setText(QStringLiteral("..."));
         button->setToolTip(QObject::tr("View Data"));
         layout->addWidget(button);
-        QObject::connect(button, &QToolButton::clicked, &grid,
-                         [this, row] { ShowSourceData(row); });
+        ConnectGuarded(button, &QToolButton::clicked, &grid, [this, row] { ShowSourceData(row); });
         grid.setCellWidget(row, sourceColumn, cell);
     }
 }
@@ -157,7 +157,7 @@ void TItemMapDestColumnView::EnsureLists() {
         QComboBox& box = m_rows.DestBox(row);
         FillList(box);
         box.setCurrentIndex(-1);
-        QObject::connect(&box, &QComboBox::activated, &grid, [this, row] {
+        ConnectGuarded(&box, &QComboBox::activated, &grid, [this, row] {
             if (OnRowChosen) {
                 OnRowChosen(row);
             }
@@ -254,12 +254,12 @@ void TTableItemMapDestColumnView::AssignRows() {
 
 TItemMapFiledsConfigColumnView::TItemMapFiledsConfigColumnView(TItemMapUIPackage& package)
     : m_rows(package) {
-    QObject::connect(package.Grid(), &QTableWidget::cellClicked, package.Grid(),
-                     [this](int row, int column) {
-                         if (column == m_rows.FieldsColumn() && OnFieldsClick) {
-                             OnFieldsClick(row);
-                         }
-                     });
+    ConnectGuarded(package.Grid(), &QTableWidget::cellClicked, package.Grid(),
+                   [this](int row, int column) {
+                       if (column == m_rows.FieldsColumn() && OnFieldsClick) {
+                           OnFieldsClick(row);
+                       }
+                   });
 }
 
 void TItemMapFiledsConfigColumnView::EnsureCells() {

@@ -3,6 +3,7 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "db/UDBDictionary.h"
 #include "options/UDestSetOptions.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/main/UViewDataForm.h"
 #include "ui/wizards/UTargetControllers.h"
 #include "ui/wizards/UTargetPagePackages.h"
@@ -142,8 +143,8 @@ void TSchemaContainController::AddViewButtons(int firstRow, int lastRow) {
         button->setText(QStringLiteral("..."));
         button->setToolTip(QObject::tr("View Data"));
         layout->addWidget(button);
-        QObject::connect(button, &QToolButton::clicked, m_tableGrid,
-                         [this, cell] { ShowTableData(m_tableGrid->indexAt(cell->pos()).row()); });
+        ConnectGuarded(button, &QToolButton::clicked, m_tableGrid,
+                       [this, cell] { ShowTableData(m_tableGrid->indexAt(cell->pos()).row()); });
         m_tableGrid->setCellWidget(row, 0, cell);
     }
 }

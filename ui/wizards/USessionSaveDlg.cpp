@@ -2,6 +2,7 @@
 
 #include "options/USessionManager.h"
 #include "ui/common/UFileNameEdit.h"
+#include "ui/common/UGuardedSlot.h"
 #include "util/UError.h"
 
 #include <QHBoxLayout>
@@ -41,8 +42,8 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget* parent)
     layout->addStretch();
     layout->addLayout(buttons);
 
-    connect(m_btnOK, &QPushButton::clicked, this, [this] { SaveClick(false); });
-    connect(m_btnSaveAndMake, &QPushButton::clicked, this, [this] { SaveClick(true); });
+    ConnectGuarded(m_btnOK, &QPushButton::clicked, this, [this] { SaveClick(false); });
+    ConnectGuarded(m_btnSaveAndMake, &QPushButton::clicked, this, [this] { SaveClick(true); });
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

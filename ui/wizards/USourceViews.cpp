@@ -1,5 +1,6 @@
 #include "ui/wizards/USourceViews.h"
 
+#include "ui/common/UGuardedSlot.h"
 #include "ui/sql/UQsci.h"
 #include "ui/wizards/UPageMessages.h"
 #include "ui/wizards/USourcePagePackages.h"
@@ -18,10 +19,10 @@
 namespace tarnwick {
 
 TSourceSchemaView::TSourceSchemaView(TSourceSchemaUIPackage& package) : m_package(package) {
-    QObject::connect(&package.SchemaBox(), &QComboBox::currentIndexChanged, &m_connections,
-                     [this] { Changed(); });
-    QObject::connect(&package.ShowViewsBox(), &QCheckBox::toggled, &m_connections,
-                     [this] { Changed(); });
+    ConnectGuarded(&package.SchemaBox(), &QComboBox::currentIndexChanged, &m_connections,
+                   [this] { Changed(); });
+    ConnectGuarded(&package.ShowViewsBox(), &QCheckBox::toggled, &m_connections,
+                   [this] { Changed(); });
     RegisterEvent(package.SchemaBox(), QStringLiteral("OnChange"));
     RegisterEvent(package.ShowViewsBox(), QStringLiteral("OnClick"));
 }
@@ -72,8 +73,8 @@ bool TSourceSchemaView::Validate() {
 }
 
 TSourceTableView::TSourceTableView(TSourceTableUIPackage& package) : m_package(package) {
-    QObject::connect(&package.TableBox(), &QComboBox::currentIndexChanged, &m_connections,
-                     [this] { Changed(); });
+    ConnectGuarded(&package.TableBox(), &QComboBox::currentIndexChanged, &m_connections,
+                   [this] { Changed(); });
     RegisterEvent(package.TableBox(), QStringLiteral("OnChange"));
 }
 
@@ -110,7 +111,7 @@ bool TSourceTableView::Validate() {
 
 TSourceQueryView::TSourceQueryView(TSourceQueryUIPackage& package) : m_package(package) {
     if (QPushButton* showData = package.ShowDataButton()) {
-        QObject::connect(showData, &QPushButton::clicked, &m_connections, [this] { Changed(); });
+        ConnectGuarded(showData, &QPushButton::clicked, &m_connections, [this] { Changed(); });
         RegisterEvent(*showData, QStringLiteral("OnClick"));
     }
 }

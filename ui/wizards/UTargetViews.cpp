@@ -1,6 +1,7 @@
 #include "ui/wizards/UTargetViews.h"
 
 #include "ui/common/UFileNameEdit.h"
+#include "ui/common/UGuardedSlot.h"
 #include "ui/wizards/UPageMessages.h"
 #include "ui/wizards/UTargetPagePackages.h"
 
@@ -23,8 +24,8 @@ bool NeedsUpdateKey(const QString& loadType) {
 } // namespace
 
 TDestSchemaView::TDestSchemaView(TDestSchemaUIPackage& package) : m_package(package) {
-    QObject::connect(&package.SchemaBox(), &QComboBox::currentIndexChanged, &m_connections,
-                     [this] { SchemaChosen(); });
+    ConnectGuarded(&package.SchemaBox(), &QComboBox::currentIndexChanged, &m_connections,
+                   [this] { SchemaChosen(); });
     RegisterEvent(package.SchemaBox(), QStringLiteral("OnChange"));
 }
 
@@ -74,35 +75,34 @@ void TDestSchemaView::SchemaChosen() {
 }
 
 TDestTableView::TDestTableView(TDestTableUIPackage& package) : m_package(package) {
-    QObject::connect(&package.TableBox(), &QComboBox::currentIndexChanged, &m_connections, [this] {
+    ConnectGuarded(&package.TableBox(), &QComboBox::currentIndexChanged, &m_connections, [this] {
         if (OnTableChosen) {
             OnTableChosen();
         }
         Changed();
     });
-    QObject::connect(&package.LoadTypeBox(), &QComboBox::currentIndexChanged, &m_connections,
-                     [this] {
-                         ShowUpdateKey();
-                         Changed();
-                     });
-    QObject::connect(&package.UpdateKeyBox(), &QComboBox::currentTextChanged, &m_connections,
-                     [this] { Changed(); });
-    QObject::connect(&package.SaveToSqlBox(), &QCheckBox::toggled, &m_connections,
-                     [this](bool checked) {
-                         m_package.SqlFileEdit().setEnabled(checked);
-                         m_package.EncodingBox().setEnabled(checked);
-                         Changed();
-                     });
-    QObject::connect(&package.SqlFileEdit(), &QLineEdit::textChanged, &m_connections,
-                     [this] { Changed(); });
-    QObject::connect(&package.EncodingBox(), &QComboBox::currentIndexChanged, &m_connections,
-                     [this] { Changed(); });
-    QObject::connect(&package.NewTableButton(), &QPushButton::clicked, &m_connections, [this] {
+    ConnectGuarded(&package.LoadTypeBox(), &QComboBox::currentIndexChanged, &m_connections, [this] {
+        ShowUpdateKey();
+        Changed();
+    });
+    ConnectGuarded(&package.UpdateKeyBox(), &QComboBox::currentTextChanged, &m_connections,
+                   [this] { Changed(); });
+    ConnectGuarded(&package.SaveToSqlBox(), &QCheckBox::toggled, &m_connections,
+                   [this](bool checked) {
+                       m_package.SqlFileEdit().setEnabled(checked);
+                       m_package.EncodingBox().setEnabled(checked);
+                       Changed();
+                   });
+    ConnectGuarded(&package.SqlFileEdit(), &QLineEdit::textChanged, &m_connections,
+                   [this] { Changed(); });
+    ConnectGuarded(&package.EncodingBox(), &QComboBox::currentIndexChanged, &m_connections,
+                   [this] { Changed(); });
+    ConnectGuarded(&package.NewTableButton(), &QPushButton::clicked, &m_connections, [this] {
         if (OnNewTable) {
             OnNewTable();
         }
     });
-    QObject::connect(&package.RefreshTablesButton(), &QPushButton::clicked, &m_connections, [this] {
+    ConnectGuarded(&package.RefreshTablesButton(), &QPushButton::clicked, &m_connections, [this] {
         if (OnRefreshTables) {
             OnRefreshTables();
         }

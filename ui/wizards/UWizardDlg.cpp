@@ -1,6 +1,7 @@
 #include "ui/wizards/UWizardDlg.h"
 
 #include "engine/UConvertSession.h"
+#include "ui/common/UGuardedSlot.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -94,17 +95,17 @@ TWizardDlg::TWizardDlg(QWidget* parent)
     whole->addWidget(m_steps);
     whole->addLayout(right, 1);
 
-    connect(m_back, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_back, &QPushButton::clicked, this, [this] {
         if (OnBack) {
             OnBack();
         }
     });
-    connect(m_next, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_next, &QPushButton::clicked, this, [this] {
         if (OnNext) {
             OnNext();
         }
     });
-    connect(m_cancel, &QPushButton::clicked, this, &TWizardDlg::ClosePage);
+    ConnectGuarded(m_cancel, &QPushButton::clicked, this, &TWizardDlg::ClosePage);
 }
 
 void TWizardDlg::ClosePage() {
@@ -151,14 +152,14 @@ TConvertDlg::TConvertDlg(QWidget* parent)
     layout->addWidget(outputLabel);
     layout->addWidget(m_output, 1);
 
-    connect(m_stop, &QPushButton::clicked, this, &TConvertDlg::Stop);
-    connect(m_close, &QPushButton::clicked, this, &TConvertDlg::CloseClicked);
-    connect(m_save, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_stop, &QPushButton::clicked, this, &TConvertDlg::Stop);
+    ConnectGuarded(m_close, &QPushButton::clicked, this, &TConvertDlg::CloseClicked);
+    ConnectGuarded(m_save, &QPushButton::clicked, this, [this] {
         if (OnSave) {
             OnSave();
         }
     });
-    connect(m_view, &QPushButton::clicked, this, [this] {
+    ConnectGuarded(m_view, &QPushButton::clicked, this, [this] {
         if (OnView) {
             OnView();
         }
@@ -250,7 +251,8 @@ void TWizardWindow::reject() {
         return;
     }
     if (TWizardDlg* page = CurrentPage(); page != nullptr && page->OnPageClose) {
-        page->ClosePage();
+        // Esc comes through Qt's key handling: what the page raises stops here.
+        RunGuarded([page] { page->ClosePage(); });
         return;
     }
     QDialog::reject();
@@ -263,7 +265,7 @@ void TWizardWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     if (TWizardDlg* page = CurrentPage(); page != nullptr && page->OnPageClose) {
-        page->ClosePage();
+        RunGuarded([page] { page->ClosePage(); });
     }
 }
 
