@@ -2,6 +2,7 @@
 
 #include "util/UError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -14,6 +15,8 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
+// How long a writer waits for another to finish its statement.
+constexpr int kLockWaitMs = 30000;
 
 /// Closes a file descriptor.
 class TDescriptor {
@@ -50,7 +53,41 @@ private:
     bool m_kept = false;
 };
 
+/// The writers' own lock file: hidden, beside the file.
+QString HiddenLockName(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
+}
+
 } // namespace
+
+TAccessWriteLock::TAccessWriteLock(const QString& fileName) : m_lock(HiddenLockName(fileName)) {
+    const QFileInfo info(fileName);
+    const bool ace = info.suffix().compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0;
+    const QString accessLock = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                               (ace ? QStringLiteral(".laccdb") : QStringLiteral(".ldb"));
+    if (QFileInfo::exists(accessLock)) {
+        throw TDbError(QStringLiteral("the file is open in Access (its lock file \"") +
+                       QFileInfo(accessLock).fileName() +
+                       QStringLiteral("\" is beside it); close it there first"));
+    }
+    // The copy would replace a read-only file as well: its mode is the
+    // user's word that it stays as it is.
+    if (!info.isWritable()) {
+        throw TDbError(QStringLiteral("the file is read-only"));
+    }
+    if (!m_lock.tryLock(kLockWaitMs)) {
+        throw TDbError(QStringLiteral("another writer is changing the file"));
+    }
+    // Copies left by writers that were stopped before their rename: with
+    // the lock held no other writer has one under way.
+    const QDir folder = info.absoluteDir();
+    for (const QString& copy :
+         folder.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".*.tmp")},
+                          QDir::Files | QDir::Hidden)) {
+        QFile::remove(folder.filePath(copy));
+    }
+}
 
 /// Writes the pages to a hidden copy beside the file, reads every page back
 /// and compares it, checks the copy, flushes the copy to the disk and renames it over the

@@ -3,16 +3,14 @@
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessTableCheck.h"
+#include "db/access/UAccessTableIndexes.h"
 #include "db/access/UAccessTableRows.h"
 #include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 
 #include <sys/stat.h>
 
@@ -472,53 +470,6 @@ private:
     qint64 m_tablesId;
 };
 
-/// One statement at a time: refuses a file Access has open (its lock file,
-/// .ldb or .laccdb, is beside it), holds a lock of its own beside the file
-/// so that two writers of this program take turns, and clears the copies of
-/// writers that were killed.
-class TWriteLock {
-public:
-    explicit TWriteLock(const QString& fileName) : m_lock(HiddenLockName(fileName)) {
-        const QFileInfo info(fileName);
-        const bool ace = info.suffix().compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0;
-        const QString accessLock = info.absolutePath() + QLatin1Char('/') +
-                                   info.completeBaseName() +
-                                   (ace ? QStringLiteral(".laccdb") : QStringLiteral(".ldb"));
-        if (QFileInfo::exists(accessLock)) {
-            throw TDbError(QStringLiteral("the file is open in Access (its lock file \"") +
-                           QFileInfo(accessLock).fileName() +
-                           QStringLiteral("\" is beside it); close it there first"));
-        }
-        // The copy would replace a read-only file as well: its mode is the
-        // user's word that it stays as it is.
-        if (!info.isWritable()) {
-            throw TDbError(QStringLiteral("the file is read-only"));
-        }
-        if (!m_lock.tryLock(kLockWaitMs)) {
-            throw TDbError(QStringLiteral("another writer is changing the file"));
-        }
-        // Copies left by writers that were stopped before their rename: with
-        // the lock held no other writer has one under way.
-        const QDir folder = info.absoluteDir();
-        for (const QString& copy :
-             folder.entryList({QStringLiteral(".") + info.fileName() + QStringLiteral(".*.tmp")},
-                              QDir::Files | QDir::Hidden)) {
-            QFile::remove(folder.filePath(copy));
-        }
-    }
-
-private:
-    static constexpr int kLockWaitMs = 30000;
-
-    static QString HiddenLockName(const QString& fileName) {
-        const QFileInfo info(fileName);
-        return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-               QStringLiteral(".lock");
-    }
-
-    QLockFile m_lock;
-};
-
 } // namespace
 
 TAccessFileStamp TAccessFileStamp::Of(const QString& fileName) {
@@ -580,7 +531,7 @@ TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& pas
 void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
     try {
         CheckAccessTableDefinition(table);
-        const TWriteLock lock(m_fileName);
+        const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
@@ -620,7 +571,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
 
 qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work) {
     try {
-        const TWriteLock lock(m_fileName);
+        const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);
@@ -718,9 +669,55 @@ qint64 TAccessFileWriter::UpdateRowsWithIds(const QString& table,
     });
 }
 
+void TAccessFileWriter::CreateIndex(const QString& table, const TAccessIndexDef& index) {
+    ChangeIndexes(
+        table, [&](TAccessTableIndexes& indexes) { indexes.Add(index); },
+        [&](const std::vector<QString>& names) {
+            return std::count(names.begin(), names.end(), index.name) == 1;
+        });
+}
+
+void TAccessFileWriter::DropIndex(const QString& table, const QString& index) {
+    ChangeIndexes(
+        table, [&](TAccessTableIndexes& indexes) { indexes.Remove(index); },
+        [&](const std::vector<QString>& names) {
+            return std::none_of(names.begin(), names.end(), [&](const QString& name) {
+                return name.compare(index, Qt::CaseInsensitive) == 0;
+            });
+        });
+}
+
+void TAccessFileWriter::ChangeIndexes(const QString& table, const TIndexesWork& work,
+                                      const TIndexNamesCheck& check) {
+    try {
+        const TAccessWriteLock lock(m_fileName);
+        CheckUnchanged();
+        TAccessFilePages pages(m_fileName);
+        TCatalog catalog(pages);
+        const std::uint32_t id = UserTableId(catalog, table);
+        const qint64 rowCount = GetUInt32(pages.Page(id), kDefRowCount);
+        TAccessTableIndexes indexes(pages, id, table);
+        work(indexes);
+        pages.MarkFreePages();
+        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+            TAccessFilePages written(copy);
+            TCatalog writtenCatalog(written);
+            if (UserTableId(writtenCatalog, table) != id ||
+                qint64(GetUInt32(written.Page(id), kDefRowCount)) != rowCount ||
+                !check(TAccessTableIndexes::Names(written, id))) {
+                throw TDbError(
+                    QStringLiteral("the written copy does not hold the table's indexes"));
+            }
+        });
+        m_stamp = TAccessFileStamp::Of(m_fileName);
+    } catch (const TError& error) {
+        throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
+    }
+}
+
 void TAccessFileWriter::DropTable(const QString& name) {
     try {
-        const TWriteLock lock(m_fileName);
+        const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
         TCatalog catalog(pages);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Changes to the tables of an existing Access file (Jet 4 .mdb, ACE .accdb):
-// CREATE TABLE of an empty user table with its indexes, DROP TABLE, and
-// INSERT of rows into a user table.
+// CREATE TABLE of an empty user table with its indexes, DROP TABLE, INSERT,
+// UPDATE and DELETE of the rows of a user table, CREATE INDEX and DROP INDEX.
 // Every statement is one write: the file's pages are read, changed in memory,
 // written whole to a hidden copy beside the file, read back and checked,
 // flushed to the disk and renamed over the file. The file is therefore either
@@ -21,6 +21,7 @@
 
 namespace tarnwick {
 
+class TAccessTableIndexes;
 class TAccessTableRows;
 
 /// What a reader saw of a file: the file it opened (device and inode), its
@@ -117,6 +118,13 @@ private:
     /// written copy must count the rows it leaves. Nothing is written when
     /// the work touched no row; returns how many it touched.
     qint64 WriteRows(const QString& table, const TRowsWork& work);
+    using TIndexesWork = std::function<void(TAccessTableIndexes&)>;
+    /// The names of the table's indexes in the written copy are right.
+    using TIndexNamesCheck = std::function<bool(const std::vector<QString>&)>;
+    /// One write of a user table's indexes: the work changes them, the
+    /// written copy must name the indexes as check expects.
+    void ChangeIndexes(const QString& table, const TIndexesWork& work,
+                       const TIndexNamesCheck& check);
     /// Under the writers' lock, before the pages are read: TDbError when
     /// the file is not the one stamped (once RequireUnchangedSince was called).
     void CheckUnchanged() const;

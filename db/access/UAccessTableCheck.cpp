@@ -1,5 +1,6 @@
 #include "db/access/UAccessTableCheck.h"
 
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <QSet>
@@ -79,28 +80,36 @@ void CheckAccessTableDefinition(const TAccessTableDef& table) {
     QSet<QString> indexNames;
     int primaryKeys = 0;
     for (const TAccessIndexDef& index : table.indexes) {
-        CheckName(QStringLiteral("index"), index.name);
+        CheckAccessIndexDefinition(table, index);
         if (indexNames.contains(index.name.toLower())) {
             throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
                            QStringLiteral(" has two indexes named ") + Quoted(index.name));
         }
         indexNames.insert(index.name.toLower());
         primaryKeys += index.primaryKey ? 1 : 0;
-        for (const int column : index.columns) {
-            if (column < 0 || column >= int(table.columns.size())) {
-                throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
-                               QStringLiteral(" names a column the table does not have"));
-            }
-            const TAccessColumnType type = table.columns[std::size_t(column)].type;
-            if (type == TAccessColumnType::Memo || type == TAccessColumnType::Ole) {
-                throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
-                               QStringLiteral(" names a Memo or OLE Object column"));
-            }
-        }
     }
     if (primaryKeys > 1) {
         throw TDbError(QStringLiteral("table ") + Quoted(table.name) +
                        QStringLiteral(" has more than one primary key"));
+    }
+}
+
+void CheckAccessIndexDefinition(const TAccessTableDef& table, const TAccessIndexDef& index) {
+    CheckName(QStringLiteral("index"), index.name);
+    if (index.columns.empty() || index.columns.size() > std::size_t(kRealIndexColumnSlots)) {
+        throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
+                       QStringLiteral(" has no columns or more than 10"));
+    }
+    for (const int column : index.columns) {
+        if (column < 0 || column >= int(table.columns.size())) {
+            throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
+                           QStringLiteral(" names a column the table does not have"));
+        }
+        const TAccessColumnType type = table.columns[std::size_t(column)].type;
+        if (type == TAccessColumnType::Memo || type == TAccessColumnType::Ole) {
+            throw TDbError(QStringLiteral("index ") + Quoted(index.name) +
+                           QStringLiteral(" names a Memo or OLE Object column"));
+        }
     }
 }
 

@@ -12,4 +12,9 @@ namespace tarnwick {
 /// is not known, an unknown type, a Memo column in an index...
 void CheckAccessTableDefinition(const TAccessTableDef& table);
 
+/// TDbError naming what Access would refuse in an index of the table: its
+/// name, no columns or more than ten, a column the table lacks, a Memo or
+/// OLE Object column.
+void CheckAccessIndexDefinition(const TAccessTableDef& table, const TAccessIndexDef& index);
+
 } // namespace tarnwick

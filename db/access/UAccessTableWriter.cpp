@@ -12,19 +12,10 @@ namespace tarnwick {
 
 namespace {
 
-// A number Access writes both in the definition header and in every column
-// entry of the tables it makes; its meaning is not known.
-constexpr std::uint32_t kDefinitionStamp = 0x0659;
 constexpr unsigned kUserTable = 0x4E;
 constexpr unsigned kSystemTable = 0x53;
 // Only short long values are kept in the row.
 constexpr int kMaxInlineLongValue = 64;
-// The first word of every real index block Access writes; its meaning is
-// not known.
-constexpr std::uint32_t kRealIndexStamp = 0x0783;
-// Logical index blocks hold 0x04 0x04 where the cascade flags of a
-// relationship's index go, also on indexes of no relationship.
-constexpr unsigned kNoCascade = 0x04;
 // Index keys: a flag byte before each column's key.
 constexpr char kAscendingKey = 0x7F;
 constexpr char kAscendingNull = 0x00;
@@ -574,6 +565,45 @@ std::uint32_t TAccessTableWriter::MapStart(const std::vector<std::uint32_t>& pag
     return highest < std::uint32_t(TAccessPageFile::kUsageMapBitmapBytes * 8) ? 0 : lowest;
 }
 
+QByteArray TAccessTableWriter::RealIndexBlock(const TAccessIndexDef& index, std::uint32_t usageMap,
+                                              std::uint32_t firstPage) {
+    QByteArray block(kRealIndexSize, '\0');
+    PutUInt32(block, 0, kRealIndexStamp);
+    for (int slot = 0; slot < kRealIndexColumnSlots; ++slot) {
+        const bool used = std::size_t(slot) < index.columns.size();
+        PutUInt16(block, 4 + 3 * slot, used ? unsigned(index.columns[std::size_t(slot)]) : 0xFFFF);
+        const bool descending =
+            used && std::find(index.descending.begin(), index.descending.end(),
+                              index.columns[std::size_t(slot)]) != index.descending.end();
+        // 0x01 ascending; Access's files hold 0x00 for descending.
+        PutUInt8(block, 6 + 3 * slot, used && !descending ? 0x01 : 0x00);
+    }
+    PutUInt32(block, kRealIndexUsageMap, usageMap);
+    PutUInt32(block, kRealIndexFirstPage, firstPage);
+    PutUInt8(block, kRealIndexFlags, index.flags);
+    return block;
+}
+
+QByteArray TAccessTableWriter::LogicalIndexBlock(const TAccessIndexDef& index, int number,
+                                                 int realIndex) {
+    QByteArray block(kLogicalIndexSize, '\0');
+    PutUInt32(block, 0, kDefinitionStamp);
+    PutUInt32(block, kLogicalIndexNumber, std::uint32_t(number));
+    PutUInt32(block, kLogicalIndexReal, std::uint32_t(realIndex));
+    PutUInt32(block, kLogicalIndexRelatedIndex, 0xFFFFFFFFU); // no related index
+    PutUInt8(block, kLogicalIndexCascades, kNoCascade);
+    PutUInt8(block, kLogicalIndexCascades + 1, kNoCascade);
+    PutUInt8(block, kLogicalIndexKind, index.primaryKey ? kPrimaryKeyIndex : 0x00);
+    return block;
+}
+
+QByteArray TAccessTableWriter::NameBlock(const QString& name) {
+    QByteArray block;
+    const QByteArray text = Utf16(name);
+    AppendUInt16(block, unsigned(text.size()));
+    return block + text;
+}
+
 void TAccessTableWriter::WriteDefinition() {
     const auto& columns = m_definition.columns;
     QByteArray def(kDefColumnsStart, '\0');
@@ -635,9 +665,7 @@ void TAccessTableWriter::WriteDefinition() {
         def.append(entry);
     }
     for (const TAccessColumnDef& column : columns) {
-        const QByteArray name = Utf16(column.name);
-        AppendUInt16(def, unsigned(name.size()));
-        def.append(name);
+        def.append(NameBlock(column.name));
     }
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         const TAccessIndexDef& index = indexes[i];
@@ -645,25 +673,11 @@ void TAccessTableWriter::WriteDefinition() {
             throw TDbError(QStringLiteral("index \"") + index.name +
                            QStringLiteral("\" has no columns or too many"));
         }
-        QByteArray block(kRealIndexSize, '\0');
-        PutUInt32(block, 0, kRealIndexStamp);
-        for (int slot = 0; slot < kRealIndexColumnSlots; ++slot) {
-            const bool used = std::size_t(slot) < index.columns.size();
-            PutUInt16(block, 4 + 3 * slot,
-                      used ? unsigned(index.columns[std::size_t(slot)]) : 0xFFFF);
-            const bool descending =
-                used && std::find(index.descending.begin(), index.descending.end(),
-                                  index.columns[std::size_t(slot)]) != index.descending.end();
-            // 0x01 ascending; Access's files hold 0x00 for descending.
-            PutUInt8(block, 6 + 3 * slot, used && !descending ? 0x01 : 0x00);
-        }
         const std::uint32_t leaf = WriteIndexPage(m_indexEntries[i]);
-        PutUInt32(
-            block, kRealIndexUsageMap,
-            m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({leaf}), {leaf})).Packed());
-        PutUInt32(block, kRealIndexFirstPage, leaf);
-        PutUInt8(block, kRealIndexFlags, index.flags);
-        def.append(block);
+        def.append(RealIndexBlock(
+            index,
+            m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({leaf}), {leaf})).Packed(),
+            leaf));
     }
     // The logical indexes follow in the order of their names.
     std::vector<std::size_t> byName(indexes.size());
@@ -674,20 +688,10 @@ void TAccessTableWriter::WriteDefinition() {
         return indexes[a].name.compare(indexes[b].name, Qt::CaseInsensitive) < 0;
     });
     for (const std::size_t i : byName) {
-        QByteArray block(kLogicalIndexSize, '\0');
-        PutUInt32(block, 0, kDefinitionStamp);
-        PutUInt32(block, kLogicalIndexNumber, std::uint32_t(i));
-        PutUInt32(block, kLogicalIndexReal, std::uint32_t(i));
-        PutUInt32(block, kLogicalIndexRelatedIndex, 0xFFFFFFFFU); // no related index
-        PutUInt8(block, 21, kNoCascade);
-        PutUInt8(block, 22, kNoCascade);
-        PutUInt8(block, kLogicalIndexKind, indexes[i].primaryKey ? kPrimaryKeyIndex : 0x00);
-        def.append(block);
+        def.append(LogicalIndexBlock(indexes[i], int(i), int(i)));
     }
     for (const std::size_t i : byName) {
-        const QByteArray name = Utf16(indexes[i].name);
-        AppendUInt16(def, unsigned(name.size()));
-        def.append(name);
+        def.append(NameBlock(indexes[i].name));
     }
     // Each long-value column has its own pair of usage maps for the pages
     // that will hold its long values.

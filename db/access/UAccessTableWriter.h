@@ -120,6 +120,15 @@ public:
     /// whose key this writer cannot make.
     static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value,
                                bool descending = false);
+    /// The block of a real index in a table definition: its columns and
+    /// their order, its usage map (a packed row pointer), first page and flags.
+    static QByteArray RealIndexBlock(const TAccessIndexDef& index, std::uint32_t usageMap,
+                                     std::uint32_t firstPage);
+    /// The block of a logical index of no relationship: its number, that of
+    /// its real index, and whether it is the primary key.
+    static QByteArray LogicalIndexBlock(const TAccessIndexDef& index, int number, int realIndex);
+    /// A name in a table definition: its length in bytes, then UTF-16.
+    static QByteArray NameBlock(const QString& name);
     /// Whether the writer knows the type (and can lay out its column).
     static bool IsKnownType(TAccessColumnType type);
 

@@ -40,6 +40,10 @@ inline constexpr int kDefLogicalIndexes = 47;
 inline constexpr int kDefRealIndexes = 51;
 inline constexpr int kDefOwnedPages = 55;
 inline constexpr int kDefFreeSpacePages = 59;
+// A number Access writes in the definition header, in every column entry
+// and in every logical index block of the tables it makes; its meaning is
+// not known.
+inline constexpr std::uint32_t kDefinitionStamp = 0x0659;
 // After the header: a block a real index (its row count at byte 4), the
 // column entries, the column names, the real index blocks, the logical
 // index blocks, their names, then the long-value columns' pairs of usage
@@ -64,6 +68,9 @@ inline constexpr unsigned kFlagUpdatable = 0x10;
 // its order (0x01 ascending, 0x00 descending), its usage map, its first
 // page and its flags.
 inline constexpr int kRealIndexSize = 52;
+// The first word of every real index block Access writes; its meaning is
+// not known.
+inline constexpr std::uint32_t kRealIndexStamp = 0x0783;
 inline constexpr int kRealIndexColumnSlots = 10;
 inline constexpr int kRealIndexUsageMap = 34;
 inline constexpr int kRealIndexFirstPage = 38;
@@ -76,7 +83,11 @@ inline constexpr int kLogicalIndexNumber = 4;
 inline constexpr int kLogicalIndexReal = 8;
 inline constexpr int kLogicalIndexRelatedIndex = 13;
 inline constexpr int kLogicalIndexRelatedTable = 17;
+inline constexpr int kLogicalIndexCascades = 21;
 inline constexpr int kLogicalIndexKind = 23;
+// Logical index blocks hold 0x04 0x04 where the cascade flags of a
+// relationship's index go, also on indexes of no relationship.
+inline constexpr unsigned kNoCascade = 0x04;
 // Index kinds: a primary key, the index of a relationship.
 inline constexpr unsigned kPrimaryKeyIndex = 0x01;
 inline constexpr unsigned kForeignKeyIndex = 0x02;

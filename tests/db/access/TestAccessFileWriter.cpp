@@ -461,9 +461,11 @@ TEST(AccessFileWriter, AWriterToldOfAStampWritesOnlyTheFileItStamped) {
              [&] {
                  writer.InsertRows(QStringLiteral("First"), {{QStringLiteral("b"), 2.0}});
              },
+             [&] { writer.DeleteRows(QStringLiteral("First"), [](const auto&) { return true; }); },
              [&] {
-                 writer.DeleteRows(QStringLiteral("First"), [](const auto&) { return true; });
-             }}) {
+                 writer.CreateIndex(QStringLiteral("First"), {QStringLiteral("BySize"), {1}});
+             },
+             [&] { writer.DropIndex(QStringLiteral("First"), QStringLiteral("ByName")); }}) {
         EXPECT_EQ(test::ErrorOf(call), message);
         EXPECT_EQ(Contents(file), changed);
     }

@@ -1,0 +1,398 @@
+// CREATE INDEX and DROP INDEX on Access tables that hold rows, by
+// TAccessFileWriter: the index's pages made from the rows and scanned in
+// order, the index listed by the program's reader and by mdb-schema, the rows
+// read back equal by the three readers; definitions that outgrow their page;
+// refused changes leave the file as it was.
+
+#include "db/access/UAccessCreator.h"
+#include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessFileWriter.h"
+#include "tests/db/access/UAccessReaders.h"
+#include "tests/support/UTestSupport.h"
+#include "util/UError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace tarnwick {
+namespace {
+
+using TType = TAccessColumnType;
+using TRow = std::vector<TAccessWriteValue>;
+using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+QByteArray Contents(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+/// The rows of the statement, each as its values' texts joined by "|".
+QStringList Select(const QString& file, const QString& sql) {
+    const auto engine = TAccessEngine::Open(file, {});
+    sqlite3_stmt* raw = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(engine->Handle(), sql.toUtf8().constData(), -1, &raw, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(engine->Handle());
+    const TStmtPtr statement(raw, &sqlite3_finalize);
+    QStringList rows;
+    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+        QStringList values;
+        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
+            const auto* text = sqlite3_column_text(statement.get(), i);
+            values << (text == nullptr ? QStringLiteral("NULL")
+                                       : QString::fromUtf8(reinterpret_cast<const char*>(text)));
+        }
+        rows << values.join('|');
+    }
+    return rows;
+}
+
+/// The table's indexes as the program's reader lists them: name, "PK" or
+/// "U" when primary or unique, and the columns ("-" before a descending one).
+QStringList IndexesOf(const QString& file, const QString& table) {
+    QStringList indexes;
+    const auto engine = TAccessEngine::Open(file, {});
+    for (const TAccessIndexInfo& index : engine->Table(table).indexes) {
+        QStringList columns;
+        for (const TAccessIndexColumn& column : index.columns) {
+            columns << (column.ascending ? QString() : QStringLiteral("-")) + column.name;
+        }
+        indexes << index.name + (index.primaryKey ? QStringLiteral(" PK") : QString()) +
+                       (index.unique && !index.primaryKey ? QStringLiteral(" U") : QString()) +
+                       QStringLiteral(" ") + columns.join(',');
+    }
+    indexes.sort();
+    return indexes;
+}
+
+/// mdb-schema's lines that make the table's indexes (its PostgreSQL output), sorted.
+QStringList SchemaIndexes(const QString& file, const QString& table) {
+    QStringList lines;
+    const test::TToolRun run =
+        test::RunTool(QStringLiteral("mdb-schema"),
+                      {QStringLiteral("-T"), table, file, QStringLiteral("postgres")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& line : run.out.split('\n')) {
+        if (!line.startsWith(QStringLiteral("--")) &&
+            (line.contains(QStringLiteral("INDEX")) || line.contains(QStringLiteral("PRIMARY")))) {
+            lines << line.trimmed();
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+int MdbReaderRows(const QString& file, const QString& table) {
+    const test::TToolRun run = test::RunMdbReader(file, {});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return test::ReadJson(run)[QStringLiteral("rowCounts")].toObject()[table].toInt();
+}
+
+/// The entries of an index page, each whole (the page shares no prefix).
+std::vector<QByteArray> PageEntries(const QByteArray& page) {
+    EXPECT_EQ(GetUInt16(page, 24), 0U);
+    std::vector<QByteArray> entries;
+    int start = 0x1E0;
+    for (int bit = 0; bit < (0x1E0 - 27) * 8; ++bit) {
+        if ((uchar(page[27 + bit / 8]) >> (bit % 8)) & 1U) {
+            entries.push_back(page.mid(start, 0x1E0 + bit - start));
+            start = 0x1E0 + bit;
+        }
+    }
+    return entries;
+}
+
+std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
+    std::uint32_t value = 0;
+    for (int b = 0; b < 4; ++b) {
+        value = (value << 8) | uchar(bytes[at + b]);
+    }
+    return value;
+}
+
+/// An index scan of a real index over one Long column: down from its first
+/// page to the first leaf, then leaf after leaf by their next pages; for each
+/// entry the Long its key holds and the first Long of the row it points at
+/// (through the pointer of a moved row). The node's entries must be the last
+/// entries of their leaves.
+std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, std::uint32_t definition,
+                                                     int index, int* leafPages) {
+    TAccessFilePages pages(file);
+    std::uint32_t page = pages.ReadDefinition(definition).indexes[std::size_t(index)].firstPage;
+    std::vector<QByteArray> nodeEntries;
+    if (pages.Page(page)[0] == char(TAccessPageType::IndexNode)) {
+        nodeEntries = PageEntries(pages.Page(page));
+        page = BigEndianAt(nodeEntries.front(), nodeEntries.front().size() - 4);
+    }
+    std::vector<std::pair<qint64, qint64>> scan;
+    *leafPages = 0;
+    for (; page != 0; page = GetUInt32(pages.Page(page), 16)) {
+        EXPECT_EQ(pages.Page(page)[0], char(TAccessPageType::IndexLeaf));
+        const std::vector<QByteArray> entries = PageEntries(pages.Page(page));
+        if (std::size_t(*leafPages) < nodeEntries.size()) {
+            const QByteArray& node = nodeEntries[std::size_t(*leafPages)];
+            EXPECT_EQ(node.left(node.size() - 4), entries.back());
+        }
+        ++*leafPages;
+        for (const QByteArray& entry : entries) {
+            QByteArray row = pages.Row(BigEndianAt(entry, 5));
+            if (row.size() == 4) {
+                row = pages.Row(GetUInt32(row, 0));
+            }
+            scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
+                              qint64(qint32(GetUInt32(row, 2))));
+        }
+    }
+    return scan;
+}
+
+/// The definition page of the table the file got last: the highest page
+/// of a table definition.
+std::uint32_t LastDefinition(const QString& file) {
+    TAccessFilePages pages(file);
+    std::uint32_t definition = 0;
+    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
+        definition =
+            pages.Page(page)[0] == char(TAccessPageType::TableDefinition) ? page : definition;
+    }
+    return definition;
+}
+
+struct TRefusal {
+    const char* label;
+    std::function<void()> call;
+    QString message;
+};
+
+void ExpectRefusals(const QString& file, const std::vector<TRefusal>& refusals) {
+    const QByteArray before = Contents(file);
+    for (const TRefusal& refusal : refusals) {
+        EXPECT_EQ(test::ErrorOf(refusal.call),
+                  refusal.message + QStringLiteral("  Access file: ") + file)
+            << refusal.label;
+        EXPECT_EQ(Contents(file), before) << refusal.label;
+    }
+}
+
+TEST(AccessIndexChanges, IndexesAddedToATableWithRowsAreScannedInOrderAndGoAgain) {
+    for (const char* name : {"indexes.mdb", "indexes.accdb"}) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        CreateAccessDatabase(file, {}, {});
+        TAccessFileWriter writer(file, {});
+        TAccessTableDef table{QStringLiteral("T"),
+                              false,
+                              {{QStringLiteral("N"), TType::Long},
+                               {QStringLiteral("ID"), TType::Long, 0, true},
+                               {QStringLiteral("Label"), TType::Text, 100},
+                               {QStringLiteral("Maybe"), TType::Long}},
+                              {{QStringLiteral("PrimaryKey"), {1}, 0x89, true}}};
+        writer.CreateTable(table);
+        const std::uint32_t definition = LastDefinition(file);
+        // 3,000 distinct numbers, shuffled; labels repeat; every seventh
+        // Maybe is NULL. A fifth of the rows then grow, some moving away.
+        std::vector<qint64> numbers(3000);
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            numbers[i] = qint64(i) * 7919 % 100003 - 50000;
+        }
+        std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
+        std::vector<TRow> rows;
+        for (const qint64 n : numbers) {
+            rows.push_back({n,
+                            {},
+                            QStringLiteral("label %1").arg(std::abs(n) % 50),
+                            n % 7 == 0 ? TAccessWriteValue() : TAccessWriteValue(n)});
+        }
+        writer.InsertRows(QStringLiteral("T"), rows);
+        writer.UpdateRows(QStringLiteral("T"), [](TRow& values) {
+            if (std::get<qint64>(values[0]) % 5 != 0) {
+                return false;
+            }
+            values[2] = std::get<QString>(values[2]) + QStringLiteral(" grown a good deal longer");
+            return true;
+        });
+        const QStringList rowsBefore =
+            Select(file, QStringLiteral("select N, ID, Label, Maybe from T order by ID"));
+        ASSERT_EQ(rowsBefore.size(), 3000);
+
+        writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("ByN"), {0}, 0x81});
+        writer.CreateIndex(QStringLiteral("T"),
+                           {QStringLiteral("ByLabel"), {2, 0}, 0x80, false, {0}});
+        // Rows of NULL keys repeat in a unique index.
+        writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("UniqueMaybe"), {3}, 0x81});
+        std::sort(numbers.begin(), numbers.end());
+        int leafPages = 0;
+        auto scan = LongIndexScan(file, definition, 1, &leafPages);
+        ASSERT_EQ(scan.size(), numbers.size());
+        for (std::size_t i = 0; i < scan.size(); ++i) {
+            ASSERT_EQ(scan[i].first, numbers[i]) << i;
+            ASSERT_EQ(scan[i].second, numbers[i]) << i; // the entry points at its row
+        }
+        EXPECT_EQ(leafPages, int(3000 * 9 / 3616) + 1);
+        EXPECT_EQ(IndexesOf(file, QStringLiteral("T")),
+                  QStringList(
+                      {"ByLabel Label,-N", "ByN U N", "PrimaryKey PK ID", "UniqueMaybe U Maybe"}));
+        EXPECT_EQ(Select(file, QStringLiteral("select N, ID, Label, Maybe from T order by ID")),
+                  rowsBefore);
+        if (test::HaveMdbTools()) {
+            EXPECT_EQ(
+                SchemaIndexes(file, QStringLiteral("T")),
+                QStringList({"ALTER TABLE \"t\" ADD CONSTRAINT \"t_pkey\" PRIMARY KEY (\"id\");",
+                             "CREATE INDEX \"t_bylabel_idx\" ON \"t\" (\"label\", \"n\" DESC);",
+                             "CREATE UNIQUE INDEX \"t_byn_idx\" ON \"t\" (\"n\");",
+                             "CREATE UNIQUE INDEX \"t_uniquemaybe_idx\" ON \"t\" (\"maybe\");"}));
+        }
+        if (test::MdbReaderMissing().isEmpty()) {
+            EXPECT_EQ(MdbReaderRows(file, QStringLiteral("T")), 3000);
+        }
+
+        // The AutoNumber counter stayed; a new row goes into the new index.
+        writer.InsertRows(QStringLiteral("T"), {{qint64(60000), {}, QStringLiteral("new"), {}}});
+        EXPECT_EQ(Select(file, QStringLiteral("select ID from T where N = 60000")),
+                  QStringList{"3001"});
+        scan = LongIndexScan(file, definition, 1, &leafPages);
+        ASSERT_EQ(scan.size(), 3001U);
+        EXPECT_EQ(scan.back(), std::make_pair(qint64(60000), qint64(60000)));
+
+        ExpectRefusals(
+            file,
+            {{"name taken",
+              [&] {
+                  writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("BYLABEL"), {0}});
+              },
+              "table \"T\" has an index named \"BYLABEL\" already"},
+             {"unknown column",
+              [&] {
+                  writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("Odd"), {9}});
+              },
+              "index \"Odd\" names a column the table does not have"},
+             {"repeated key",
+              [&] {
+                  writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("Labels"), {2}, 0x81});
+              },
+              "the unique index \"Labels\" would hold a key of table \"T\" twice"},
+             {"second primary key",
+              [&] {
+                  writer.CreateIndex(QStringLiteral("T"),
+                                     {QStringLiteral("Other"), {0}, 0x89, true});
+              },
+              "table \"T\" has a primary key already"},
+             {"drop of a missing index",
+              [&] { writer.DropIndex(QStringLiteral("T"), QStringLiteral("Nowhere")); },
+              "table \"T\" has no index named \"Nowhere\""},
+             {"index of a missing table",
+              [&] {
+                  writer.CreateIndex(QStringLiteral("Nowhere"), {QStringLiteral("X"), {0}});
+              },
+              "there is no user table named \"Nowhere\""}});
+
+        // Dropped: the primary key (the real indexes after it close up) and
+        // the index on N with its pages.
+        const auto freePages = [&] {
+            const QByteArray bytes = Contents(file);
+            int count = 0;
+            for (qsizetype at = 0; at < bytes.size(); at += 4096) {
+                count += bytes.mid(at, 4096) == QByteArray(4096, '\0') ? 1 : 0;
+            }
+            return count;
+        };
+        const int freeBefore = freePages();
+        writer.DropIndex(QStringLiteral("T"), QStringLiteral("PrimaryKey"));
+        writer.DropIndex(QStringLiteral("T"), QStringLiteral("byn"));
+        EXPECT_GE(freePages(), freeBefore + leafPages + 2);
+        EXPECT_EQ(IndexesOf(file, QStringLiteral("T")),
+                  QStringList({"ByLabel Label,-N", "UniqueMaybe U Maybe"}));
+        if (test::HaveMdbTools()) {
+            EXPECT_EQ(SchemaIndexes(file, QStringLiteral("T")).size(), 2);
+        }
+        ExpectRefusals(file,
+                       {{"primary key over a NULL",
+                         [&] {
+                             writer.CreateIndex(QStringLiteral("T"),
+                                                {QStringLiteral("PrimaryKey"), {3}, 0x89, true});
+                         },
+                         "the primary key \"PrimaryKey\" would hold a NULL of table \"T\""},
+                        {"primary key over a repeated key",
+                         [&] {
+                             writer.CreateIndex(QStringLiteral("T"),
+                                                {QStringLiteral("PrimaryKey"), {2}, 0x89, true});
+                         },
+                         "the unique index \"PrimaryKey\" would hold a key of table \"T\" twice"}});
+        // The rows are written on: the remaining indexes take them.
+        writer.InsertRows(QStringLiteral("T"), {{qint64(60001), {}, QStringLiteral("newer"), {}}});
+        writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("PrimaryKey"), {1}, 0x89, true});
+        EXPECT_EQ(Select(file, QStringLiteral("select count(*), max(ID) from T")),
+                  QStringList{"3002|3002"});
+        if (test::MdbReaderMissing().isEmpty()) {
+            EXPECT_EQ(MdbReaderRows(file, QStringLiteral("T")), 3002);
+        }
+    }
+}
+
+TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("long.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    TAccessFileWriter writer(file, {});
+    // 25 columns of 60-letter names: some 3,700 bytes of definition.
+    TAccessTableDef table{QStringLiteral("Wide"), false, {}, {}};
+    for (int i = 0; i < 25; ++i) {
+        table.columns.push_back(
+            {QString(59, QChar(u'a' + i)) + QString::number(i % 10), TType::Long});
+    }
+    writer.CreateTable(table);
+    const std::uint32_t definition = LastDefinition(file);
+    std::vector<TRow> rows;
+    for (qint64 n = 0; n < 500; ++n) {
+        rows.emplace_back(25, TAccessWriteValue(n));
+    }
+    writer.InsertRows(QStringLiteral("Wide"), rows);
+    // Three indexes of 64-letter names take the definition past its page.
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QString(63, QChar(u'x' - i)) + QString::number(i);
+        writer.CreateIndex(QStringLiteral("Wide"), {name, {i}, 0x81});
+        expected << name + QStringLiteral(" U ") + table.columns[std::size_t(i)].name;
+    }
+    expected.sort();
+    EXPECT_EQ(TAccessFilePages(file).ReadDefinition(definition).pages.size(), 2U);
+    EXPECT_EQ(IndexesOf(file, QStringLiteral("Wide")), expected);
+    writer.InsertRows(QStringLiteral("Wide"), {TRow(25, TAccessWriteValue(qint64(500)))});
+    const QString sum = QStringLiteral("select count(*), sum(") + table.columns[24].name +
+                        QStringLiteral(") from Wide");
+    EXPECT_EQ(Select(file, sum), QStringList{"501|125250"});
+    if (test::HaveMdbTools()) {
+        EXPECT_EQ(SchemaIndexes(file, QStringLiteral("Wide")).size(), 3);
+        EXPECT_EQ(test::RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("Wide")})
+                      .out.count('\n'),
+                  502);
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(file, QStringLiteral("Wide")), 501);
+    }
+    // Back on one page; the further page is freed.
+    const std::uint32_t further = TAccessFilePages(file).ReadDefinition(definition).pages[1];
+    for (int i = 0; i < 3; ++i) {
+        writer.DropIndex(QStringLiteral("Wide"), QString(63, QChar(u'x' - i)) + QString::number(i));
+    }
+    TAccessFilePages pages(file);
+    EXPECT_EQ(pages.ReadDefinition(definition).pages.size(), 1U);
+    EXPECT_EQ(pages.Page(further), QByteArray(4096, '\0'));
+    EXPECT_TRUE(IndexesOf(file, QStringLiteral("Wide")).isEmpty());
+    EXPECT_EQ(Select(file, sum), QStringList{"501|125250"});
+}
+
+} // namespace
+} // namespace tarnwick
