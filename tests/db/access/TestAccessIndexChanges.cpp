@@ -22,6 +22,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace tarnwick {
 namespace {
@@ -392,6 +394,150 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
     EXPECT_EQ(pages.Page(further), QByteArray(4096, '\0'));
     EXPECT_TRUE(IndexesOf(file, QStringLiteral("Wide")).isEmpty());
     EXPECT_EQ(Select(file, sum), QStringList{"501|125250"});
+}
+
+/// A copy of the fixture file in the folder, writable.
+QString FixtureCopy(const QTemporaryDir& dir, const QString& fixture) {
+    const QString file = dir.filePath(fixture);
+    EXPECT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/") + fixture, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
+
+/// The table's definition as far as its length goes.
+QByteArray DefinitionBytes(const QString& file, const QString& table) {
+    const auto engine = TAccessEngine::Open(file, {});
+    TAccessFilePages pages(file);
+    std::set<std::uint32_t> further; // pages that go on another's definition
+    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
+        if (pages.Page(page)[0] == char(TAccessPageType::TableDefinition)) {
+            further.insert(GetUInt32(pages.Page(page), 4));
+        }
+    }
+    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
+        if (pages.Page(page)[0] != char(TAccessPageType::TableDefinition) ||
+            further.count(page) != 0) {
+            continue;
+        }
+        const TDefinedTable defined = pages.ReadDefinition(page);
+        if (defined.columns.size() == engine->Table(table).columns.size() &&
+            defined.columns.front().name == engine->Table(table).columns.front().name) {
+            return defined.bytes.left(qsizetype(GetUInt32(defined.bytes, 8)));
+        }
+    }
+    return {};
+}
+
+/// The logical indexes of the table's definition by name: their number and
+/// the number of the other table's index their relationship names (-1 for
+/// none).
+std::map<QString, std::pair<int, int>> LogicalIndexes(const QString& file, const QString& table) {
+    const QByteArray def = DefinitionBytes(file, table);
+    const int columns = int(GetUInt16(def, 45));
+    const int logical = int(GetUInt32(def, 47));
+    const int real = int(GetUInt32(def, 51));
+    int at = 63 + 12 * real + 25 * columns;
+    for (int i = 0; i < columns; ++i) {
+        at += 2 + int(GetUInt16(def, at));
+    }
+    at += 52 * real;
+    const int names = at + 28 * logical;
+    std::map<QString, std::pair<int, int>> indexes;
+    for (int i = 0, name = names; i < logical; ++i) {
+        const int length = int(GetUInt16(def, name));
+        const QString text(reinterpret_cast<const QChar*>(def.constData() + name + 2), length / 2);
+        indexes[text] = {int(GetUInt32(def, at + 28 * i + 4)),
+                         int(qint32(GetUInt32(def, at + 28 * i + 13)))};
+        name += 2 + length;
+    }
+    return indexes;
+}
+
+TEST(AccessIndexChanges, IndexesComeAndGoOnTablesOfFilesAccessMade) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A table of dates and texts Access made without indexes: two added
+    // (one the primary key), read back, dropped; the definition is again
+    // the one Access wrote, byte for byte.
+    const QString dates = FixtureCopy(dir, QStringLiteral("DateTestDatabase.mdb"));
+    const QString select = QStringLiteral("select * from DateTest order by IDCol");
+    const QStringList rows = Select(dates, select);
+    const QByteArray definition = DefinitionBytes(dates, QStringLiteral("DateTest"));
+    ASSERT_EQ(rows.size(), 6);
+    TAccessFileWriter writer(dates, {});
+    writer.CreateIndex(QStringLiteral("DateTest"), {QStringLiteral("Stamp"), {1, 0}, 0x80});
+    writer.CreateIndex(QStringLiteral("DateTest"), {QStringLiteral("PrimaryKey"), {0}, 0x89, true});
+    EXPECT_EQ(IndexesOf(dates, QStringLiteral("DateTest")),
+              QStringList({"PrimaryKey PK IDCol", "Stamp DateTimeCol,IDCol"}));
+    EXPECT_EQ(Select(dates, select), rows);
+    if (test::HaveMdbTools()) {
+        EXPECT_EQ(SchemaIndexes(dates, QStringLiteral("DateTest")).size(), 2);
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(dates, QStringLiteral("DateTest")), 6);
+    }
+    writer.DropIndex(QStringLiteral("DateTest"), QStringLiteral("Stamp"));
+    writer.DropIndex(QStringLiteral("DateTest"), QStringLiteral("PrimaryKey"));
+    EXPECT_TRUE(IndexesOf(dates, QStringLiteral("DateTest")).isEmpty());
+    EXPECT_EQ(Select(dates, select), rows);
+    EXPECT_EQ(DefinitionBytes(dates, QStringLiteral("DateTest")), definition);
+
+    // A definition Access spread over two pages: rewritten over them with an
+    // index more, and again as Access wrote it once the index is gone.
+    const QString wide = FixtureCopy(dir, QStringLiteral("test2V2000.mdb"));
+    const QByteArray wideDefinition = DefinitionBytes(wide, QStringLiteral("MSP_PROJECTS"));
+    TAccessFileWriter wideWriter(wide, {});
+    wideWriter.CreateIndex(QStringLiteral("MSP_PROJECTS"), {QStringLiteral("ByNumber"), {6, 7}});
+    EXPECT_EQ(IndexesOf(wide, QStringLiteral("MSP_PROJECTS")).size(), 3);
+    EXPECT_EQ(DefinitionBytes(wide, QStringLiteral("MSP_PROJECTS")).size(),
+              wideDefinition.size() + 12 + 52 + 28 + 2 + 16);
+    wideWriter.DropIndex(QStringLiteral("MSP_PROJECTS"), QStringLiteral("ByNumber"));
+    EXPECT_EQ(DefinitionBytes(wide, QStringLiteral("MSP_PROJECTS")), wideDefinition);
+
+    // A table whose indexes Access made: one of its own dropped and made
+    // again by this writer, another added and dropped.
+    const QString nulls = FixtureCopy(dir, QStringLiteral("testIndexPropertiesV2003.mdb"));
+    const QString table = QStringLiteral("TableIgnoreNulls1");
+    const QStringList nullsRows = Select(nulls, QStringLiteral("select * from ") + table);
+    const QStringList nullsIndexes = IndexesOf(nulls, table);
+    TAccessFileWriter nullsWriter(nulls, {});
+    nullsWriter.DropIndex(table, QStringLiteral("DataIndex"));
+    EXPECT_EQ(IndexesOf(nulls, table).size(), nullsIndexes.size() - 1);
+    nullsWriter.CreateIndex(table, {QStringLiteral("DataIndex"), {1}, 0x82});
+    nullsWriter.CreateIndex(table, {QStringLiteral("Both"), {1, 0}, 0x80});
+    nullsWriter.DropIndex(table, QStringLiteral("Both"));
+    EXPECT_EQ(IndexesOf(nulls, table), nullsIndexes);
+    EXPECT_EQ(Select(nulls, QStringLiteral("select * from ") + table), nullsRows);
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(nulls, table), int(nullsRows.size()));
+    }
+
+    // Relationships of a file Jackcess made: their indexes stay, also the
+    // primary key a relationship shares; an index dropped before one of a
+    // relationship closes up the numbers, and both tables read on.
+    const QString edge = FixtureCopy(dir, QStringLiteral("edge_V2000.mdb"));
+    TAccessFileWriter edgeWriter(edge, {});
+    ExpectRefusals(
+        edge,
+        {{"index of a relationship",
+          [&] { edgeWriter.DropIndex(QStringLiteral("Child"), QStringLiteral("ParentChild")); },
+          "index \"ParentChild\" of table \"Child\" is used by a relationship"},
+         {"primary key a relationship shares",
+          [&] { edgeWriter.DropIndex(QStringLiteral("Parent"), QStringLiteral("PrimaryKey")); },
+          "index \"PrimaryKey\" of table \"Parent\" is used by a relationship"}});
+    const QStringList parentIndexes = IndexesOf(edge, QStringLiteral("Parent"));
+    edgeWriter.DropIndex(QStringLiteral("Child"), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(IndexesOf(edge, QStringLiteral("Child")), QStringList{"ParentChild ParentID"});
+    EXPECT_EQ(IndexesOf(edge, QStringLiteral("Parent")), parentIndexes);
+    // The parent's side of the relationship names the child's index by its new number.
+    const auto childIndexes = LogicalIndexes(edge, QStringLiteral("Child"));
+    EXPECT_EQ(childIndexes.at(QStringLiteral("ParentChild")).first, 0);
+    EXPECT_EQ(LogicalIndexes(edge, QStringLiteral("Parent")).at(QStringLiteral(".rB")).second, 0);
+    EXPECT_EQ(Select(edge, QStringLiteral("select count(*) from Child")), QStringList{"13"});
+    if (test::HaveMdbTools()) {
+        EXPECT_TRUE(SchemaIndexes(edge, QStringLiteral("Child")).isEmpty());
+    }
 }
 
 } // namespace
