@@ -578,8 +578,8 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
         const std::uint32_t id = UserTableId(catalog, table);
         const qint64 countBefore = GetUInt32(pages.Page(id), kDefRowCount);
         TAccessTableRows rows(pages, id, table);
-        const auto [changed, countChange] = work(rows);
-        if (changed == 0) {
+        const TRowsChanged changed = work(rows);
+        if (changed.rows == 0) {
             return 0;
         }
         rows.Finish();
@@ -588,12 +588,12 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (UserTableId(writtenCatalog, table) != id ||
-                qint64(GetUInt32(written.Page(id), kDefRowCount)) != countBefore + countChange) {
+                qint64(GetUInt32(written.Page(id), kDefRowCount)) != countBefore + changed.countChange) {
                 throw TDbError(QStringLiteral("the written copy does not count the table's rows"));
             }
         });
         m_stamp = TAccessFileStamp::Of(m_fileName);
-        return changed;
+        return changed.rows;
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }

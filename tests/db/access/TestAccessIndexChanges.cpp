@@ -210,6 +210,7 @@ TEST(AccessIndexChanges, IndexesAddedToATableWithRowsAreScannedInOrderAndGoAgain
         }
         std::shuffle(numbers.begin(), numbers.end(), *QRandomGenerator::global());
         std::vector<TRow> rows;
+        rows.reserve(numbers.size());
         for (const qint64 n : numbers) {
             rows.push_back({n,
                             {},
@@ -398,7 +399,7 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
 
 /// A copy of the fixture file in the folder, writable.
 QString FixtureCopy(const QTemporaryDir& dir, const QString& fixture) {
-    const QString file = dir.filePath(fixture);
+    QString file = dir.filePath(fixture);
     EXPECT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/") + fixture, file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return file;
