@@ -83,18 +83,24 @@ public:
     qint64 DeleteRowsWithIds(const QString& table, const std::set<TRowId>& ids);
     /// New values of some columns of a row, by column number in the table's order.
     using TColumnValues = std::map<int, TAccessWriteValue>;
-    /// Writes the given columns of the rows with these ids, in one write;
-    /// their count. As UpdateRows otherwise.
+    /// Writes the given columns of the rows with these ids, in one write,
+    /// the other values as they are stored; their count. TDbError when an
+    /// id is not a row of the table or a column number not one of its
+    /// columns; as UpdateRows otherwise.
     qint64 UpdateRowsWithIds(const QString& table, const std::map<TRowId, TColumnValues>& changes);
 
     /// Adds an index to the user table, its entries made from the rows it
     /// holds; the table keeps its id, rows, AutoNumber counter and
-    /// properties. TDbError when the name is taken, a column is unknown, a
-    /// unique index or a primary key would hold a key twice (or a primary key
-    /// a NULL), or the table has a primary key already and this is another.
+    /// properties. The index's flags are stored as given (Access gives a
+    /// primary key 0x89). TDbError when the name is taken or not one Access
+    /// takes, a column is unknown or a Memo or OLE Object column, a unique
+    /// index or a primary key would hold a key twice (rows whose key
+    /// columns are all NULL may repeat in a unique index), a primary key a
+    /// NULL, or the table has a primary key already and this is another.
     void CreateIndex(const QString& table, const TAccessIndexDef& index);
-    /// Removes the index (and its pages) from the user table. TDbError when
-    /// there is no such index or a relationship uses it.
+    /// Removes the index (and its pages, unless another index shares them)
+    /// from the user table. TDbError when there is no such index or a
+    /// relationship uses it or its pages.
     void DropIndex(const QString& table, const QString& index);
 
     /// From now on each write first checks, under the writers' lock, that
