@@ -127,7 +127,7 @@ bool OfRelationship(const QByteArray& logical) {
 void WriteDefinition(TAccessFilePages& pages, std::vector<std::uint32_t> numbers,
                      const QByteArray& def) {
     std::vector<QByteArray> parts;
-    if (def.size() + kDefReserve <= kPageSize) {
+    if (def.size() <= kPageSize) {
         parts.push_back(def);
     } else {
         parts.push_back(def.left(kPageSize));
@@ -147,7 +147,8 @@ void WriteDefinition(TAccessFilePages& pages, std::vector<std::uint32_t> numbers
         int free = 0;
         if (i == 0) {
             page.replace(0, parts[i].size(), parts[i]);
-            free = parts.size() == 1 ? kPageSize - int(def.size()) - kDefReserve : 0;
+            // A definition that just fits leaves less than Access reserves.
+            free = parts.size() == 1 ? std::max(0, kPageSize - int(def.size()) - kDefReserve) : 0;
         } else {
             page[0] = char(TAccessPageType::TableDefinition);
             page[1] = char(0x01);

@@ -362,15 +362,28 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
         rows.emplace_back(25, TAccessWriteValue(n));
     }
     writer.InsertRows(QStringLiteral("Wide"), rows);
-    // Three indexes of 64-letter names take the definition past its page.
+    // An index of a 64-letter name, then one whose name fills the page to
+    // its last byte (each index takes 94 bytes and its name), then another
+    // of a 64-letter name takes the definition past its page.
+    const auto length = [&] {
+        const TDefinedTable defined = TAccessFilePages(file).ReadDefinition(definition);
+        return std::make_pair(int(GetUInt32(defined.bytes, 8)), defined.pages.size());
+    };
+    QStringList names;
     QStringList expected;
     for (int i = 0; i < 3; ++i) {
-        const QString name = QString(63, QChar(u'x' - i)) + QString::number(i);
-        writer.CreateIndex(QStringLiteral("Wide"), {name, {i}, 0x81});
-        expected << name + QStringLiteral(" U ") + table.columns[std::size_t(i)].name;
+        const int letters = i == 1 ? (4096 - length().first - 96) / 2 : 63;
+        ASSERT_LE(letters, 63);
+        names << QString(letters, QChar(u'x' - i)) + QString::number(i);
+        writer.CreateIndex(QStringLiteral("Wide"), {names.back(), {i}, 0x81});
+        expected << names.back() + QStringLiteral(" U ") + table.columns[std::size_t(i)].name;
+        if (i == 1) {
+            EXPECT_EQ(length(), std::make_pair(4096, std::size_t(1)));
+            EXPECT_EQ(IndexesOf(file, QStringLiteral("Wide")).size(), 2);
+        }
     }
     expected.sort();
-    EXPECT_EQ(TAccessFilePages(file).ReadDefinition(definition).pages.size(), 2U);
+    EXPECT_EQ(length().second, 2U);
     EXPECT_EQ(IndexesOf(file, QStringLiteral("Wide")), expected);
     writer.InsertRows(QStringLiteral("Wide"), {TRow(25, TAccessWriteValue(qint64(500)))});
     const QString sum = QStringLiteral("select count(*), sum(") + table.columns[24].name +
@@ -387,8 +400,8 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
     }
     // Back on one page; the further page is freed.
     const std::uint32_t further = TAccessFilePages(file).ReadDefinition(definition).pages[1];
-    for (int i = 0; i < 3; ++i) {
-        writer.DropIndex(QStringLiteral("Wide"), QString(63, QChar(u'x' - i)) + QString::number(i));
+    for (const QString& name : names) {
+        writer.DropIndex(QStringLiteral("Wide"), name);
     }
     TAccessFilePages pages(file);
     EXPECT_EQ(pages.ReadDefinition(definition).pages.size(), 1U);
