@@ -93,7 +93,8 @@ public:
     /// holds; the table keeps its id, rows, AutoNumber counter and
     /// properties. The index's flags are stored as given (Access gives a
     /// primary key 0x89). TDbError when the name is taken or not one Access
-    /// takes, a column is unknown or a Memo or OLE Object column, a unique
+    /// takes, a column is unknown, a Memo or OLE Object column or a text
+    /// column kept in another sort order than General (legacy), a unique
     /// index or a primary key would hold a key twice (rows whose key
     /// columns are all NULL may repeat in a unique index), a primary key a
     /// NULL, or the table has a primary key already and this is another.

@@ -184,6 +184,19 @@ void TAccessTableIndexes::Add(const TAccessIndexDef& index) {
                            QStringLiteral(" has a primary key already"));
         }
     }
+    // Text keys are made in the General (legacy) sort order alone.
+    for (const int column : index.columns) {
+        const int entry = kColumnEntrySize * column;
+        if (table.columns[std::size_t(column)].type == TAccessColumnType::Text &&
+            (GetUInt16(parts.columns, entry + kColumnSortOrder) != kGeneralSortOrder ||
+             parts.columns[entry + kColumnSortVersion] != '\0')) {
+            throw TDbError(QStringLiteral("column ") +
+                           Quoted(table.columns[std::size_t(column)].name) +
+                           QStringLiteral(" of table ") + Quoted(m_name) +
+                           QStringLiteral(" is kept in a sort order whose index keys this writer "
+                                          "does not make"));
+        }
+    }
     // The entries of the rows, each key checked once when the index is
     // unique; rows whose key columns are all NULL repeat in a unique index.
     const bool unique = index.primaryKey || (index.flags & kUniqueIndexFlag) != 0;

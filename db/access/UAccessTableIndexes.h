@@ -19,7 +19,8 @@ public:
 
     /// Adds the index, its pages made from the table's rows (sorted as
     /// inserts keep them); its flags are stored as given. TDbError when the
-    /// name is taken, the definition is not one Access takes, a unique index
+    /// name is taken, the definition is not one Access takes, a text column
+    /// is kept in another sort order than General (legacy), a unique index
     /// or a primary key would hold a key twice (rows whose key columns are
     /// all NULL aside, but for a primary key), a primary key a NULL, or the
     /// table has a primary key already and this is another.

@@ -300,6 +300,24 @@ TEST(AccessIndexChanges, IndexesAddedToATableWithRowsAreScannedInOrderAndGoAgain
               },
               "there is no user table named \"Nowhere\""}});
 
+        // Text kept in Access 2010's General sort order (sort version 1, set
+        // here on the Label column's entry) gets no index from this writer.
+        const auto setLabelSortVersion = [&](char version) {
+            QFile patch(file);
+            ASSERT_TRUE(patch.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(patch.seek(qint64(definition) * 4096 + 63 + 12 * 4 + 25 * 2 + 14));
+            ASSERT_EQ(patch.write(&version, 1), 1);
+        };
+        setLabelSortVersion(1);
+        ExpectRefusals(
+            file, {{"text of another sort order",
+                    [&] {
+                        writer.CreateIndex(QStringLiteral("T"), {QStringLiteral("Labels"), {2}});
+                    },
+                    "column \"Label\" of table \"T\" is kept in a sort order whose "
+                    "index keys this writer does not make"}});
+        setLabelSortVersion(0);
+
         // Dropped: the primary key (the real indexes after it close up) and
         // the index on N with its pages.
         const auto freePages = [&] {
