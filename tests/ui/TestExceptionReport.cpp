@@ -20,11 +20,11 @@
 #include "tests/support/UTestSupport.h"
 #include "tests/ui/UWindowTestKit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>

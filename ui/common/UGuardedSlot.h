@@ -28,8 +28,7 @@ namespace tarnwick {
 /// Runs `body`; an exception it raises goes to the program's handler of
 /// unhandled exceptions (logged, and shown in the exception report), anything
 /// that is no std::exception as "Unknown exception". Nothing leaves.
-template <typename BodyT>
-void RunGuarded(BodyT&& body) {
+template <typename BodyT> void RunGuarded(BodyT&& body) {
     try {
         std::invoke(std::forward<BodyT>(body));
     } catch (const std::exception& error) {
@@ -41,11 +40,9 @@ void RunGuarded(BodyT&& body) {
 
 namespace guarded_detail {
 
-template <typename SignalT>
-struct TSignalArgs;
+template <typename SignalT> struct TSignalArgs;
 
-template <typename ClassT, typename... ArgsT>
-struct TSignalArgs<void (ClassT::*)(ArgsT...)> {
+template <typename ClassT, typename... ArgsT> struct TSignalArgs<void (ClassT::*)(ArgsT...)> {
     using Type = std::tuple<ArgsT...>;
 };
 
@@ -57,8 +54,7 @@ struct TLeading<CountT, TupleT, std::index_sequence<IndexT...>> {
     using Type = std::tuple<std::tuple_element_t<IndexT, TupleT>...>;
 };
 
-template <typename CallT, typename TupleT>
-struct TInvocableWith;
+template <typename CallT, typename TupleT> struct TInvocableWith;
 
 template <typename CallT, typename... ArgsT>
 struct TInvocableWith<CallT, std::tuple<ArgsT...>> : std::is_invocable<CallT&, ArgsT...> {};
@@ -72,30 +68,26 @@ struct TTakenArgs {
                                     typename TTakenArgs<CallT, TupleT, CountT - 1>::Type>;
 };
 
-template <typename CallT, typename TupleT>
-struct TTakenArgs<CallT, TupleT, 0> {
+template <typename CallT, typename TupleT> struct TTakenArgs<CallT, TupleT, 0> {
     using Type = std::tuple<>;
 };
 
 /// A member slot bound to its object (the connection's context).
-template <typename ObjectT, typename MemberT>
-struct TBoundMember {
+template <typename ObjectT, typename MemberT> struct TBoundMember {
     ObjectT* object; // not owned
     MemberT member;
 
     template <typename... ArgsT>
-        requires std::is_invocable_v<const MemberT&, ObjectT*, ArgsT...>
+    requires std::is_invocable_v<const MemberT&, ObjectT*, ArgsT...>
     void operator()(ArgsT&&... args) const {
         std::invoke(member, object, std::forward<ArgsT>(args)...);
     }
 };
 
 /// The slot Qt calls: exactly the arguments the handler takes, run guarded.
-template <typename CallT, typename TupleT>
-struct TGuardedSlot;
+template <typename CallT, typename TupleT> struct TGuardedSlot;
 
-template <typename CallT, typename... ArgsT>
-struct TGuardedSlot<CallT, std::tuple<ArgsT...>> {
+template <typename CallT, typename... ArgsT> struct TGuardedSlot<CallT, std::tuple<ArgsT...>> {
     CallT call;
 
     void operator()(ArgsT... args) {
@@ -106,12 +98,10 @@ struct TGuardedSlot<CallT, std::tuple<ArgsT...>> {
 template <typename SenderT, typename SignalT, typename CallT>
 QMetaObject::Connection Connect(SenderT* sender, SignalT signal, const QObject* context,
                                 CallT call) {
-    using Taken =
-        typename TTakenArgs<CallT, typename TSignalArgs<SignalT>::Type>::Type;
+    using Taken = typename TTakenArgs<CallT, typename TSignalArgs<SignalT>::Type>::Type;
     static_assert(TInvocableWith<CallT, Taken>::value,
                   "The handler takes none of the ways the signal can call it.");
-    return QObject::connect(sender, signal, context,
-                            TGuardedSlot<CallT, Taken>{std::move(call)});
+    return QObject::connect(sender, signal, context, TGuardedSlot<CallT, Taken>{std::move(call)});
 }
 
 } // namespace guarded_detail
