@@ -4,6 +4,8 @@
 #include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,6 +44,31 @@ QString AccessText(const QByteArray& bytes) {
         return text;
     }
     return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+}
+
+// Index flags: a unique index, an index whose keys may hold no NULL.
+constexpr unsigned kUniqueIndexFlag = 0x01;
+constexpr unsigned kRequiredIndexFlag = 0x08;
+
+/// The row pointer an index entry ends with, packed.
+std::uint32_t EntryRow(const QByteArray& entry) {
+    std::uint32_t packed = 0;
+    for (qsizetype at = entry.size() - kIndexEntryPointerSize; at < entry.size(); ++at) {
+        packed = (packed << 8) | uchar(entry[at]);
+    }
+    return packed;
+}
+
+/// Access's refusal of a key a unique index holds already, naming the index's columns.
+TDbError DuplicateKey(const TAccessTableDef& table, std::size_t index) {
+    QStringList columns;
+    for (const int column : table.indexes[index].columns) {
+        columns << table.columns[std::size_t(column)].name;
+    }
+    return TDbError(QStringLiteral("The changes you requested to the table were not successful "
+                                   "because they would create duplicate values in the index, "
+                                   "primary key, or relationship (table %1, key %2).")
+                        .arg(table.name, columns.join(QStringLiteral(", "))));
 }
 
 QString Quoted(const QString& name) {
@@ -111,6 +138,7 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
         m_indexes.emplace_back(pages, definitionPage, index.firstPage, index.usageMap);
     }
     m_newEntries.resize(m_stored.indexes.size());
+    m_newUniqueKeys.resize(m_stored.indexes.size());
     m_lastAutoNumber = qint64(GetUInt32(pages.Page(definitionPage), kDefLastAutoNumber));
     // New rows go on the table's last data page while it has room.
     for (const std::uint32_t page : pages.UsageMapPages(m_stored.ownedPages)) {
@@ -135,6 +163,7 @@ TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values
             m_lastAutoNumber = std::max(m_lastAutoNumber, std::get<qint64>(values[i]));
         }
     }
+    CheckRequired(values);
     const QByteArray row = m_writer->EncodeRow(values);
     int number = m_currentPage != 0 ? m_pages.File().TryAddRow(m_currentPage, row) : -1;
     if (number < 0) {
@@ -151,17 +180,37 @@ TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values
     return pointer;
 }
 
+void TAccessTableRows::CheckRequired(const std::vector<TAccessWriteValue>& values) const {
+    const TAccessTableDef& table = m_writer->Definition();
+    for (std::size_t i = 0; i < table.columns.size() && i < values.size(); ++i) {
+        if (table.columns[i].required && std::holds_alternative<std::monostate>(values[i])) {
+            throw TDbError(QStringLiteral("You must enter a value in the '%1.%2' field.")
+                               .arg(table.name, table.columns[i].name));
+        }
+    }
+}
+
 void TAccessTableRows::AddIndexEntries(const std::vector<TAccessWriteValue>& values,
                                        TAccessRowPointer pointer) {
     const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.indexes.size(); ++i) {
         const TAccessIndexDef& index = table.indexes[i];
         QByteArray entry;
+        bool null = false;
         for (const int column : index.columns) {
+            null = null || std::holds_alternative<std::monostate>(values[std::size_t(column)]);
             entry.append(TAccessTableWriter::IndexKey(
                 table.columns[std::size_t(column)], values[std::size_t(column)],
                 std::find(index.descending.begin(), index.descending.end(), column) !=
                     index.descending.end()));
+        }
+        if (null && (index.flags & kRequiredIndexFlag) != 0) {
+            throw TDbError(QStringLiteral("Index or primary key cannot contain a Null value."));
+        }
+        // Access lets a unique index hold any number of keys with a NULL.
+        if (!null && (index.flags & kUniqueIndexFlag) != 0 &&
+            !m_newUniqueKeys[i].insert(entry).second) {
+            throw DuplicateKey(table, i);
         }
         // The row: its page in three bytes, most significant first, and number.
         entry.append(char((pointer.page >> 16) & 0xFF));
@@ -173,6 +222,19 @@ void TAccessTableRows::AddIndexEntries(const std::vector<TAccessWriteValue>& val
 }
 
 void TAccessTableRows::Finish() {
+    const TAccessTableDef& table = m_writer->Definition();
+    for (std::size_t i = 0; i < m_indexes.size(); ++i) {
+        if (m_newUniqueKeys[i].empty()) {
+            continue;
+        }
+        for (const QByteArray& entry : m_indexes[i].Entries()) {
+            const qsizetype keySize = entry.size() - kIndexEntryPointerSize;
+            if (m_unindexed.count(EntryRow(entry)) == 0 &&
+                m_newUniqueKeys[i].count(entry.left(keySize)) != 0) {
+                throw DuplicateKey(table, i);
+            }
+        }
+    }
     QByteArray& def = m_pages.Page(m_definitionPage);
     const qint64 change = m_added - m_deleted;
     PutUInt32(def, kDefRowCount, std::uint32_t(qint64(GetUInt32(def, kDefRowCount)) + change));
@@ -188,6 +250,7 @@ void TAccessTableRows::Finish() {
     m_deleted = 0;
     m_unindexed.clear();
     m_newEntries.assign(m_stored.indexes.size(), {});
+    m_newUniqueKeys.assign(m_stored.indexes.size(), {});
 }
 
 void TAccessTableRows::AddDataPage() {
@@ -340,6 +403,7 @@ void TAccessTableRows::Delete(std::uint32_t pointer) {
 
 void TAccessTableRows::Update(std::uint32_t pointer, const std::vector<TAccessWriteValue>& values) {
     const std::uint32_t physical = Physical(pointer);
+    CheckRequired(values);
     const QByteArray old = m_pages.Row(physical);
     const QByteArray row = m_writer->EncodeRow(values);
     if (!m_pages.ReplaceRow(physical, row)) {

@@ -28,6 +28,9 @@ public:
 
     /// Adds a row: one value a column in the order of the definition; a NULL
     /// AutoNumber gets the next number of the table. Where it is stored.
+    /// TDbError, as Access says it, for a NULL in a required column or in
+    /// the key of an index that takes none; a key a unique index holds
+    /// already is refused by Finish.
     TAccessRowPointer Insert(std::vector<TAccessWriteValue> values);
     /// The table's rows (where their numbers are, also of rows an update
     /// moved elsewhere), in the order of its pages.
@@ -47,7 +50,8 @@ public:
     /// pointer leads to when an update moved it.
     std::uint32_t Physical(std::uint32_t pointer);
     /// Writes the row count, the AutoNumber counter and the index pages;
-    /// once, after the changes.
+    /// once, after the changes. TDbError when the changes would leave a key
+    /// twice in a unique index (the pages are then not written).
     void Finish();
 
 private:
@@ -59,6 +63,8 @@ private:
     /// Adds the row to a long-value page of the column's pair of usage maps
     /// (pair: its place in the definition's list); where it is, packed.
     std::uint32_t AddLongValueRow(std::size_t pair, const QByteArray& row);
+    /// Refuses a NULL in a required column.
+    void CheckRequired(const std::vector<TAccessWriteValue>& values) const;
     /// Notes the entries of the row in every index.
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer pointer);
     /// Deletes the long-value rows the row's Memo and OLE values take.
@@ -79,6 +85,8 @@ private:
     qint64 m_lastAutoNumber = 0;
     std::vector<TAccessIndexTree> m_indexes;
     std::vector<std::vector<QByteArray>> m_newEntries; // one list an index
+    // The keys without a NULL that the changes add to each unique index.
+    std::vector<std::set<QByteArray>> m_newUniqueKeys;
 };
 
 } // namespace tarnwick
