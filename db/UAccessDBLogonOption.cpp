@@ -47,6 +47,8 @@ void TAccessDBLogonOption::WriteToConnection(TUniConnection& connection) const {
     connection.SpecificOptions().SetValue(QStringLiteral("DriverVersion"),
                                           accdb ? QStringLiteral("dvAccdb")
                                                 : QStringLiteral("dvAuto"));
+    connection.SpecificOptions().SetValue(
+        QStringLiteral("ReadOnly"), m_writable ? QStringLiteral("False") : QStringLiteral("True"));
 }
 
 void TAccessDBLogonOption::PrepareConnect(TUniConnection& /*connection*/, bool /*isTarget*/) const {

@@ -12,6 +12,10 @@ public:
     void SetUsername(const QString& username) { m_username = username; }
     QString Database() const { return m_database; }
     void SetDatabase(const QString& database) { m_database = database; }
+    /// Whether the user logged on to change the file (the window's logon);
+    /// never read from or kept in a session, so a session only reads.
+    bool Writable() const { return m_writable; }
+    void SetWritable(bool writable) { m_writable = writable; }
 
     /// False with "Please choose Access file." or "File <path> not exists.".
     bool Validate() override;
@@ -20,7 +24,8 @@ public:
     /// values trimmed, the unicode text lower-cased, "False" when empty.
     void LoadFromParams(const TNameValueList& params) override;
     void ReadFromConnection(const TUniConnection& connection) override;
-    /// Also "DriverVersion": "dvAccdb" for an .accdb file (any letter case), else "dvAuto".
+    /// Also "DriverVersion": "dvAccdb" for an .accdb file (any letter case),
+    /// else "dvAuto"; and "ReadOnly": "False" when writable, else "True".
     void WriteToConnection(TUniConnection& connection) const override;
     QString GetDBType() const override { return QStringLiteral("Access"); }
     /// A file in a folder that does not exist raises "Directory "<folder>" not
@@ -37,6 +42,7 @@ protected:
 private:
     QString m_username;
     QString m_database;
+    bool m_writable = false;
 };
 
 } // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include "db/USqlText.h"
 #include "db/UUniConnection.h"
+#include "db/access/UAccessDefinitions.h"
 #include "db/access/UAccessEngine.h"
 #include "util/UError.h"
 
@@ -132,24 +133,44 @@ int TextLength(const TAccessColumnInfo& column, bool jet3) {
     return jet3 ? bytes : bytes / 2;
 }
 
+/// Statements that change rows of a file opened to be written.
+bool IsRowStatement(const QString& keyword) {
+    return keyword == QLatin1String("INSERT") || keyword == QLatin1String("UPDATE") ||
+           keyword == QLatin1String("DELETE");
+}
+
+bool IsDefinition(const QString& keyword) {
+    return keyword == QLatin1String("CREATE") || keyword == QLatin1String("DROP") ||
+           keyword == QLatin1String("ALTER");
+}
+
 class TAccessSession : public TUniSession {
 public:
-    explicit TAccessSession(std::unique_ptr<TAccessEngine> engine) : m_engine(std::move(engine)) {}
+    TAccessSession(QString fileName, TAccessOpenOptions options)
+        : m_fileName(std::move(fileName)), m_options(std::move(options)),
+          m_engine(TAccessEngine::Open(m_fileName, m_options)) {}
 
-    sqlite3* Handle() const override { return m_engine->Handle(); }
-    QString ServerVersion() const override { return m_engine->VersionText(); }
+    sqlite3* Handle() const override { return Engine().Handle(); }
+    QString ServerVersion() const override { return Engine().VersionText(); }
 
     TSessionStatement StatementText(const QString& sql) const override {
         const QString keyword = FirstKeyword(sql);
-        if (WritingKeywords().contains(keyword)) {
+        const bool writes = m_options.writable && IsRowStatement(keyword);
+        if (WritingKeywords().contains(keyword) && !writes) {
             RefuseWrite(keyword, sql);
+        }
+        if (writes && m_inTransaction) {
+            throw TDbError(QStringLiteral("Rows of an Access file are written at once and cannot "
+                                          "be rolled back: run %1 outside a transaction")
+                               .arg(keyword),
+                           sql);
         }
         // Access's make-table query is a SELECT that writes.
         if (keyword == QLatin1String("SELECT") && ContainsWord(sql, QStringLiteral("INTO"))) {
             RefuseWrite(QStringLiteral("SELECT INTO"), sql);
         }
         // Expression columns get the type Access gives them; SQLite declares none.
-        const TAccessTranslation translation = m_engine->TranslateTyped(sql);
+        const TAccessTranslation translation = Engine().TranslateTyped(sql);
         TSessionStatement statement{translation.sql, {}};
         for (const TAccessType type : translation.types) {
             TAccessColumnInfo column;
@@ -163,31 +184,49 @@ public:
 
     void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const override {
         // The keyword test misses writes hidden behind WITH or SELECT ... INTO.
-        if (sqlite3_stmt_readonly(statement) == 0) {
-            RefuseWrite(FirstKeyword(sql), sql);
+        const QString keyword = FirstKeyword(sql);
+        if (sqlite3_stmt_readonly(statement) == 0 &&
+            !(m_options.writable && IsRowStatement(keyword))) {
+            RefuseWrite(keyword, sql);
         }
+    }
+
+    bool RunsOwnStatement(const QString& sql) const override {
+        return m_options.writable && IsDefinition(FirstKeyword(sql));
+    }
+
+    qint64 RunOwnStatement(const QString& sql) override {
+        m_definitions.Run(Engine(), sql, m_inTransaction);
+        return 0;
     }
 
     TFieldType FieldTypeOf(const QString& declaredType) const override {
         return FieldTypeOfWord(declaredType);
     }
 
-    // Nothing is ever written, so a transaction only needs its state kept.
+    // Rows are written as each statement ends; a transaction can only undo
+    // the tables and indexes it created.
     void StartTransaction() override {
         if (m_inTransaction) {
             throw TDbError(QStringLiteral("A transaction is already active"));
         }
         m_inTransaction = true;
     }
-    void Commit() override { m_inTransaction = false; }
-    void Rollback() override { m_inTransaction = false; }
+    void Commit() override {
+        m_definitions.Keep();
+        m_inTransaction = false;
+    }
+    void Rollback() override {
+        m_inTransaction = false;
+        m_definitions.Undo(Engine());
+    }
     bool InTransaction() const override { return m_inTransaction; }
 
     TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) override;
 
     QStringList AttachmentColumns(const QString& table) const override {
         QStringList columns;
-        for (const TAccessColumnInfo& column : m_engine->Table(table).columns) {
+        for (const TAccessColumnInfo& column : Engine().Table(table).columns) {
             if (column.complexType == QLatin1String("ATTACHMENT")) {
                 columns << column.name;
             }
@@ -197,12 +236,12 @@ public:
 
     void ReadAttachments(const QString& table, const QString& column,
                          const TAttachmentVisitor& each) const override {
-        m_engine->ReadAttachments(table, column,
-                                  [&each](qint64 row, const std::vector<TAccessAttachment>& files) {
-                                      for (const TAccessAttachment& file : files) {
-                                          each(row, file.fileName, file.fileType, file.data);
-                                      }
-                                  });
+        Engine().ReadAttachments(table, column,
+                                 [&each](qint64 row, const std::vector<TAccessAttachment>& files) {
+                                     for (const TAccessAttachment& file : files) {
+                                         each(row, file.fileName, file.fileType, file.data);
+                                     }
+                                 });
     }
 
 private:
@@ -212,9 +251,30 @@ private:
     /// The result columns of a saved query, typed by the columns they come from.
     void ViewColumns(const QString& name, TUniMetaResult& result) const;
 
-    std::unique_ptr<TAccessEngine> m_engine;
+    /// The engine of the file as it is now: once a statement was written, or
+    /// another program changed a file opened to be written, it is opened again. The engines before
+    /// stay until no statement prepared on them is left.
+    TAccessEngine& Engine() const;
+
+    QString m_fileName;
+    TAccessOpenOptions m_options;
+    // Opened again after each write: the calls that read are const.
+    mutable std::unique_ptr<TAccessEngine> m_engine;
+    mutable std::vector<std::unique_ptr<TAccessEngine>> m_earlierEngines;
+    TAccessDefinitions m_definitions;
     bool m_inTransaction = false;
 };
+
+TAccessEngine& TAccessSession::Engine() const {
+    if (m_engine->Stale()) {
+        std::unique_ptr<TAccessEngine> current = TAccessEngine::Open(m_fileName, m_options);
+        m_earlierEngines.push_back(std::exchange(m_engine, std::move(current)));
+    }
+    std::erase_if(m_earlierEngines, [](const std::unique_ptr<TAccessEngine>& engine) {
+        return sqlite3_next_stmt(engine->Handle(), nullptr) == nullptr;
+    });
+    return *m_engine;
+}
 
 /// Catalog type words of the engine's declared column types.
 QString CatalogWordOfDeclared(const char* declared) {
@@ -253,20 +313,20 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
     // Expressions have no declared type in SQLite; Access types them by
     // their operators and functions.
     const TAccessTranslation translation =
-        m_engine->TranslateTyped(QStringLiteral("select * from [") + name + QLatin1Char(']'));
+        Engine().TranslateTyped(QStringLiteral("select * from [") + name + QLatin1Char(']'));
     const QString& sql = translation.sql;
     const std::vector<TAccessType>& types = translation.types;
     sqlite3_stmt* raw = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_engine->Handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
+    if (sqlite3_prepare_v2(Engine().Handle(), utf8.constData(), int(utf8.size()), &raw, nullptr) !=
         SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_engine->Handle()));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(Engine().Handle()));
         sqlite3_finalize(raw);
         throw TDbError(message, sql);
     }
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw,
                                                                                &sqlite3_finalize);
-    const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
+    const bool jet3 = Engine().FileFormat() == QLatin1String("V1997");
     for (int i = 0; i < sqlite3_column_count(raw); ++i) {
         const QString column = QString::fromUtf8(sqlite3_column_name(raw, i));
         // A column taken straight from a table keeps that column's type and size.
@@ -275,7 +335,7 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
         const TAccessColumnInfo* origin = nullptr;
         if (originTable && originColumn) {
             for (const TAccessColumnInfo& c :
-                 m_engine->Table(QString::fromUtf8(originTable)).columns) {
+                 Engine().Table(QString::fromUtf8(originTable)).columns) {
                 if (c.name == QString::fromUtf8(originColumn)) {
                     origin = &c;
                 }
@@ -326,15 +386,15 @@ std::vector<std::pair<QString, QString>>
 TAccessSession::Tables(const TNameValueList& restrictions) const {
     const QString name = restrictions.Value(QStringLiteral("TABLE_NAME"));
     std::vector<std::pair<QString, QString>> tables;
-    for (const QString& table : m_engine->TableNames()) {
+    for (const QString& table : Engine().TableNames()) {
         tables.emplace_back(table, QStringLiteral("TABLE"));
     }
-    for (const QString& table : m_engine->SystemTableNames()) {
+    for (const QString& table : Engine().SystemTableNames()) {
         tables.emplace_back(table, QStringLiteral("SYSTEM TABLE"));
     }
     // Saved queries that give rows are the database's views; action queries
     // and the hidden queries of forms and reports are not.
-    for (const TAccessQueryInfo& query : m_engine->Queries()) {
+    for (const TAccessQueryInfo& query : Engine().Queries()) {
         if (!query.hidden && AccessQueryReturnsRows(query.kind)) {
             tables.emplace_back(query.name, QStringLiteral("VIEW"));
         }
@@ -356,7 +416,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
     TUniMetaResult result;
     const QVariant none;
     const QString indexName = restrictions.Value(QStringLiteral("INDEX_NAME"));
-    const bool jet3 = m_engine->FileFormat() == QLatin1String("V1997");
+    const bool jet3 = Engine().FileFormat() == QLatin1String("V1997");
     if (kind.compare(QLatin1String("Tables"), Qt::CaseInsensitive) == 0) {
         result.columns = MetaDataColumns(kind);
         const QString wanted = restrictions.Value(QStringLiteral("TABLE_TYPE"));
@@ -374,7 +434,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
                 ViewColumns(entry.first, result);
                 continue;
             }
-            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            const TAccessTableInfo& table = Engine().Table(entry.first);
             std::vector<const TAccessColumnInfo*> columns;
             for (const TAccessColumnInfo& column : table.columns) {
                 columns.push_back(&column);
@@ -413,7 +473,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
             if (entry.second == QLatin1String("VIEW")) {
                 continue;
             }
-            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            const TAccessTableInfo& table = Engine().Table(entry.first);
             for (const TAccessIndexInfo& index : table.indexes) {
                 // A relationship's index is the other table's business, not an index to copy;
                 // Access's own index on the key of a multi-value or attachment column means
@@ -444,7 +504,7 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
             if (entry.second == QLatin1String("VIEW")) {
                 continue;
             }
-            const TAccessTableInfo& table = m_engine->Table(entry.first);
+            const TAccessTableInfo& table = Engine().Table(entry.first);
             int position = 0;
             for (const QString& column : table.primaryKey) {
                 result.rows.push_back({none, none, table.name, column, ++position});
@@ -467,7 +527,11 @@ std::unique_ptr<TUniSession> TAccessUniProvider::Connect(const TUniConnection& c
     if (!codePage.isEmpty()) {
         options.jet3CodePage = codePage;
     }
-    return std::make_unique<TAccessSession>(TAccessEngine::Open(connection.Database(), options));
+    // Written only where the user asked for it: the window's own logon.
+    options.writable = connection.SpecificOptions()
+                           .Value(QStringLiteral("ReadOnly"))
+                           .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    return std::make_unique<TAccessSession>(connection.Database(), options);
 }
 
 } // namespace tarnwick

@@ -41,6 +41,14 @@ std::unique_ptr<TUniProvider> TUniProvider::Create(const QString& providerName) 
     return found->second();
 }
 
+bool TUniSession::RunsOwnStatement(const QString& /*sql*/) const {
+    return false;
+}
+
+qint64 TUniSession::RunOwnStatement(const QString& sql) {
+    throw TDbError(QStringLiteral("The statement is not one the session runs itself"), sql);
+}
+
 QStringList TUniSession::AttachmentColumns(const QString& /*table*/) const {
     return {};
 }

@@ -63,6 +63,12 @@ public:
     /// Checks a prepared statement before it runs (the Access side refuses
     /// anything that would write).
     virtual void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const = 0;
+    /// Whether the session carries the statement out itself instead of
+    /// preparing it on Handle() (an Access file's data definition, which the
+    /// file writer runs). Base: never.
+    virtual bool RunsOwnStatement(const QString& sql) const;
+    /// Carries such a statement out; the rows it changed (0 for a definition).
+    virtual qint64 RunOwnStatement(const QString& sql);
     /// The field type of a result column declared with that type ("" for
     /// expressions: ftUnknown, the value decides).
     virtual TFieldType FieldTypeOf(const QString& declaredType) const = 0;

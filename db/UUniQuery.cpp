@@ -282,6 +282,11 @@ void TUniQuery::Execute() {
 }
 
 bool TUniQuery::ReturnsRows() {
+    // A statement the session carries out itself gives no rows.
+    if (!m_statement &&
+        RequireConnection().Session().RunsOwnStatement(ApplyMacros(m_sql, m_macros))) {
+        return false;
+    }
     EnsureStatement();
     return sqlite3_column_count(m_statement.get()) > 0;
 }
@@ -486,6 +491,19 @@ void TUniQuery::Run(bool requireRows) {
     if (Active()) {
         Close();
     }
+    if (!m_statement) {
+        TUniSession& session = RequireConnection().Session();
+        const QString text = ApplyMacros(m_sql, m_macros);
+        if (session.RunsOwnStatement(text)) {
+            if (requireRows) {
+                throw TDbError(QStringLiteral("The statement returns no rows; execute it instead "
+                                              "of opening it"),
+                               m_sql);
+            }
+            m_rowsAffected = session.RunOwnStatement(text);
+            return;
+        }
+    }
     EnsureStatement();
     sqlite3_stmt* statement = m_statement.get();
     sqlite3_reset(statement);
@@ -496,7 +514,9 @@ void TUniQuery::Run(bool requireRows) {
             QStringLiteral("The statement returns no rows; execute it instead of opening it"),
             m_sql);
     }
-    sqlite3* handle = RequireConnection().Session().Handle();
+    // The connection the statement was prepared on: a session may have
+    // opened its database again since.
+    sqlite3* handle = sqlite3_db_handle(statement);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle);
     const int status = StepStatement(statement, handle, m_sql);
     if (!returnsRows) {
@@ -618,8 +638,8 @@ void TUniQuery::ExecuteBound() {
     }
     EnsureStatement();
     sqlite3_stmt* statement = m_statement.get();
-    StepStatement(statement, RequireConnection().Session().Handle(), m_sql);
-    m_rowsAffected = sqlite3_changes64(RequireConnection().Session().Handle());
+    StepStatement(statement, sqlite3_db_handle(statement), m_sql);
+    m_rowsAffected = sqlite3_changes64(sqlite3_db_handle(statement));
     sqlite3_reset(statement);
 }
 
@@ -650,8 +670,9 @@ void TUniQuery::BuildFields() {
 }
 
 void TUniQuery::ThrowEngineError() const {
-    throw TDbError(QString::fromUtf8(sqlite3_errmsg(RequireConnection().Session().Handle())),
-                   m_sql);
+    sqlite3* handle =
+        m_statement ? sqlite3_db_handle(m_statement.get()) : RequireConnection().Session().Handle();
+    throw TDbError(QString::fromUtf8(sqlite3_errmsg(handle)), m_sql);
 }
 
 } // namespace tarnwick

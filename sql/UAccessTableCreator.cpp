@@ -57,8 +57,4 @@ bool TAccessTableCreator::CanDefaultValue() const {
     return false;
 }
 
-bool TAccessTableCreator::CanCreateTables() const {
-    return false;
-}
-
 } // namespace tarnwick

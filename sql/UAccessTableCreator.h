@@ -4,8 +4,8 @@
 
 namespace tarnwick {
 
-/// Table statements for Access, built for viewing: the Access side is only
-/// read here, so running them fails with a message that says so.
+/// Table statements for Access, run by the file writer on a file the user
+/// logged on to in the window.
 class TAccessTableCreator : public TTableCreator {
 public:
     TAccessTableCreator();
@@ -21,7 +21,6 @@ public:
     void FillSizelessTypes() override;
     int MaxFieldNameLength() const override;
     bool CanDefaultValue() const override;
-    bool CanCreateTables() const override;
 };
 
 } // namespace tarnwick

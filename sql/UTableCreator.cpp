@@ -135,10 +135,6 @@ bool TTableCreator::CanIndexes() const {
     return true;
 }
 
-bool TTableCreator::CanCreateTables() const {
-    return true;
-}
-
 bool TTableCreator::AcceptsAutoIncrement(int /*keyColumnCount*/) const {
     return m_fieldInfo.autoIncrement;
 }
@@ -388,12 +384,6 @@ void TTableCreator::BuildSql() {
 }
 
 bool TTableCreator::RunStatement(const QString& sql) const {
-    if (!CanCreateTables()) {
-        throw TDbError(QStringLiteral("Tables cannot be created in an Access database: the "
-                                      "Access file is only read. Use \"View SQL\" to see the "
-                                      "statements."),
-                       sql);
-    }
     RequireSingleStatement(sql);
     if (!m_executor) {
         throw TSetupError(QStringLiteral("TTableCreator has no executor"));

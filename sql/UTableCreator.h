@@ -49,9 +49,6 @@ public:
     virtual bool CanDefaultValue() const;
     virtual bool CanNotNull() const;
     virtual bool CanIndexes() const;
-    /// Whether statements may run on this kind; the creator of a kind that
-    /// cannot take new tables still builds their statements for viewing.
-    virtual bool CanCreateTables() const;
     /// Whether the current column gets the auto-increment clause, given the
     /// number of key columns of the table. Base: when it auto-increments.
     virtual bool AcceptsAutoIncrement(int keyColumnCount) const;

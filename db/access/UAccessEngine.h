@@ -2,7 +2,8 @@
 
 // The Access engine: reads an Access file (.mdb, .accdb) through libmdb and
 // runs Access statements in a private in-memory SQLite connection in which
-// every Access table is a read-only virtual table. The database layer's
+// every Access table is a virtual table, read-only unless the file was opened
+// to be written. The database layer's
 // "Access" provider is built on this class alone.
 
 #include <QByteArray>
@@ -157,13 +158,18 @@ struct TAccessAttachment {
 struct TAccessOpenOptions {
     QString password;                                      // Jet database password / ACE password
     QString jet3CodePage = QStringLiteral("windows-1252"); // text of Jet 3 files
+    /// The user asked to change the file: INSERT, UPDATE and DELETE of its
+    /// user tables run, and Write() takes statements of the file writer.
+    bool writable = false;
 };
+
+class TAccessFileWriter;
 
 class TAccessEngine {
 public:
-    /// Opens the file read-only. Fails (TDbError) with a message naming the
-    /// file and the reason: missing, not an Access file, encrypted beyond what
-    /// can be read, wrong password, damaged.
+    /// Opens the file, read-only unless the options say writable. Fails (TDbError) with a message
+    /// naming the file and the reason: missing, not an Access file, encrypted beyond what can be
+    /// read, wrong password, damaged.
     static std::unique_ptr<TAccessEngine> Open(const QString& fileName,
                                                const TAccessOpenOptions& options);
 
@@ -199,12 +205,26 @@ public:
         const std::function<void(qint64 row, const std::vector<TAccessAttachment>& files)>& each)
         const = 0;
 
+    /// Whether the file was opened to be written (TAccessOpenOptions::writable).
+    virtual bool Writable() const = 0;
+    /// Runs a statement of the file writer on the file: a file opened to be
+    /// written, whose content is still what this engine read (else TDbError
+    /// "the file was changed by another program since it was read"). What
+    /// this engine reads stays the file as it was before.
+    virtual void Write(const std::function<void(TAccessFileWriter&)>& statement) = 0;
+    /// Whether the file is no longer what this engine read: a statement was
+    /// written since it was opened, or (a file opened to be written) another
+    /// program changed it. It must be opened again to read what it holds now.
+    virtual bool Stale() const = 0;
+
     /// The true number of rows (rows read, never the stale header count).
     virtual qint64 RowCount(const QString& table) = 0;
 
     /// The in-memory SQLite connection in which each Access table (user and
-    /// system) is a virtual table of the same name. Read-only: query_only is on
-    /// and an authorizer refuses every statement that would write.
+    /// system) is a virtual table of the same name. An authorizer refuses
+    /// every statement that would write, but for INSERT, UPDATE and DELETE of
+    /// the local user tables of a file opened to be written; their changes
+    /// are written to the file when each statement ends.
     virtual sqlite3* Handle() const = 0;
 
     /// Why the authorizer of Handle() last refused a statement, naming what

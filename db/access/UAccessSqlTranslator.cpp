@@ -27,17 +27,23 @@ QString TAccessSqlTranslator::Translate(const QString& accessSql) {
     m_parameters.clear();
     m_missing.clear();
     m_resultTypes.clear();
+    Parameters();
     const TAccessToken& first = Peek();
-    if (first.kind == TKind::Word && WritingVerbs().contains(first.text.toUpper())) {
-        throw TDbError(QStringLiteral("The Access database is opened read-only: ") +
-                           first.text.toUpper() + QStringLiteral(" statements are not allowed"),
+    const QString verb = first.kind == TKind::Word ? first.text.toUpper() : QString();
+    const bool rowStatement = verb == QLatin1String("INSERT") || verb == QLatin1String("UPDATE") ||
+                              verb == QLatin1String("DELETE");
+    if (WritingVerbs().contains(verb) && !(rowStatement && m_rowStatements)) {
+        throw TDbError(QStringLiteral("The Access database is opened read-only: ") + verb +
+                           QStringLiteral(" statements are not allowed"),
                        accessSql);
     }
-    Parameters();
     if (!m_parameters.isEmpty()) {
         NeedsParameters(m_parameters, QString());
     }
-    QString result = Statement();
+    QString result = rowStatement ? RowStatement() : Statement();
+    if (rowStatement) {
+        m_resultTypes.clear(); // an INSERT's SELECT gives no result of the statement's own
+    }
     // Permissions of the query's owner mean nothing to a file read without users.
     if (IsWord("WITH") && IsWord("OWNERACCESS", 1) && IsWord("OPTION", 2)) {
         Take();

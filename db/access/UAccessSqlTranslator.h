@@ -53,6 +53,10 @@ public:
     /// follows (a lone NULL). Empty when the columns are not all known.
     const std::vector<TAccessType>& ResultTypes() const { return m_resultTypes; }
 
+    /// Lets INSERT, UPDATE and DELETE of a local user table through, for a
+    /// file opened to be written; they are refused otherwise.
+    void AllowRowStatements() { m_rowStatements = true; }
+
 private:
     struct TSource {
         QString key; // alias or name as written
@@ -105,6 +109,13 @@ private:
 
     void Parameters();
     QString Statement();
+    /// INSERT, UPDATE or DELETE (UAccessSqlWrites).
+    QString RowStatement();
+    QString Insert();
+    QString Update();
+    QString Delete();
+    /// The table a row statement changes: a local user table.
+    const TAccessTableInfo& TargetTable(const TAccessToken& name);
     QString UnionStatement();
     QString Crosstab();
     QString Select(bool lastOfUnion = false, bool compound = false);
@@ -170,6 +181,7 @@ private:
     QStringList m_expanding;                // saved queries being expanded, against cycles
     bool m_aggregateSeen = false;           // an aggregate call since last reset
     bool m_checkParameters = true;          // unknown names are parameters (not in ORDER BY)
+    bool m_rowStatements = false;           // INSERT, UPDATE and DELETE are let through
     QString m_pivotFilter;                  // crosstab: the condition each aggregate gets
     bool m_materialize = false;             // tables of the FROM being read are joined
     bool m_rowIdentity = false;             // ... and give their rows' identity (DISTINCTROW)

@@ -1,5 +1,6 @@
 #include "db/access/UAccessVirtualTable.h"
 
+#include "db/access/UAccessStoredValue.h"
 #include "util/UError.h"
 
 #include <sqlite3.h>
@@ -16,6 +17,7 @@ thread_local bool g_declaring = false;
 
 struct TVirtualTable : sqlite3_vtab {
     const TAccessTableSource* source = nullptr; // not owned
+    TAccessTableChanges changes;                // of the statement under way
 };
 
 struct TCursor : sqlite3_vtab_cursor {
@@ -133,6 +135,11 @@ int Eof(sqlite3_vtab_cursor* base) {
 int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
     auto* cursor = static_cast<TCursor*>(base);
     const auto* source = static_cast<TVirtualTable*>(base->pVtab)->source;
+    // An UPDATE leaves the columns it does not set as they are stored: such a
+    // column is given no value at all, which the update then sees.
+    if (sqlite3_vtab_nochange(context)) {
+        return SQLITE_OK;
+    }
     if (column < 0 || column >= int(source->Info().columns.size())) {
         sqlite3_result_null(context);
         return SQLITE_OK;
@@ -171,8 +178,8 @@ int Column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column) {
             std::memchr(cell.bytes.data(), 0, cell.bytes.size()) == nullptr) {
             sqlite3_result_text(context, cell.bytes.c_str(), -1, SQLITE_TRANSIENT);
         } else {
-            sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+            sqlite3_result_text64(context, cell.bytes.data(), cell.bytes.size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
         }
         break;
     case TAccessCell::TKind::Blob:
@@ -192,8 +199,73 @@ int RowId(sqlite3_vtab_cursor* base, sqlite3_int64* rowId) {
     return SQLITE_OK;
 }
 
-const sqlite3_module& Module() {
-    static const sqlite3_module module = [] {
+// An INSERT (argv[0] NULL), DELETE (argc 1) or UPDATE of one row, kept
+// until the statement ends. A row's id cannot be chosen or changed.
+int Update(sqlite3_vtab* base, int argc, sqlite3_value** argv, sqlite3_int64*) {
+    auto* table = static_cast<TVirtualTable*>(base);
+    const TAccessTableInfo& info = table->source->Info();
+    try {
+        if (argc == 1) {
+            table->changes.deleted.insert(sqlite3_value_int64(argv[0]));
+            return SQLITE_OK;
+        }
+        const bool insert = sqlite3_value_type(argv[0]) == SQLITE_NULL;
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL &&
+            (insert || sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1]))) {
+            throw TDbError(QStringLiteral("The rowid of an Access table cannot be set"));
+        }
+        const int columns = int(info.columns.size());
+        if (insert) {
+            std::vector<TAccessWriteValue> row;
+            row.reserve(std::size_t(columns));
+            for (int i = 0; i < columns && i + 2 < argc; ++i) {
+                row.push_back(
+                    AccessStoredValue(info.columns[std::size_t(i)], argv[i + 2], info.name));
+            }
+            table->changes.inserted.push_back(std::move(row));
+            return SQLITE_OK;
+        }
+        std::map<int, TAccessWriteValue>& row =
+            table->changes.updated[sqlite3_value_int64(argv[0])];
+        for (int i = 0; i < columns && i + 2 < argc; ++i) {
+            if (!sqlite3_value_nochange(argv[i + 2])) {
+                row[i] = AccessStoredValue(info.columns[std::size_t(i)], argv[i + 2], info.name);
+            }
+        }
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        return SetError(base, ExceptionMessage(error));
+    }
+}
+
+int Begin(sqlite3_vtab* base) {
+    static_cast<TVirtualTable*>(base)->changes = {};
+    return SQLITE_OK;
+}
+
+// The one write of the statement's changes; a failure rolls the statement back.
+int Sync(sqlite3_vtab* base) {
+    auto* table = static_cast<TVirtualTable*>(base);
+    if (table->changes.Empty()) {
+        return SQLITE_OK;
+    }
+    try {
+        table->source->WriteChanges(table->changes);
+        table->changes = {};
+        return SQLITE_OK;
+    } catch (const std::exception& error) {
+        table->changes = {};
+        return SetError(base, ExceptionMessage(error));
+    }
+}
+
+int Finish(sqlite3_vtab* base) {
+    static_cast<TVirtualTable*>(base)->changes = {};
+    return SQLITE_OK;
+}
+
+const sqlite3_module& Module(bool writable) {
+    static const sqlite3_module readable = [] {
         sqlite3_module m{};
         m.iVersion = 1;
         m.xCreate = nullptr; // eponymous only: the table exists as soon as the module does
@@ -210,7 +282,16 @@ const sqlite3_module& Module() {
         m.xRowid = RowId;
         return m;
     }();
-    return module;
+    static const sqlite3_module changeable = [] {
+        sqlite3_module m = readable;
+        m.xUpdate = Update;
+        m.xBegin = Begin;
+        m.xSync = Sync;
+        m.xCommit = Finish;
+        m.xRollback = Finish;
+        return m;
+    }();
+    return writable ? changeable : readable;
 }
 
 } // namespace
@@ -219,9 +300,9 @@ bool IsDeclaringAccessTable() {
     return g_declaring;
 }
 
-void RegisterAccessVirtualTable(sqlite3* db, const TAccessTableSource& source) {
+void RegisterAccessVirtualTable(sqlite3* db, const TAccessTableSource& source, bool writable) {
     const QByteArray name = source.Info().name.toUtf8();
-    const int rc = sqlite3_create_module_v2(db, name.constData(), &Module(),
+    const int rc = sqlite3_create_module_v2(db, name.constData(), &Module(writable),
                                             const_cast<TAccessTableSource*>(&source), nullptr);
     if (rc != SQLITE_OK) {
         throw TDbError(QStringLiteral("Cannot register the Access table ") + source.Info().name +

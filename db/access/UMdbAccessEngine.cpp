@@ -63,10 +63,15 @@ TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOpt
 
 TMdbAccessEngine::TMdbAccessEngine(const QString& fileName, const TAccessOpenOptions& options,
                                    const QStringList& linkingFiles)
-    : TAccessEngine(fileName) {
+    : TAccessEngine(fileName), m_writable(options.writable), m_password(options.password) {
     TLog::Global().Debug(QStringLiteral("TMdbAccessEngine: opening ") + fileName);
     RouteMdbMessages();
     try {
+        // Taken before the file is read: a file replaced while it is read
+        // then never passes for the one that was read.
+        if (m_writable) {
+            m_stamp = TAccessFileStamp::Of(fileName);
+        }
         OpenFile(options);
         ReadCatalog();
         ReadSystemObjects();
@@ -368,6 +373,7 @@ TMdbAccessEngine::DescribeTable(MdbCatalogEntry& entry, bool system) {
     const QString name = QString::fromUtf8(entry.object_name);
     auto source = std::make_unique<TTableSource>(
         *m_handle, FileName(), m_jet3Codec ? &*m_jet3Codec : nullptr, PageCount(), m_mapped.get());
+    source->owner = this;
     source->tablePage = entry.table_pg;
     source->entry = entry;
     source->entry.props = nullptr;
@@ -678,7 +684,7 @@ void TMdbAccessEngine::OpenSqlite() {
         throw TDbError(QStringLiteral("Cannot open the in-memory SQL engine for ") + FileName());
     }
     for (const auto& source : m_tables) {
-        RegisterAccessVirtualTable(db, *source);
+        RegisterAccessVirtualTable(db, *source, m_writable && !source->info.linked);
     }
     RegisterAccessFunctions(db);
     // A double-quoted name that matches no column must fail, not turn into text.
@@ -686,7 +692,11 @@ void TMdbAccessEngine::OpenSqlite() {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // No file may be attached or created from this connection.
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    // The Access tables of a writable file are virtual; SQLite's own
+    // tables stay closed to writes through the authorizer either way.
+    if (!m_writable) {
+        sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    }
     sqlite3_set_authorizer(db, &TMdbAccessEngine::Authorize, this);
 }
 

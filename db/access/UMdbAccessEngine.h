@@ -4,6 +4,7 @@
 // table per Access table in a private in-memory SQLite connection.
 
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFileWriter.h"
 #include "db/access/UAccessSqlTranslator.h"
 #include "db/access/UAccessText.h"
 #include "db/access/UAccessVirtualTable.h"
@@ -11,7 +12,6 @@
 #include "db/access/UJetHeader.h"
 #include "db/access/UMappedAccessFile.h"
 #include "db/access/UMdbHandle.h"
-
 
 #include <sqlite3.h>
 
@@ -49,6 +49,9 @@ public:
     QString TranslateSql(const QString& accessSql) const override;
     TAccessTranslation TranslateTyped(const QString& accessSql) const override;
     QString LastRefusal() const override;
+    bool Writable() const override { return m_writable; }
+    void Write(const std::function<void(TAccessFileWriter&)>& statement) override;
+    bool Stale() const override;
     QStringList QueryNames() const override;
     const std::vector<TAccessQueryInfo>& Queries() const override;
     const TAccessQueryInfo* FindQuery(const QString& name) const override;
@@ -62,6 +65,9 @@ private:
     void ReadSavedQueries(const std::vector<std::pair<qint64, QString>>& objects);
 
     class TTableSource;
+
+    /// Writes one statement's changes of a local user table.
+    void WriteTableChanges(const QString& table, const TAccessTableChanges& changes);
 
     void OpenFile(const TAccessOpenOptions& options);
     /// Keys the decrypting view of a file encrypted with a password.
@@ -109,6 +115,13 @@ private:
     std::vector<TAccessQueryInfo> m_queries;
     QString m_fileFormat;
     QString m_lastRefusal;
+    // Writing: the file as it was before it was read, and the writer that
+    // checks it is still that file.
+    bool m_writable = false;
+    QString m_password;
+    std::optional<TAccessFileStamp> m_stamp;
+    std::unique_ptr<TAccessFileWriter> m_writer;
+    bool m_written = false;
     TSqliteConnectionPtr m_db{nullptr, &sqlite3_close};
 };
 

@@ -29,7 +29,10 @@ void TMdbAccessEngine::ResolveLinkedTables(const TAccessOpenOptions& options,
             }
             auto& engine = m_linkedFiles[path];
             if (!engine) {
-                engine = std::make_unique<TMdbAccessEngine>(path, options, linkingFiles);
+                // A linked file is only read through the file that links it.
+                TAccessOpenOptions readOnly = options;
+                readOnly.writable = false;
+                engine = std::make_unique<TMdbAccessEngine>(path, readOnly, linkingFiles);
             }
             const TTableSource& target = engine->Source(source->info.linkedTable);
             TAccessTableInfo info = target.info;

@@ -1,7 +1,11 @@
-// The SQL side of the Access engine: the read-only guard of its private
-// connection and the statements the translator runs on it.
+// The SQL side of the Access engine: the guard of its private connection
+// (read-only, but for the row statements of a file opened to be written),
+// the writes those statements end in, and the statements the translator
+// runs on it.
 
 #include "db/access/UMdbAccessEngine.h"
+
+#include "db/access/UMdbTableSource.h"
 
 #include "util/UError.h"
 
@@ -79,6 +83,20 @@ int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const cha
             return SQLITE_OK;
         }
         break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        // Rows of the file's own user tables, when it was opened to be written.
+        const auto* engine = static_cast<TMdbAccessEngine*>(self);
+        if (engine->m_writable && a != nullptr) {
+            const auto found = engine->m_byLowerName.find(QString::fromUtf8(a).toLower());
+            if (found != engine->m_byLowerName.end() && !found->second->info.system &&
+                !found->second->info.linked) {
+                return SQLITE_OK;
+            }
+        }
+        break;
+    }
     default:
         break;
     }
@@ -99,16 +117,50 @@ int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const cha
     return SQLITE_DENY;
 }
 
+void TMdbAccessEngine::Write(const std::function<void(TAccessFileWriter&)>& statement) {
+    if (!m_writable) {
+        throw TDbError(QStringLiteral("The Access database is opened read-only: ") + FileName());
+    }
+    if (!m_writer) {
+        m_writer = std::make_unique<TAccessFileWriter>(FileName(), m_password);
+        m_writer->RequireUnchangedSince(*m_stamp);
+    }
+    statement(*m_writer);
+    m_written = true;
+}
+
+bool TMdbAccessEngine::Stale() const {
+    return m_written || (m_writable && TAccessFileStamp::Of(FileName()) != *m_stamp);
+}
+
+void TMdbAccessEngine::WriteTableChanges(const QString& table, const TAccessTableChanges& changes) {
+    // One statement changes rows in one way: these are never all there at once.
+    Write([&](TAccessFileWriter& writer) {
+        if (!changes.deleted.empty()) {
+            writer.DeleteRowsWithIds(table, changes.deleted);
+        }
+        if (!changes.updated.empty()) {
+            writer.UpdateRowsWithIds(table, changes.updated);
+        }
+        if (!changes.inserted.empty()) {
+            writer.InsertRows(table, changes.inserted);
+        }
+    });
+}
+
 QString TMdbAccessEngine::LastRefusal() const {
     return m_lastRefusal;
 }
 
 QString TMdbAccessEngine::TranslateSql(const QString& accessSql) const {
-    return TAccessSqlTranslator(this).Translate(accessSql);
+    return TranslateTyped(accessSql).sql;
 }
 
 TAccessTranslation TMdbAccessEngine::TranslateTyped(const QString& accessSql) const {
     TAccessSqlTranslator translator(this);
+    if (m_writable) {
+        translator.AllowRowStatements();
+    }
     TAccessTranslation translation;
     translation.sql = translator.Translate(accessSql);
     translation.types = translator.ResultTypes();

@@ -46,6 +46,17 @@ public:
                                                  m_codec, m_pageCount, m_mapped);
     }
 
+    void WriteChanges(const TAccessTableChanges& changes) const override {
+        if (info.linked || !owner) {
+            throw TDbError(QStringLiteral("The linked table ") + info.name +
+                           QStringLiteral(" cannot be changed here: open its own file \"") +
+                           info.linkedDatabase + QStringLiteral("\" to change it"));
+        }
+        owner->WriteTableChanges(info.name, changes);
+    }
+
+    /// The engine that writes a local table's changes; null for a linked one.
+    TMdbAccessEngine* owner = nullptr;
     TAccessTableInfo info;
     // Why a local table whose definition is damaged cannot be read; empty
     // for a sound one.

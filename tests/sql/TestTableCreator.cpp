@@ -5,7 +5,9 @@
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
+#include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
+#include "db/access/UAccessCreator.h"
 #include "parsing/UParsingClasses.h"
 #include "sql/UAccessTableCreator.h"
 #include "sql/UCreateDestTableCommand.h"
@@ -115,15 +117,55 @@ TEST_F(TableCreatorTest, AccessStatementsAsText) {
                              "[pic] LONGBINARY,\r\nCONSTRAINT [pk_t] PRIMARY KEY([id])\r\n)"));
     EXPECT_EQ(creator.IndexSqls(),
               QStringList{QStringLiteral("create unique index [idx_name] on [t] ([name])")});
-    creator.SetExecutor([](const QString&) { return true; });
-    try {
-        creator.CreateTableAndIndexes();
-        ADD_FAILURE() << "a table was created in an Access file";
-    } catch (const TDbError& error) {
-        EXPECT_TRUE(error.Message().startsWith(
-            QStringLiteral("Tables cannot be created in an Access database")))
-            << error.Message().toStdString();
+}
+
+TEST_F(TableCreatorTest, AccessStatementsCreateTheTableInAnAccessFile) {
+    // Every type the Access kind offers, a key, an auto-number and an index.
+    TTableInfo info = Table(QStringLiteral("Every Type"), {{"id", "AutoNumber"},
+                                                           {"text", "Text(255)"},
+                                                           {"memo", "Memo"},
+                                                           {"number", "Number"},
+                                                           {"integer", "Integer"},
+                                                           {"when", "DateTime"},
+                                                           {"day", "Date"},
+                                                           {"hour", "Time"},
+                                                           {"stamp", "TimeStamp"},
+                                                           {"money", "Currency"},
+                                                           {"flag", "YesNo"},
+                                                           {"picture", "OLE Object"}});
+    info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
+    info.IndexFields().SetValue(QStringLiteral("by_text"), QStringLiteral("text,when"));
+    info.IndexKinds().SetValue(QStringLiteral("by_text"), QStringLiteral("UNIQUE"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("made.accdb"));
+    CreateAccessDatabase(file, QString(), QString());
+    TUniConnection connection;
+    connection.SetProviderName(QStringLiteral("Access"));
+    connection.SetDatabase(file);
+    connection.SpecificOptions().SetValue(QStringLiteral("ReadOnly"), QStringLiteral("False"));
+    connection.Connect();
+    TAccessTableCreator creator;
+    creator.SetTableInfo(&info);
+    creator.SetExecutor(StatementRunnerFor(connection));
+    ASSERT_TRUE(creator.CreateTableAndIndexes()) << creator.GetSqlText().toStdString();
+    TNameValueList table;
+    table.SetValue(QStringLiteral("TABLE_NAME"), QStringLiteral("Every Type"));
+    const auto columns = connection.Session().MetaData(QStringLiteral("Columns"), table);
+    QStringList types;
+    for (const auto& row : columns.rows) {
+        types << row.at(3).toString() + QLatin1Char(' ') + row.at(5).toString();
     }
+    EXPECT_EQ(types,
+              (QStringList{"id counter", "text varchar", "memo longchar", "number double",
+                           "integer integer", "when datetime", "day datetime", "hour datetime",
+                           "stamp datetime", "money currency", "flag bit", "picture longbinary"}));
+    const auto keys = connection.Session().MetaData(QStringLiteral("IndexColumns"), table);
+    QStringList indexes;
+    for (const auto& row : keys.rows) {
+        indexes << row.at(3).toString() + QLatin1Char(':') + row.at(4).toString();
+    }
+    indexes.sort();
+    EXPECT_EQ(indexes, (QStringList{"by_text:text", "by_text:when", "pk_EveryType:id"}));
 }
 
 TEST_F(TableCreatorTest, KindChoicesAndLimits) {

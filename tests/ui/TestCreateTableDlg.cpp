@@ -1,8 +1,8 @@
 // The create-table dialog on real databases: a table designed in the window
 // and created in a SQLite file (read back on a separate connection), the
 // validation messages with their focus, a failing index that leaves no
-// table, the structure of an Access fixture table in viewing mode, and the
-// Access side's refusal to create.
+// table, the structure of an Access fixture table in viewing mode, and a
+// table designed for an Access file created in it.
 
 #include "app/UClassRegistration.h"
 #include "app/factory/UDBObjectFactory.h"
@@ -11,6 +11,7 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniSqlExecutor.h"
+#include "db/access/UAccessCreator.h"
 #include "sql/UDBImportSettings.h"
 #include "sql/USqliteTableCreator.h"
 #include "tests/support/UTestSupport.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
     void validationNamesTheProblemAndFocusesIt();
     void aFailingIndexLeavesNoTableAndKeepsTheDialogOpen();
     void viewingModeShowsAnAccessTableAndOnlyCloses();
-    void theAccessSideShowsItsSqlButRefusesToCreate();
+    void theAccessSideCreatesTheDesignedTable();
     void rowsAreInsertedAfterTheCurrentOneAndDeletedWhenSelected();
     void proposedColumnsAreCleanedAndTypeModesRestoreThem();
     void queryColumnTypesAreProposedPerKind();
@@ -469,17 +470,19 @@ void TestCreateTableDlg::viewingModeShowsAnAccessTableAndOnlyCloses() {
     QVERIFY(!dialog.Created());
 }
 
-void TestCreateTableDlg::theAccessSideShowsItsSqlButRefusesToCreate() {
-    if (test::FixturesDir().isEmpty()) {
-        QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
-    }
+void TestCreateTableDlg::theAccessSideCreatesTheDesignedTable() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("new.mdb"));
+    CreateAccessDatabase(file, QString(), QString());
     TDBObjectFactory access(QStringLiteral("Access"));
-    access.Connection().SetDatabase(test::FixturesDir() + QStringLiteral("/access/empty.mdb"));
+    access.Connection().SetDatabase(file);
+    // As the window's logon opens a file: to be changed.
+    access.Connection().SpecificOptions().SetValue(QStringLiteral("ReadOnly"),
+                                                   QStringLiteral("False"));
     access.Connection().Connect();
     TNewTableCreator newTable(access, nullptr);
     QString sqlViewText;
     QString message;
-    bool openAfterRefusal = false;
     OnNextModal<TCreateTableDlg>([&](TCreateTableDlg& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("edtTableName"))
             ->setText(QStringLiteral("People"));
@@ -490,23 +493,20 @@ void TestCreateTableDlg::theAccessSideShowsItsSqlButRefusesToCreate() {
         Screenshot(dialog, QStringLiteral("create-table-sql-access.png"));
         OnNextModal<TSqlMessageForm>([&](TSqlMessageForm& form) {
             message = form.Message();
+            Screenshot(form, QStringLiteral("create-table-access-created.png"));
             form.accept();
         });
         Click(dialog, "btnOK");
-        openAfterRefusal = dialog.isVisible();
-        Click(dialog, "btnCancel");
     });
-    TDebugHelper::ClearLog();
-    QVERIFY(!newTable.Run());
+    QVERIFY(newTable.Run());
     QCOMPARE(sqlViewText, QStringLiteral("create table [People] (\n[id] Counter not null ,\n"
                                          "[name] Text(255),\nCONSTRAINT [pk_People] "
                                          "PRIMARY KEY([id])\n)\n"));
-    QCOMPARE(message, QStringLiteral("Table create failed."));
-    QVERIFY(openAfterRefusal);
-    QVERIFY2(TDebugHelper::GetLogText().contains(
-                 QLatin1String("Tables cannot be created in an Access database")),
-             qPrintable(TDebugHelper::GetLogText()));
-    QCOMPARE(access.GetDictionary().GetTables(QString()), QStringList());
+    QCOMPARE(message, QStringLiteral("Table created."));
+    QCOMPARE(access.GetDictionary().GetTables(QString()), QStringList{QStringLiteral("People")});
+    const auto info = access.GetDictionary().GetTableInfo(QString(), QStringLiteral("People"));
+    QCOMPARE(info->FieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    QCOMPARE(info->PrimaryKeys().Value(QStringLiteral("id")), QStringLiteral("-1"));
 }
 
 void TestCreateTableDlg::rowsAreInsertedAfterTheCurrentOneAndDeletedWhenSelected() {

@@ -4,9 +4,11 @@
 
 #include "app/UClassRegistration.h"
 #include "app/factory/UDBObjectFactory.h"
+#include "db/UAccessDBLogonOption.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "db/access/UAccessCreator.h"
 #include "tests/support/UTestSupport.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/sql/UDefinedValuesParser.h"
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void definedValues();
     void accessJoinWithFunctionsShowsItsRows();
     void accessStatementTextKeepsBracketsThatMatter();
+    void accessScriptChangesAFileLoggedOnToChangeIt();
     void sqliteScriptWithDefinesAndAMacro();
     void sqliteGridEditIsWrittenToTheRowOfItsRowid();
     void gridCopiesWhatIsSelected();
@@ -316,6 +319,50 @@ void TestSqlForm::accessStatementTextKeepsBracketsThatMatter() {
     form.SetSqlText(QStringLiteral("select * from [Order]"));
     form.Run();
     QVERIFY2(form.GridShown(), qPrintable(form.InfoMemo()->toPlainText()));
+}
+
+void TestSqlForm::accessScriptChangesAFileLoggedOnToChangeIt() {
+    const QString file = m_dir.filePath(QStringLiteral("script.accdb"));
+    CreateAccessDatabase(file, QString(), QString());
+    auto access = std::make_unique<TDBObjectFactory>(QStringLiteral("Access"));
+    // As the window's logon form sets it up.
+    dynamic_cast<TAccessDBLogonOption&>(access->GetLogon().GetLogonOption()).SetWritable(true);
+    access->GetLogon().LogonFromParams(TNameValueList::FromLines({"database=" + file}));
+    TSqlForm form;
+    form.BindDatabase(*access);
+    form.SetSqlText(QStringLiteral(
+        "create table Items (ID counter constraint PK primary key, Name text(20), Qty long);\n"
+        "create unique index ByName on Items (Name);\n"
+        "insert into Items (Name, Qty) values ('bolt', 10);\n"
+        "insert into Items (Name, Qty) values ('nut', 5);\n"
+        "update Items set Qty = Qty * 2 where Name <> 'nut';\n"
+        "select ID, Name, Qty from Items order by Name"));
+    form.Run();
+    QVERIFY2(form.GridShown(), qPrintable(form.InfoMemo()->toPlainText()));
+    QCOMPARE(GridRows(*form.ResultModel()), (QStringList{"1|bolt|20", "2|nut|5"}));
+    form.resize(900, 480);
+    Shoot(form, QStringLiteral("sql-access-script.png"));
+
+    // A key the unique index already holds stops the script; the row is not written.
+    form.SetSqlText(QStringLiteral("insert into Items (Name, Qty) values ('nut', 1)"));
+    form.Run();
+    QVERIFY(!form.GridShown());
+    QVERIFY2(form.InfoMemo()->toPlainText().contains(QLatin1String("duplicate values")),
+             qPrintable(form.InfoMemo()->toPlainText()));
+    QCOMPARE(form.InfoMemo()->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // The same file opened as a session opens it is only read.
+    auto session = LogOn(QStringLiteral("Access"), file);
+    TSqlForm reader;
+    reader.BindDatabase(*session);
+    reader.SetSqlText(QStringLiteral("delete from Items"));
+    reader.Run();
+    QVERIFY2(reader.InfoMemo()->toPlainText().startsWith(
+                 QLatin1String("The Access database is opened read-only: DELETE")),
+             qPrintable(reader.InfoMemo()->toPlainText()));
+    reader.SetSqlText(QStringLiteral("select count(*) from Items"));
+    reader.Run();
+    QCOMPARE(GridRows(*reader.ResultModel()), QStringList{"2"});
 }
 
 void TestSqlForm::sqliteScriptWithDefinesAndAMacro() {

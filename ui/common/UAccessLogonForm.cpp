@@ -51,6 +51,8 @@ void TAccessLogonForm::FormToOption(TDBLogonOption& option) {
     TAccessDBLogonOption& access = AccessOption(option);
     access.SetUsername(m_edtUsername->text().trimmed());
     access.SetDatabase(FileName());
+    // Logged on by hand in the window: the tree and the SQL windows may change the file.
+    access.SetWritable(true);
     PasswordRowsToOption(option);
 }
 

@@ -1,0 +1,200 @@
+// The row statements of Access SQL, for a file opened to be written:
+// INSERT INTO ... VALUES / SELECT, UPDATE ... SET ... WHERE and
+// DELETE ... FROM ... WHERE, each on one local table. The values and
+// conditions are Access expressions like a SELECT's; the engine's virtual
+// table stores each value as its column's type takes it.
+
+#include "db/access/UAccessSqlTranslator.h"
+
+#include "db/access/UAccessSqlLexicon.h"
+#include "util/UError.h"
+
+namespace tarnwick {
+
+using namespace accesssql;
+using TKind = TAccessToken::TKind;
+
+QString TAccessSqlTranslator::RowStatement() {
+    if (AcceptWord("INSERT"))
+        return Insert();
+    if (AcceptWord("UPDATE"))
+        return Update();
+    ExpectWord("DELETE");
+    return Delete();
+}
+
+const TAccessTableInfo& TAccessSqlTranslator::TargetTable(const TAccessToken& name) {
+    const TAccessTableInfo* table = m_context ? m_context->FindTable(name.text) : nullptr;
+    if (!table) {
+        throw TDbError(QStringLiteral("The Access database has no table named %1 (position %2)")
+                           .arg(name.text)
+                           .arg(name.position),
+                       m_sql);
+    }
+    if (table->system || table->linked) {
+        throw TDbError(QStringLiteral("The table %1 cannot be changed: %2")
+                           .arg(table->name, table->system
+                                                 ? QStringLiteral("it is a system table")
+                                                 : QStringLiteral("it is linked to another file")),
+                       m_sql);
+    }
+    return *table;
+}
+
+namespace {
+
+/// The column of the table named so, without regard to case, as Access finds it.
+const TAccessColumnInfo* FindColumn(const TAccessTableInfo& table, const QString& name) {
+    for (const TAccessColumnInfo& column : table.columns) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &column;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// INSERT INTO table [(column, ...)] {VALUES (value, ...) | SELECT ...}
+QString TAccessSqlTranslator::Insert() {
+    ExpectWord("INTO");
+    if (!AtName())
+        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after INSERT INTO"));
+    const TAccessToken name = Take();
+    const TAccessTableInfo& table = TargetTable(name);
+    if (IsWord("IN"))
+        Unsupported(Peek(), QStringLiteral("a table of another database (IN '...')"));
+    QStringList columns;
+    if (AcceptSymbol("(")) {
+        do {
+            const TAccessToken& columnName = Peek();
+            if (!AtName())
+                Unsupported(columnName, DescribeAccessToken(columnName) +
+                                            QStringLiteral(" where a column was expected"));
+            Take();
+            const TAccessColumnInfo* column = FindColumn(table, columnName.text);
+            if (!column) {
+                throw TDbError(QStringLiteral("The INSERT INTO statement contains the following "
+                                              "unknown field name: '%1'.")
+                                   .arg(columnName.text),
+                               m_sql);
+            }
+            columns << QuoteName(column->name);
+        } while (AcceptSymbol(","));
+        ExpectSymbol(")");
+    } else {
+        for (const TAccessColumnInfo& column : table.columns)
+            columns << QuoteName(column.name);
+    }
+    const QString target = QStringLiteral("INSERT INTO ") + QuoteName(table.name) +
+                           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(") ");
+    auto countMismatch = [this] {
+        throw TDbError(QStringLiteral("Number of query values and destination fields are not the "
+                                      "same."),
+                       m_sql);
+    };
+    if (AcceptWord("VALUES")) {
+        ExpectSymbol("(");
+        // The values name no table: a name in them is a parameter.
+        m_scopes.emplace_back();
+        QStringList values;
+        do {
+            values << OutputOf(Expression());
+        } while (AcceptSymbol(","));
+        m_scopes.pop_back();
+        ExpectSymbol(")");
+        if (values.size() != columns.size())
+            countMismatch();
+        return target + QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) +
+               QLatin1Char(')');
+    }
+    if (!IsWord("SELECT") && !IsSymbol("("))
+        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" where VALUES or "
+                                                                         "SELECT was expected"));
+    const QString select = Statement();
+    if (m_context && m_context->ColumnNames(select).size() != columns.size())
+        countMismatch();
+    return target + select;
+}
+
+// UPDATE table [AS alias] SET column = value, ... [WHERE condition]
+QString TAccessSqlTranslator::Update() {
+    if (!AtName())
+        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after UPDATE"));
+    const TAccessToken name = Take();
+    const TAccessTableInfo& table = TargetTable(name);
+    const QString alias = IsWord("SET") ? QString() : Alias(QString());
+    if (IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("JOIN") || IsSymbol(","))
+        Unsupported(Peek(), QStringLiteral("an UPDATE of joined tables"));
+    m_scopes.emplace_back();
+    QStringList columns;
+    for (const TAccessColumnInfo& column : table.columns)
+        columns << column.name;
+    AddSource(alias.isEmpty() ? table.name : alias, &table, columns, true);
+    ExpectWord("SET");
+    QStringList assignments;
+    do {
+        // [table.]column, the table as written or its alias.
+        TAccessToken columnName = Peek();
+        if (!AtName())
+            Unsupported(columnName, DescribeAccessToken(columnName) +
+                                        QStringLiteral(" where a column was expected"));
+        Take();
+        if (AcceptSymbol(".")) {
+            const QString qualifier = columnName.text;
+            if (qualifier.compare(alias.isEmpty() ? name.text : alias, Qt::CaseInsensitive) != 0)
+                Unsupported(columnName, QStringLiteral("a column of another table in SET"));
+            columnName = Peek();
+            if (!AtName())
+                Unsupported(columnName, DescribeAccessToken(columnName) +
+                                            QStringLiteral(" where a column was expected"));
+            Take();
+        }
+        const TAccessColumnInfo* column = FindColumn(table, columnName.text);
+        if (!column) {
+            throw TDbError(QStringLiteral("The table %1 has no column named %2 (position %3)")
+                               .arg(table.name, columnName.text)
+                               .arg(columnName.position),
+                           m_sql);
+        }
+        ExpectSymbol("=");
+        assignments << QuoteName(column->name) + QStringLiteral(" = ") + OutputOf(Expression());
+    } while (AcceptSymbol(","));
+    QString out = QStringLiteral("UPDATE ") + QuoteName(table.name) +
+                  (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias)) +
+                  QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "));
+    if (AcceptWord("WHERE"))
+        out += QStringLiteral(" WHERE ") + ConditionOf(Expression());
+    m_scopes.pop_back();
+    return out;
+}
+
+// DELETE [* | table.*] FROM table [AS alias] [WHERE condition]
+QString TAccessSqlTranslator::Delete() {
+    if (!AcceptSymbol("*") && AtName() && IsSymbol(".", 1) && IsSymbol("*", 2)) {
+        Take();
+        Take();
+        Take();
+    }
+    ExpectWord("FROM");
+    if (!AtName())
+        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after DELETE FROM"));
+    const TAccessToken name = Take();
+    const TAccessTableInfo& table = TargetTable(name);
+    const QString alias = IsWord("WHERE") ? QString() : Alias(QString());
+    if (IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("JOIN") || IsSymbol(","))
+        Unsupported(Peek(), QStringLiteral("a DELETE from joined tables"));
+    m_scopes.emplace_back();
+    QStringList columns;
+    for (const TAccessColumnInfo& column : table.columns)
+        columns << column.name;
+    AddSource(alias.isEmpty() ? table.name : alias, &table, columns, true);
+    QString out = QStringLiteral("DELETE FROM ") + QuoteName(table.name) +
+                  (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+    if (AcceptWord("WHERE"))
+        out += QStringLiteral(" WHERE ") + ConditionOf(Expression());
+    m_scopes.pop_back();
+    return out;
+}
+
+} // namespace tarnwick
