@@ -12,7 +12,12 @@ cmake --build build-asan --parallel "$jobs"
 
 # Leaks are checked everywhere; the suppressions name only system libraries
 # that keep their allocations until the process ends.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the runtime of GCC 12 takes a thread's dynamic TLS
+# block that happens to start 16 bytes into a page for the header of glibc
+# before 2.25 and reads an address from before it; the leak check's tracer
+# then dies on the way out ("Tracer caught signal 11", no leak named), now and
+# then, in programs whose Qt threads use such blocks.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 
