@@ -5,7 +5,10 @@
 #include "tests/ui/SqliteFileTestSupport.h"
 
 #include "app/UAppSettings.h"
+#include "db/UAccessDBLogonOption.h"
+#include "db/UDBDictionary.h"
 #include "db/UUniQuery.h"
+#include "db/access/UAccessCreator.h"
 #include "ui/common/UDBLogonForm.h"
 #include "ui/common/UDBToDBLogonForm.h"
 #include "ui/common/ULogonFormClasses.h"
@@ -21,12 +24,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void logoffResetsCaptionsAndKeepsTabCaptions();
     void viewTableDataWithoutSelectionAsksForOne();
     void dropOfAHostileNameDropsExactlyThatTable();
+    void anAccessTableIsDroppedFromTheSourceTree();
     void launchWindowShowsOncePerRunUnlessSwitchedOff();
     void informationDialogListsConnectedSides();
 
@@ -132,8 +136,8 @@ void TestMainForm::firstShowLogsOnThroughTheLogonDialog() {
         asked = true;
         TDBLogonForm& access = logon->SourceForm();
         access.findChild<QLineEdit*>(QStringLiteral("edtAccessFile"))->setText(source);
-        access.findChild<QLineEdit*>(QStringLiteral("edtPassword"))->setText(
-            FixturePassword(QStringLiteral("V2000_with-password.mdb")));
+        access.findChild<QLineEdit*>(QStringLiteral("edtPassword"))
+            ->setText(FixturePassword(QStringLiteral("V2000_with-password.mdb")));
         access.ConnectClick();
         TDBLogonForm& sqlite = logon->TargetForm();
         sqlite.findChild<QLineEdit*>(QStringLiteral("edtSqliteFile"))->setText(target);
@@ -166,10 +170,9 @@ void TestMainForm::viewTableStructShowsTheTableInTheCreateTableDialog() {
     if (!LogOnAccessSource()) {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
-    LogOn(TargetFactory(),
-          MakeSqlite(*m_dir, QStringLiteral("t.db"),
-                     {QStringLiteral("create table parts (id integer primary key, "
-                                     "name varchar(40) not null)")}));
+    LogOn(TargetFactory(), MakeSqlite(*m_dir, QStringLiteral("t.db"),
+                                      {QStringLiteral("create table parts (id integer primary key, "
+                                                      "name varchar(40) not null)")}));
     TMainForm form;
     form.show();
     QTest::qWait(50);
@@ -198,9 +201,10 @@ void TestMainForm::logonShowsBothDatabasesInTheirTrees() {
     if (source.isEmpty()) {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
-    const QString target = MakeSqlite(*m_dir, QStringLiteral("target.db"),
-                                      {QStringLiteral("create table people (id integer, name text)"),
-                                       QStringLiteral("create view adults as select * from people")});
+    const QString target =
+        MakeSqlite(*m_dir, QStringLiteral("target.db"),
+                   {QStringLiteral("create table people (id integer, name text)"),
+                    QStringLiteral("create view adults as select * from people")});
     LogOn(SourceFactory(), source);
     LogOn(TargetFactory(), target);
     TMainForm form;
@@ -264,8 +268,8 @@ void TestMainForm::passwordMdbListsItsTables() {
 }
 
 void TestMainForm::logoffResetsCaptionsAndKeepsTabCaptions() {
-    const QString target = MakeSqlite(*m_dir, QStringLiteral("t.db"),
-                                      {QStringLiteral("create table t (a)")});
+    const QString target =
+        MakeSqlite(*m_dir, QStringLiteral("t.db"), {QStringLiteral("create table t (a)")});
     if (!LogOnAccessSource()) {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
@@ -308,11 +312,50 @@ void TestMainForm::viewTableDataWithoutSelectionAsksForOne() {
     QCOMPARE(text, QStringLiteral("Please select a SQLite table or view."));
 }
 
+void TestMainForm::anAccessTableIsDroppedFromTheSourceTree() {
+    const QString source = m_dir->filePath(QStringLiteral("tree.mdb"));
+    CreateAccessDatabase(source, QString(), QString());
+    // As the window's logon form sets the side up: to be changed.
+    auto& option = dynamic_cast<TAccessDBLogonOption&>(SourceFactory().GetLogon().GetLogonOption());
+    option.SetWritable(true);
+    LogOn(SourceFactory(), source);
+    option.SetWritable(false);
+    for (const QString& sql : {QStringLiteral("create table [Keep Me] (a long)"),
+                               QStringLiteral("create table [Old Stuff] (a long, b text(10))")}) {
+        TUniQuery query(&SourceFactory().Connection());
+        query.SetSQL(sql);
+        query.Execute();
+    }
+    LogOn(TargetFactory(), MakeSqlite(*m_dir, QStringLiteral("t.db"), {}));
+    TMainForm form;
+    form.show();
+    QTest::qWait(50);
+    form.ShowLoggedOn();
+    TDBObjectView& view = form.SourceView();
+    QCOMPARE(ChildTexts(view.TablesNode()),
+             (QStringList{QStringLiteral("Keep Me"), QStringLiteral("Old Stuff")}));
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("tvSourceDB"));
+    QVERIFY(SelectChild(tree, view.TablesNode(), QStringLiteral("Old Stuff")));
+    QString question;
+    AnswerBox(&question, QMessageBox::Ok);
+    view.MenuItem(QStringLiteral("Drop Table"))->trigger();
+    QCOMPARE(question, QStringLiteral("Drop table Old Stuff?"));
+    QCOMPARE(ChildTexts(view.TablesNode()), QStringList{QStringLiteral("Keep Me")});
+    view.TablesNode()->setExpanded(true);
+    Screenshot(&form, QStringLiteral("main-form-access-after-drop"));
+    form.Action(QStringLiteral("actLogoff"))->trigger();
+    // Read again from the file, as a session opens it.
+    LogOn(SourceFactory(), source);
+    QCOMPARE(SourceFactory().GetDictionary().GetTables(QString()),
+             QStringList{QStringLiteral("Keep Me")});
+    LogOffBoth();
+}
+
 void TestMainForm::dropOfAHostileNameDropsExactlyThatTable() {
-    const QString target = MakeSqlite(
-        *m_dir, QStringLiteral("t.db"),
-        {QStringLiteral("create table \"victim;--[\" (a)"), QStringLiteral("create table victim (a)"),
-         QStringLiteral("create table \"x]y\" (a)")});
+    const QString target = MakeSqlite(*m_dir, QStringLiteral("t.db"),
+                                      {QStringLiteral("create table \"victim;--[\" (a)"),
+                                       QStringLiteral("create table victim (a)"),
+                                       QStringLiteral("create table \"x]y\" (a)")});
     if (!LogOnAccessSource()) {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
@@ -379,7 +422,8 @@ void TestMainForm::launchWindowShowsOncePerRunUnlessSwitchedOff() {
             QCOMPARE(launch->windowTitle(), QStringLiteral("Start a task - Tarnwick"));
             QCOMPARE(launch->size(), QSize(634, 452));
             boxTicked = launch->NotShowBox()->isChecked();
-            linksOff = !launch->findChild<QToolButton*>(QStringLiteral("lnkWizardTable"))->isEnabled();
+            linksOff =
+                !launch->findChild<QToolButton*>(QStringLiteral("lnkWizardTable"))->isEnabled();
             Screenshot(launch, QStringLiteral("launch-window"));
             if (untick) {
                 launch->NotShowBox()->click(); // ticks "Do not show on start"
