@@ -2,7 +2,9 @@
 // the rows of a table (the orders table of the bench fixture unless named)
 // are read into memory, then written as one batch into a new .mdb with a
 // table of the same columns and a primary key on the first; prints the rows
-// per second of the write.
+// per second of the write. Then the same rows are copied once more by an
+// Access SQL statement, INSERT INTO ... SELECT, on the engine of the new file
+// (the road of the SQL window): rows per second of that statement.
 //
 //   tarnwick_bench_access_insert [FILE [TABLE]]
 
@@ -166,6 +168,31 @@ int main(int argc, char** argv) {
                     rows.size(), source.table.toUtf8().constData(), seconds,
                     double(rows.size()) / seconds, double(QFileInfo(target).size()) / 1e6,
                     static_cast<long long>(readBack));
+
+        // The SQL road: the rows read back through the engine and written again.
+        TAccessTableDef copy = table;
+        copy.name = source.table + QStringLiteral(" copy");
+        copy.indexes.front().name = QStringLiteral("CopyKey");
+        writer.CreateTable(copy);
+        TAccessOpenOptions writable;
+        writable.writable = true;
+        const auto targetEngine = TAccessEngine::Open(target, writable);
+        const QByteArray insert =
+            targetEngine
+                ->TranslateSql(QStringLiteral("INSERT INTO [") + copy.name +
+                               QStringLiteral("] SELECT * FROM [") + source.table + ']')
+                .toUtf8();
+        timer.restart();
+        if (sqlite3_exec(targetEngine->Handle(), insert.constData(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            throw TDbError(QString::fromUtf8(sqlite3_errmsg(targetEngine->Handle())));
+        }
+        const double sqlSeconds = double(timer.nsecsElapsed()) / 1e9;
+        const qint64 copied = TAccessEngine::Open(target, {})->RowCount(copy.name);
+        std::printf("INSERT INTO ... SELECT of the %lld rows through the SQL engine: %.2f s, %.0f "
+                    "rows/s, file %.1f MB\n",
+                    static_cast<long long>(copied), sqlSeconds, double(copied) / sqlSeconds,
+                    double(QFileInfo(target).size()) / 1e6);
     } catch (const TError& error) {
         std::fprintf(stderr, "%s\n", error.Message().toUtf8().constData());
         return 1;
