@@ -92,6 +92,13 @@ private:
         TAccessType type = TAccessType::Unknown;
     };
     enum class TResolve { Found, Unknown, Unsure };
+    /// The table an UPDATE or DELETE changes, as written.
+    struct TRowTarget {
+        const TAccessTableInfo* table = nullptr; // not owned
+        QString name;                            // as written
+        QString alias;
+        QString Key() const { return alias.isEmpty() ? name : alias; }
+    };
 
     const TAccessToken& Peek(int ahead = 0) const;
     const TAccessToken& Take();
@@ -116,6 +123,15 @@ private:
     QString Delete();
     /// The table a row statement changes: a local user table.
     const TAccessTableInfo& TargetTable(const TAccessToken& name);
+    /// UPDATE's or DELETE FROM's table and alias, its columns in a new scope
+    /// for the expressions that follow.
+    TRowTarget RowTarget(const char* after, const char* aliasEnd, const QString& joined);
+    /// The target's name and alias as SQLite takes them.
+    QString RowTargetSql(const TRowTarget& target) const;
+    /// [WHERE condition], then the target's scope closed.
+    QString RowCondition();
+    /// A column name where the statement needs one.
+    TAccessToken TakeColumnName();
     QString UnionStatement();
     QString Crosstab();
     QString Select(bool lastOfUnion = false, bool compound = false);

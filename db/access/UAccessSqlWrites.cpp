@@ -54,23 +54,59 @@ const TAccessColumnInfo* FindColumn(const TAccessTableInfo& table, const QString
 
 } // namespace
 
+TAccessToken TAccessSqlTranslator::TakeColumnName() {
+    if (!AtName())
+        Unsupported(Peek(),
+                    DescribeAccessToken(Peek()) + QStringLiteral(" where a column was expected"));
+    return Take();
+}
+
+TAccessSqlTranslator::TRowTarget
+TAccessSqlTranslator::RowTarget(const char* after, const char* aliasEnd, const QString& joined) {
+    if (!AtName())
+        Unsupported(Peek(),
+                    DescribeAccessToken(Peek()) + QStringLiteral(" after ") + QLatin1String(after));
+    const TAccessToken name = Take();
+    TRowTarget target;
+    target.table = &TargetTable(name);
+    target.name = name.text;
+    if (!IsWord(aliasEnd))
+        target.alias = Alias(QString());
+    if (IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("JOIN") || IsSymbol(","))
+        Unsupported(Peek(), joined);
+    m_scopes.emplace_back();
+    QStringList columns;
+    for (const TAccessColumnInfo& column : target.table->columns)
+        columns << column.name;
+    AddSource(target.Key(), target.table, columns, true);
+    return target;
+}
+
+QString TAccessSqlTranslator::RowTargetSql(const TRowTarget& target) const {
+    return QuoteName(target.table->name) +
+           (target.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(target.alias));
+}
+
+QString TAccessSqlTranslator::RowCondition() {
+    QString out;
+    if (AcceptWord("WHERE"))
+        out = QStringLiteral(" WHERE ") + ConditionOf(Expression());
+    m_scopes.pop_back();
+    return out;
+}
+
 // INSERT INTO table [(column, ...)] {VALUES (value, ...) | SELECT ...}
 QString TAccessSqlTranslator::Insert() {
     ExpectWord("INTO");
     if (!AtName())
         Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after INSERT INTO"));
-    const TAccessToken name = Take();
-    const TAccessTableInfo& table = TargetTable(name);
+    const TAccessTableInfo& table = TargetTable(Take());
     if (IsWord("IN"))
         Unsupported(Peek(), QStringLiteral("a table of another database (IN '...')"));
     QStringList columns;
     if (AcceptSymbol("(")) {
         do {
-            const TAccessToken& columnName = Peek();
-            if (!AtName())
-                Unsupported(columnName, DescribeAccessToken(columnName) +
-                                            QStringLiteral(" where a column was expected"));
-            Take();
+            const TAccessToken columnName = TakeColumnName();
             const TAccessColumnInfo* column = FindColumn(table, columnName.text);
             if (!column) {
                 throw TDbError(QStringLiteral("The INSERT INTO statement contains the following "
@@ -119,54 +155,31 @@ QString TAccessSqlTranslator::Insert() {
 
 // UPDATE table [AS alias] SET column = value, ... [WHERE condition]
 QString TAccessSqlTranslator::Update() {
-    if (!AtName())
-        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after UPDATE"));
-    const TAccessToken name = Take();
-    const TAccessTableInfo& table = TargetTable(name);
-    const QString alias = IsWord("SET") ? QString() : Alias(QString());
-    if (IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("JOIN") || IsSymbol(","))
-        Unsupported(Peek(), QStringLiteral("an UPDATE of joined tables"));
-    m_scopes.emplace_back();
-    QStringList columns;
-    for (const TAccessColumnInfo& column : table.columns)
-        columns << column.name;
-    AddSource(alias.isEmpty() ? table.name : alias, &table, columns, true);
+    const TRowTarget target =
+        RowTarget("UPDATE", "SET", QStringLiteral("an UPDATE of joined tables"));
     ExpectWord("SET");
     QStringList assignments;
     do {
         // [table.]column, the table as written or its alias.
-        TAccessToken columnName = Peek();
-        if (!AtName())
-            Unsupported(columnName, DescribeAccessToken(columnName) +
-                                        QStringLiteral(" where a column was expected"));
-        Take();
+        TAccessToken columnName = TakeColumnName();
         if (AcceptSymbol(".")) {
-            const QString qualifier = columnName.text;
-            if (qualifier.compare(alias.isEmpty() ? name.text : alias, Qt::CaseInsensitive) != 0)
+            if (columnName.text.compare(target.Key(), Qt::CaseInsensitive) != 0)
                 Unsupported(columnName, QStringLiteral("a column of another table in SET"));
-            columnName = Peek();
-            if (!AtName())
-                Unsupported(columnName, DescribeAccessToken(columnName) +
-                                            QStringLiteral(" where a column was expected"));
-            Take();
+            columnName = TakeColumnName();
         }
-        const TAccessColumnInfo* column = FindColumn(table, columnName.text);
+        const TAccessColumnInfo* column = FindColumn(*target.table, columnName.text);
         if (!column) {
             throw TDbError(QStringLiteral("The table %1 has no column named %2 (position %3)")
-                               .arg(table.name, columnName.text)
+                               .arg(target.table->name, columnName.text)
                                .arg(columnName.position),
                            m_sql);
         }
         ExpectSymbol("=");
         assignments << QuoteName(column->name) + QStringLiteral(" = ") + OutputOf(Expression());
     } while (AcceptSymbol(","));
-    QString out = QStringLiteral("UPDATE ") + QuoteName(table.name) +
-                  (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias)) +
-                  QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "));
-    if (AcceptWord("WHERE"))
-        out += QStringLiteral(" WHERE ") + ConditionOf(Expression());
-    m_scopes.pop_back();
-    return out;
+    const QString out = QStringLiteral("UPDATE ") + RowTargetSql(target) + QStringLiteral(" SET ") +
+                        assignments.join(QStringLiteral(", "));
+    return out + RowCondition();
 }
 
 // DELETE [* | table.*] FROM table [AS alias] [WHERE condition]
@@ -177,24 +190,10 @@ QString TAccessSqlTranslator::Delete() {
         Take();
     }
     ExpectWord("FROM");
-    if (!AtName())
-        Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" after DELETE FROM"));
-    const TAccessToken name = Take();
-    const TAccessTableInfo& table = TargetTable(name);
-    const QString alias = IsWord("WHERE") ? QString() : Alias(QString());
-    if (IsWord("INNER") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("JOIN") || IsSymbol(","))
-        Unsupported(Peek(), QStringLiteral("a DELETE from joined tables"));
-    m_scopes.emplace_back();
-    QStringList columns;
-    for (const TAccessColumnInfo& column : table.columns)
-        columns << column.name;
-    AddSource(alias.isEmpty() ? table.name : alias, &table, columns, true);
-    QString out = QStringLiteral("DELETE FROM ") + QuoteName(table.name) +
-                  (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
-    if (AcceptWord("WHERE"))
-        out += QStringLiteral(" WHERE ") + ConditionOf(Expression());
-    m_scopes.pop_back();
-    return out;
+    const TRowTarget target =
+        RowTarget("DELETE FROM", "WHERE", QStringLiteral("a DELETE from joined tables"));
+    const QString out = QStringLiteral("DELETE FROM ") + RowTargetSql(target);
+    return out + RowCondition();
 }
 
 } // namespace tarnwick
