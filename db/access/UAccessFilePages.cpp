@@ -271,6 +271,8 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
         column.flags = std::uint8_t(def[at + kColumnFlags]);
         column.precision = int(uchar(def[at + kColumnSortOrder]));
         column.scale = int(uchar(def[at + 12]));
+        column.sortOrder = GetUInt16(def, at + kColumnSortOrder);
+        column.sortVersion = int(uchar(def[at + kColumnSortVersion]));
         table.columns.push_back(column);
         at += kColumnEntrySize;
     }

@@ -28,6 +28,10 @@ struct TDefinedColumn {
     /// Decimal columns.
     int precision = 0;
     int scale = 0;
+    /// Text columns: the sort order (0x0409 General) and its version (0
+    /// the legacy one).
+    unsigned sortOrder = 0;
+    int sortVersion = 0;
 };
 
 struct TDefinedIndex {

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
 constexpr int kEntryRoom = kPageSize - kIndexEntriesStart;
+// Deeper than any index of a file this size goes.
+constexpr int kMaxDepth = 16;
 
 QByteArray BigEndian32(std::uint32_t value) {
     QByteArray bytes(4, '\0');
@@ -38,31 +40,37 @@ std::uint32_t ChildOf(const QByteArray& nodeEntry) {
 TAccessIndexTree::TAccessIndexTree(TAccessFilePages& pages, std::uint32_t definitionPage,
                                    std::uint32_t rootPage, std::uint32_t usageMap)
     : m_pages(pages), m_definitionPage(definitionPage), m_rootPage(rootPage), m_usageMap(usageMap) {
-    const QByteArray& root = pages.Page(rootPage);
-    if (root[0] == char(TAccessPageType::IndexLeaf)) {
-        if (GetUInt32(root, kIndexNextPage) != 0) {
-            throw TDbError(QStringLiteral("the first leaf page %1 of an index has a next page "
-                                          "but no node above it")
-                               .arg(rootPage));
+    // Down the first entries to the first leaf, then along the leaves.
+    std::uint32_t page = rootPage;
+    for (int depth = 0; pages.Page(page)[0] == char(TAccessPageType::IndexNode); ++depth) {
+        const QByteArray& node = pages.Page(page);
+        if (depth > kMaxDepth) {
+            throw TDbError(QStringLiteral("the index pages from page %1 loop").arg(rootPage));
         }
-        m_leaves = {rootPage};
-    } else if (root[0] == char(TAccessPageType::IndexNode)) {
-        for (const QByteArray& entry : PageEntries(root)) {
-            m_leaves.push_back(ChildOf(entry));
+        if (page != rootPage) {
+            m_nodes.push_back(page);
         }
-        if (GetUInt32(root, kIndexTailPage) != 0) {
-            m_leaves.push_back(GetUInt32(root, kIndexTailPage));
-        }
-    } else {
-        throw TDbError(QStringLiteral("page %1 is not an index page").arg(rootPage));
+        const std::vector<QByteArray> entries = PageEntries(node);
+        page = entries.empty() ? GetUInt32(node, kIndexTailPage) : ChildOf(entries.front());
     }
-    for (const std::uint32_t leaf : m_leaves) {
-        const QByteArray& page = pages.Page(leaf);
-        if (page[0] != char(TAccessPageType::IndexLeaf)) {
-            throw TDbError(QStringLiteral("an index has more than two levels of pages; writing to "
-                                          "it is not supported"));
+    if (pages.Page(page)[0] != char(TAccessPageType::IndexLeaf)) {
+        throw TDbError(QStringLiteral("page %1 is not an index page").arg(page));
+    }
+    if (page == rootPage && GetUInt32(pages.Page(page), kIndexNextPage) != 0) {
+        throw TDbError(QStringLiteral("the first leaf page %1 of an index has a next page "
+                                      "but no node above it")
+                           .arg(rootPage));
+    }
+    std::set<std::uint32_t> seen;
+    for (; page != 0; page = GetUInt32(pages.Page(page), kIndexNextPage)) {
+        if (page >= pages.PageCountLimit() || !seen.insert(page).second ||
+            pages.Page(page)[0] != char(TAccessPageType::IndexLeaf)) {
+            throw TDbError(
+                QStringLiteral("the leaf pages of the index from page %1 are not chained")
+                    .arg(rootPage));
         }
-        const std::vector<QByteArray> entries = PageEntries(page);
+        m_leaves.push_back(page);
+        const std::vector<QByteArray> entries = PageEntries(pages.Page(page));
         m_entries.insert(m_entries.end(), entries.begin(), entries.end());
     }
 }
@@ -73,18 +81,19 @@ bool TAccessIndexTree::Before(const QByteArray& a, const QByteArray& b) {
 }
 
 std::vector<QByteArray> TAccessIndexTree::PageEntries(const QByteArray& page) {
-    // Access's own pages may share a prefix among their entries; such pages
-    // are not read here.
-    if (GetUInt16(page, kIndexPrefixLength) != 0) {
-        throw TDbError(QStringLiteral(
-            "an index page holds shortened entries; writing to it is not supported"));
-    }
+    // Access stores the entries after a page's first without the bytes all
+    // the page's entries begin with; their count is in the header.
+    const int prefixLength = int(GetUInt16(page, kIndexPrefixLength));
     std::vector<QByteArray> entries;
     int start = kIndexEntriesStart;
     for (int bit = 0; bit < (kIndexEntriesStart - kIndexEntryMask) * 8; ++bit) {
         if ((uchar(page[kIndexEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
             const int end = kIndexEntriesStart + bit;
-            entries.push_back(page.mid(start, end - start));
+            QByteArray entry = page.mid(start, end - start);
+            if (!entries.empty()) {
+                entry.prepend(entries.front().left(prefixLength));
+            }
+            entries.push_back(entry);
             start = end;
         }
     }
@@ -122,6 +131,10 @@ bool TAccessIndexTree::WritePage(std::uint32_t pageNumber, TAccessPageType type,
 
 void TAccessIndexTree::Change(const std::vector<QByteArray>& entries,
                               const std::set<std::uint32_t>& removed) {
+    if (!m_nodes.empty()) {
+        throw TDbError(QStringLiteral("an index has more than two levels of pages; writing to "
+                                      "it is not supported"));
+    }
     if (!removed.empty()) {
         std::erase_if(m_entries, [&](const QByteArray& entry) {
             return removed.count(BigEndian32At(entry, entry.size() - kIndexEntryPointerSize)) != 0;

@@ -44,6 +44,7 @@ private:
     std::uint32_t m_definitionPage;
     std::uint32_t m_rootPage;
     std::uint32_t m_usageMap;
+    std::vector<std::uint32_t> m_nodes;  // the node pages below the root, in no order
     std::vector<std::uint32_t> m_leaves; // in order; the root itself when it is a leaf
     std::vector<QByteArray> m_entries;
 };

@@ -1,6 +1,7 @@
 #include "db/access/UAccessSqlDdl.h"
 
 #include "db/access/UAccessSqlTokens.h"
+#include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <QHash>
@@ -12,11 +13,6 @@ namespace {
 using TKind = TAccessToken::TKind;
 using TType = TAccessColumnType;
 
-// Index flags as Access stores them: every index carries 0x80.
-constexpr std::uint8_t kIndexFlags = 0x80;
-constexpr std::uint8_t kUniqueIndex = 0x01;
-constexpr std::uint8_t kIgnoreNulls = 0x02;
-constexpr std::uint8_t kRequiredIndex = 0x08;
 // Sizes when a statement gives none: Text(255), and Binary of 510 bytes.
 constexpr int kDefaultTextCharacters = 255;
 constexpr int kDefaultBinaryBytes = 510;
@@ -333,15 +329,15 @@ private:
         index.name = name;
         index.columns = columns;
         index.primaryKey = primary;
-        index.flags = kIndexFlags | kUniqueIndex | (primary ? kRequiredIndex : 0);
+        index.flags = kIndexFlagAlways | kIndexFlagUnique | (primary ? kIndexFlagRequired : 0);
         table.indexes.push_back(index);
     }
 
     void CreateIndex(TAccessDdlStatement& statement) {
         TAccessIndexDef& index = statement.index;
-        index.flags = kIndexFlags;
+        index.flags = kIndexFlagAlways;
         if (AcceptWord("UNIQUE")) {
-            index.flags |= kUniqueIndex;
+            index.flags |= kIndexFlagUnique;
         }
         ExpectWord("INDEX");
         index.name = Name(QStringLiteral("an index name"));
@@ -360,14 +356,14 @@ private:
         if (AcceptWord("WITH")) {
             if (AcceptWord("PRIMARY")) {
                 index.primaryKey = true;
-                index.flags |= kUniqueIndex | kRequiredIndex;
+                index.flags |= kIndexFlagUnique | kIndexFlagRequired;
             } else if (AcceptWord("DISALLOW")) {
                 ExpectWord("NULL");
-                index.flags |= kRequiredIndex;
+                index.flags |= kIndexFlagRequired;
             } else {
                 ExpectWord("IGNORE");
                 ExpectWord("NULL");
-                index.flags |= kIgnoreNulls;
+                index.flags |= kIndexFlagIgnoreNulls;
             }
         }
     }

@@ -39,11 +39,9 @@ void CheckAccessTableDefinition(const TAccessTableDef& table) {
             TAccessTableWriter::IndexKey({QStringLiteral("Name"), TAccessColumnType::Text, 510},
                                          QString(character));
         } catch (const TError&) {
-            throw TDbError(
-                QStringLiteral("the table name ") + Quoted(table.name) +
-                QStringLiteral(" holds the character ") + Quoted(QString(character)) +
-                QStringLiteral(" whose sort code is not known; names of letters, digits, "
-                               "spaces and \" # & ? _ ~ can be written"));
+            throw TDbError(QStringLiteral("the table name ") + Quoted(table.name) +
+                           QStringLiteral(" holds the character ") + Quoted(QString(character)) +
+                           QStringLiteral(" whose sort code is not known"));
         }
     }
     if (table.columns.empty()) {

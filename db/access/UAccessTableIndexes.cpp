@@ -19,8 +19,6 @@ constexpr int kPageSize = TAccessPageFile::kPageSize;
 // A further page of a definition holds this much of it, past its header and
 // the bytes Access leaves free.
 constexpr int kContinuationRoom = kPageSize - kContinuationHeader - kDefReserve;
-// Index flags: unique.
-constexpr unsigned kUniqueIndexFlag = 0x01;
 constexpr std::uint32_t kNoRelatedIndex = 0xFFFFFFFFU;
 // An inline usage map covers this many pages from its first one.
 constexpr std::uint32_t kInlineMapPages = TAccessPageFile::kUsageMapBitmapBytes * 8;
@@ -199,35 +197,28 @@ void TAccessTableIndexes::Add(const TAccessIndexDef& index) {
     }
     // The entries of the rows, each key checked once when the index is
     // unique; rows whose key columns are all NULL repeat in a unique index.
-    const bool unique = index.primaryKey || (index.flags & kUniqueIndexFlag) != 0;
+    const bool unique = index.primaryKey || (index.flags & kIndexFlagUnique) != 0;
     std::vector<QByteArray> entries;
     std::set<QByteArray> keys;
     for (const std::uint32_t row : rows.Rows()) {
         const std::vector<TAccessWriteValue> values = rows.Values(row);
-        QByteArray entry;
         int nulls = 0;
-        for (const int column : index.columns) {
-            const TAccessWriteValue& value = values[std::size_t(column)];
-            nulls += std::holds_alternative<std::monostate>(value) ? 1 : 0;
-            entry.append(TAccessTableWriter::IndexKey(table.columns[std::size_t(column)], value,
-                                                      std::find(index.descending.begin(),
-                                                                index.descending.end(),
-                                                                column) != index.descending.end()));
+        QByteArray entry = TAccessTableWriter::IndexEntryKey(table, index, values, nulls);
+        if (nulls > 0 && (index.primaryKey || (index.flags & kIndexFlagRequired) != 0)) {
+            throw TDbError((index.primaryKey ? QStringLiteral("the primary key ")
+                                             : QStringLiteral("the index ")) +
+                           Quoted(index.name) + QStringLiteral(" would hold a NULL of table ") +
+                           Quoted(m_name));
         }
-        if (index.primaryKey && nulls > 0) {
-            throw TDbError(QStringLiteral("the primary key ") + Quoted(index.name) +
-                           QStringLiteral(" would hold a NULL of table ") + Quoted(m_name));
+        if (nulls == int(index.columns.size()) && (index.flags & kIndexFlagIgnoreNulls) != 0) {
+            continue;
         }
         if (unique && nulls < int(index.columns.size()) && !keys.insert(entry).second) {
             throw TDbError(QStringLiteral("the unique index ") + Quoted(index.name) +
                            QStringLiteral(" would hold a key of table ") + Quoted(m_name) +
                            QStringLiteral(" twice"));
         }
-        // The row: its page in three bytes, most significant first, and number.
-        entry.append(char((row >> 24) & 0xFF));
-        entry.append(char((row >> 16) & 0xFF));
-        entry.append(char((row >> 8) & 0xFF));
-        entry.append(char(row & 0xFF));
+        entry.append(TAccessTableWriter::IndexEntryRow(row));
         entries.push_back(entry);
     }
     const std::uint32_t root = m_pages.File().AllocatePage(TAccessPageType::IndexLeaf);

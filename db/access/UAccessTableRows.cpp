@@ -46,10 +46,6 @@ QString AccessText(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
 }
 
-// Index flags: a unique index, an index whose keys may hold no NULL.
-constexpr unsigned kUniqueIndexFlag = 0x01;
-constexpr unsigned kRequiredIndexFlag = 0x08;
-
 /// The row pointer an index entry ends with, packed.
 std::uint32_t EntryRow(const QByteArray& entry) {
     std::uint32_t packed = 0;
@@ -195,28 +191,20 @@ void TAccessTableRows::AddIndexEntries(const std::vector<TAccessWriteValue>& val
     const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.indexes.size(); ++i) {
         const TAccessIndexDef& index = table.indexes[i];
-        QByteArray entry;
-        bool null = false;
-        for (const int column : index.columns) {
-            null = null || std::holds_alternative<std::monostate>(values[std::size_t(column)]);
-            entry.append(TAccessTableWriter::IndexKey(
-                table.columns[std::size_t(column)], values[std::size_t(column)],
-                std::find(index.descending.begin(), index.descending.end(), column) !=
-                    index.descending.end()));
-        }
-        if (null && (index.flags & kRequiredIndexFlag) != 0) {
+        int nulls = 0;
+        QByteArray entry = TAccessTableWriter::IndexEntryKey(table, index, values, nulls);
+        if (nulls > 0 && (index.flags & kIndexFlagRequired) != 0) {
             throw TDbError(QStringLiteral("Index or primary key cannot contain a Null value."));
         }
+        if (nulls == int(index.columns.size()) && (index.flags & kIndexFlagIgnoreNulls) != 0) {
+            continue;
+        }
         // Access lets a unique index hold any number of keys with a NULL.
-        if (!null && (index.flags & kUniqueIndexFlag) != 0 &&
+        if (nulls == 0 && (index.flags & kIndexFlagUnique) != 0 &&
             !m_newUniqueKeys[i].insert(entry).second) {
             throw DuplicateKey(table, i);
         }
-        // The row: its page in three bytes, most significant first, and number.
-        entry.append(char((pointer.page >> 16) & 0xFF));
-        entry.append(char((pointer.page >> 8) & 0xFF));
-        entry.append(char(pointer.page & 0xFF));
-        entry.append(char(pointer.row));
+        entry.append(TAccessTableWriter::IndexEntryRow(pointer.Packed()));
         m_newEntries[i].push_back(entry);
     }
 }

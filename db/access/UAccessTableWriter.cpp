@@ -1,6 +1,7 @@
 #include "db/access/UAccessTableWriter.h"
 
 #include "db/access/UAccessDecimal.h"
+#include "db/access/UAccessTextKeys.h"
 #include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
@@ -19,45 +20,7 @@ constexpr int kMaxInlineLongValue = 64;
 // Index keys: a flag byte before each column's key.
 constexpr char kAscendingKey = 0x7F;
 constexpr char kAscendingNull = 0x00;
-constexpr char kEndText = 0x01;
 constexpr char kEndExtraText = 0x00;
-
-/// The key bytes of a character under the General (legacy) sort order, for
-/// the characters whose codes are known here (from the catalog indexes of
-/// files Access wrote): letters without regard to case, digits, the space,
-/// and " # & ? _ ~. Characters that also put bytes after the end of the
-/// text (apostrophes, hyphens, letters with accents) are not among them.
-QByteArray LegacyTextCode(QChar character) {
-    static constexpr unsigned char kLetters[26] = {
-        0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59, 0x5B, 0x5C, 0x5E, 0x60,
-        0x62, 0x64, 0x66, 0x68, 0x69, 0x6B, 0x6D, 0x6F, 0x71, 0x73, 0x75, 0x76, 0x78};
-    const char16_t unit = character.toLower().unicode();
-    if (unit >= u'a' && unit <= u'z') {
-        return QByteArray(1, char(kLetters[unit - u'a']));
-    }
-    if (unit >= u'0' && unit <= u'9') {
-        // Digits take every second code from 0x36.
-        return QByteArray(1, char(0x36 + 2 * (unit - u'0')));
-    }
-    switch (unit) {
-    case u' ':
-        return QByteArray(1, char(0x07));
-    case u'"':
-        return QByteArray(1, char(0x0A));
-    case u'#':
-        return QByteArray(1, char(0x0C));
-    case u'&':
-        return QByteArray(1, char(0x12));
-    case u'?':
-        return QByteArray(1, char(0x24));
-    case u'_':
-        return QByteArray("\x2B\x03", 2);
-    case u'~':
-        return QByteArray("\x2B\x0F", 2);
-    default:
-        return {};
-    }
-}
 
 int FixedSize(TAccessColumnType type) {
     switch (type) {
@@ -196,16 +159,7 @@ QByteArray AscendingKey(const TAccessColumnDef& column, const TAccessWriteValue&
             throw TDbError(QStringLiteral("the key of column \"") + column.name +
                            QStringLiteral("\" is not text"));
         }
-        for (const QChar character : std::get<QString>(value)) {
-            const QByteArray code = LegacyTextCode(character);
-            if (code.isEmpty()) {
-                throw TDbError(QStringLiteral("the index code of the character \"") + character +
-                               QStringLiteral("\" in column \"") + column.name +
-                               QStringLiteral("\" is not known"));
-            }
-            key.append(code);
-        }
-        key.append(kEndText);
+        key.append(LegacyTextKey(std::get<QString>(value), column.name));
         key.append(kEndExtraText);
         break;
     }
@@ -282,8 +236,36 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
         for (char& byte : key) {
             byte = char(~uchar(byte));
         }
+        // A text key in descending order ends in one more 0x00, not inverted.
+        if (column.type == TAccessColumnType::Text && key.size() > 1) {
+            key.append(kEndExtraText);
+        }
     }
     return key;
+}
+
+QByteArray TAccessTableWriter::IndexEntryKey(const TAccessTableDef& table,
+                                             const TAccessIndexDef& index,
+                                             const std::vector<TAccessWriteValue>& values,
+                                             int& nullColumns) {
+    QByteArray key;
+    nullColumns = 0;
+    for (const int column : index.columns) {
+        const TAccessWriteValue& value = values[std::size_t(column)];
+        nullColumns += std::holds_alternative<std::monostate>(value) ? 1 : 0;
+        key.append(IndexKey(table.columns[std::size_t(column)], value,
+                            std::find(index.descending.begin(), index.descending.end(), column) !=
+                                index.descending.end()));
+    }
+    return key;
+}
+
+QByteArray TAccessTableWriter::IndexEntryRow(std::uint32_t packedRow) {
+    QByteArray row(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        row[i] = char((packedRow >> (8 * (3 - i))) & 0xFF);
+    }
+    return row;
 }
 
 bool TAccessTableWriter::IsKnownType(TAccessColumnType type) {

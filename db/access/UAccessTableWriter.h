@@ -120,6 +120,13 @@ public:
     /// whose key this writer cannot make.
     static QByteArray IndexKey(const TAccessColumnDef& column, const TAccessWriteValue& value,
                                bool descending = false);
+    /// The key of a row in the index: its columns' keys in the index's
+    /// order; nullColumns gets how many of them are NULL.
+    static QByteArray IndexEntryKey(const TAccessTableDef& table, const TAccessIndexDef& index,
+                                    const std::vector<TAccessWriteValue>& values, int& nullColumns);
+    /// The end of an index entry: the row's page in three bytes, most
+    /// significant first, and its number (a packed row pointer).
+    static QByteArray IndexEntryRow(std::uint32_t packedRow);
     /// The block of a real index in a table definition: its columns and
     /// their order, its usage map (a packed row pointer), first page and flags.
     static QByteArray RealIndexBlock(const TAccessIndexDef& index, std::uint32_t usageMap,

@@ -75,6 +75,13 @@ inline constexpr int kRealIndexColumnSlots = 10;
 inline constexpr int kRealIndexUsageMap = 34;
 inline constexpr int kRealIndexFirstPage = 38;
 inline constexpr int kRealIndexFlags = 46;
+// A real index's flags: 0x80 on every index Access writes, 0x01 unique,
+// 0x02 no entry for a row whose key columns are all NULL, 0x08 no NULL in
+// the key (primary keys and DISALLOW NULL).
+inline constexpr unsigned kIndexFlagAlways = 0x80;
+inline constexpr unsigned kIndexFlagUnique = 0x01;
+inline constexpr unsigned kIndexFlagIgnoreNulls = 0x02;
+inline constexpr unsigned kIndexFlagRequired = 0x08;
 // A logical index: a stamp, its number, the number of its real index, the
 // relationship it stands for (the other table's kind, logical index and
 // definition page, the cascades), and its kind.

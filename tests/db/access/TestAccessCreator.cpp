@@ -278,8 +278,7 @@ TEST(AccessCreator, IndexKeysAreThoseAccessWrites) {
         {"letters and digits", TAccessColumnType::Text, QStringLiteral("Kwz 09"),
          "7f5c737807364801"
          "00"},
-        {"apostrophe", TAccessColumnType::Text, QStringLiteral("Bob's"), nullptr},
-        {"accented letter", TAccessColumnType::Text, QStringLiteral("\u00e9"), nullptr},
+        {"character of no known code", TAccessColumnType::Text, QString(QChar(0xFFFF)), nullptr},
         {"text key of a number", TAccessColumnType::Long, QStringLiteral("1"), nullptr},
         {"binary", TAccessColumnType::Binary, QByteArray("\x01", 1), nullptr},
     };

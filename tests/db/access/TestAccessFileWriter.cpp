@@ -2,12 +2,15 @@
 // the tables read back by the program's own reader, by mdbtools' tools and by
 // the npm package mdb-reader; refused statements leave the file as it was;
 // a writer killed at any moment leaves a file holding a whole prefix of its
-// statements.
+// statements, and each batch of a large insert whole or not at all.
 
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
+#include "db/access/UAccessIndexTree.h"
 #include "tests/db/access/UAccessReaders.h"
+#include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -381,12 +384,9 @@ TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
          [&] { writer.CreateTable(Small(QStringLiteral("MSysObjects"))); },
          "a table or query named \"MSysObjects\" already exists"},
         {"character without a known code",
-         [&] { writer.CreateTable(Small(QStringLiteral("Bob's"))); },
-         "the table name \"Bob's\" holds the character \"'\" whose sort code is not known; names "
-         "of letters, digits, spaces and \" # & ? _ ~ can be written"},
-        {"accented letter", [&] { writer.CreateTable(Small(QStringLiteral("Caf\u00e9"))); },
-         "the table name \"Caf\u00e9\" holds the character \"\u00e9\" whose sort code is not "
-         "known; names of letters, digits, spaces and \" # & ? _ ~ can be written"},
+         [&] { writer.CreateTable(Small(QStringLiteral("a\uFFFFb"))); },
+         "the table name \"a\uFFFFb\" holds the character \"\uFFFF\" whose sort code is not "
+         "known"},
         {"character Access refuses", [&] { writer.CreateTable(Small(QStringLiteral("a.b"))); },
          "the table name \"a.b\" holds a character Access does not take in names"},
         {"empty name", [&] { writer.CreateTable(Small(QString())); },
@@ -564,8 +564,9 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
     clock.start();
     {
         QProcess whole;
-        whole.start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
-                    {file, QStringLiteral("Whole T"), QStringLiteral("8")});
+        whole.start(
+            QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
+            {file, QStringLiteral("tables"), QStringLiteral("Whole T"), QStringLiteral("8")});
         ASSERT_TRUE(whole.waitForFinished(120000));
         ASSERT_EQ(whole.exitCode(), 0);
         for (int i = 1; i <= 8; ++i) {
@@ -578,7 +579,7 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
         const QString prefix = QStringLiteral("R%1 T").arg(round);
         QProcess helper;
         helper.start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
-                     {file, prefix, QStringLiteral("8")});
+                     {file, QStringLiteral("tables"), prefix, QStringLiteral("8")});
         ASSERT_TRUE(helper.waitForStarted());
         QThread::msleep(random.bounded(0, span));
         helper.kill(); // SIGKILL
@@ -619,6 +620,93 @@ TEST(AccessFileWriter, AWriterKilledAtAnyMomentLeavesAWholePrefixOfItsTables) {
     // The next statement clears what killed writers left beside the file.
     TAccessFileWriter(file, {}).CreateTable(Small(QStringLiteral("After")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"killed.mdb"});
+}
+
+TEST(AccessFileWriter, AWriterKilledDuringALargeInsertLeavesEachBatchWholeOrAbsent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("inserts.mdb"));
+    CreateAccessDatabase(file, {}, {});
+    TAccessFileWriter(file, {}).CreateTable({QStringLiteral("Big"),
+                                             false,
+                                             {{QStringLiteral("ID"), TType::Long},
+                                              {QStringLiteral("Label"), TType::Text, 100},
+                                              {QStringLiteral("Body"), TType::Memo}},
+                                             {{QStringLiteral("PrimaryKey"), {0}, 0x89, true},
+                                              {QStringLiteral("ByLabel"), {1}, 0x80}}});
+    constexpr int kBatch = 500; // the helper's batch
+    constexpr int kBatches = 6;
+    auto run = [&](qint64 first) {
+        auto helper = std::make_unique<QProcess>();
+        helper->start(QStringLiteral(TARNWICK_ACCESS_WRITER_HELPER),
+                      {file, QStringLiteral("rows"), QStringLiteral("Big"), QString::number(first),
+                       QString::number(kBatches)});
+        return helper;
+    };
+    // How many rows with IDs from first to first + a run's rows, and how many
+    // entries each index holds.
+    auto count = [&](qint64 first) {
+        const auto engine = TAccessEngine::Open(file, {});
+        return test::SelectRows(*engine, QStringLiteral("select count(*), count(distinct ID) "
+                                                        "from Big where ID between %1 and %2")
+                                             .arg(first)
+                                             .arg(first + kBatch * kBatches - 1))
+            .value(0);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const auto whole = run(1);
+        ASSERT_TRUE(whole->waitForFinished(300000));
+        ASSERT_EQ(whole->exitCode(), 0) << whole->readAllStandardError().toStdString();
+    }
+    const int span = int(std::max<qint64>(clock.elapsed(), 80));
+    qint64 total = kBatch * kBatches;
+    QRandomGenerator random(20261214);
+    for (int round = 1; round <= 15; ++round) {
+        const qint64 first = qint64(round) * 1000000;
+        const auto helper = run(first);
+        ASSERT_TRUE(helper->waitForStarted());
+        QThread::msleep(random.bounded(0, span));
+        helper->kill(); // SIGKILL
+        helper->waitForFinished();
+        const qsizetype done = QString::fromUtf8(helper->readAllStandardOutput())
+                                   .split('\n', Qt::SkipEmptyParts)
+                                   .size();
+        // Every finished batch is there; the one under way is there whole or not at all.
+        const QStringList counts = count(first).split('|');
+        ASSERT_EQ(counts.size(), 2) << round;
+        const int rows = counts[0].toInt();
+        EXPECT_EQ(counts[1].toInt(), rows) << round;
+        EXPECT_EQ(rows % kBatch, 0) << round << ": " << rows;
+        EXPECT_GE(rows, done * kBatch) << round;
+        EXPECT_LE(rows, (done + 1) * kBatch) << round;
+        total += rows;
+        std::printf("round %d: %lld batches printed, %d rows\n", round, (long long)done, rows);
+    }
+    // The table as a whole: its row count, its indexes and its long values
+    // agree with the rows, for the program's reader and for mdbtools.
+    const auto engine = TAccessEngine::Open(file, {});
+    EXPECT_EQ(test::SelectRows(*engine, QStringLiteral("select count(*), sum(length(Body) > 200) "
+                                                       "from Big")),
+              QStringList{QStringLiteral("%1|%2").arg(total).arg(total / 10)});
+    if (HaveMdbTools()) {
+        const TToolRun exported =
+            RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("Big")});
+        EXPECT_EQ(exported.exitCode, 0);
+        EXPECT_EQ(exported.err, "");
+        EXPECT_EQ(exported.out.count('\n'), total + 1);
+    }
+    const QStringList page = test::SelectRows(
+        *engine, QStringLiteral("select Id & 16777215 from MSysObjects where Name = 'Big'"));
+    ASSERT_EQ(page.size(), 1);
+    TAccessFilePages pages(file);
+    for (const TDefinedIndex& index : pages.ReadDefinition(page[0].toUInt()).indexes) {
+        const std::vector<QByteArray> entries =
+            TAccessIndexTree(pages, page[0].toUInt(), index.firstPage, index.usageMap).Entries();
+        EXPECT_EQ(qint64(entries.size()), total);
+        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), TAccessIndexTree::Before));
+    }
 }
 
 } // namespace

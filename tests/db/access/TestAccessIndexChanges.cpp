@@ -9,6 +9,7 @@
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
 #include "tests/db/access/UAccessReaders.h"
+#include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -30,32 +30,14 @@ namespace {
 
 using TType = TAccessColumnType;
 using TRow = std::vector<TAccessWriteValue>;
-using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 QByteArray Contents(const QString& file) {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-/// The rows of the statement, each as its values' texts joined by "|".
 QStringList Select(const QString& file, const QString& sql) {
-    const auto engine = TAccessEngine::Open(file, {});
-    sqlite3_stmt* raw = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(engine->Handle(), sql.toUtf8().constData(), -1, &raw, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(engine->Handle());
-    const TStmtPtr statement(raw, &sqlite3_finalize);
-    QStringList rows;
-    while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
-        QStringList values;
-        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
-            const auto* text = sqlite3_column_text(statement.get(), i);
-            values << (text == nullptr ? QStringLiteral("NULL")
-                                       : QString::fromUtf8(reinterpret_cast<const char*>(text)));
-        }
-        rows << values.join('|');
-    }
-    return rows;
+    return test::SelectRows(*TAccessEngine::Open(file, {}), sql);
 }
 
 /// The table's indexes as the program's reader lists them: name, "PK" or

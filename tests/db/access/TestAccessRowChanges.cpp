@@ -8,6 +8,7 @@
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
 #include "tests/db/access/UAccessReaders.h"
+#include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,30 +29,10 @@ namespace tarnwick {
 namespace {
 
 using TType = TAccessColumnType;
-using TStmtPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 using TRow = std::vector<TAccessWriteValue>;
 
-/// The rows of the statement as the reader hands them to SQLite, each as
-/// its values' texts joined by "|", NULL as "NULL".
 QStringList Select(const TAccessEngine& engine, const QString& sql) {
-    sqlite3_stmt* raw = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(engine.Handle(), sql.toUtf8().constData(), -1, &raw, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(engine.Handle());
-    const TStmtPtr statement(raw, &sqlite3_finalize);
-    QStringList rows;
-    int stepped = SQLITE_DONE;
-    while (statement && (stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        QStringList values;
-        for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
-            const auto* text = sqlite3_column_text(statement.get(), i);
-            values << (text == nullptr ? QStringLiteral("NULL")
-                                       : QString::fromUtf8(reinterpret_cast<const char*>(text)));
-        }
-        rows << values.join('|');
-    }
-    EXPECT_EQ(stepped, SQLITE_DONE) << sqlite3_errmsg(engine.Handle());
-    return rows;
+    return test::SelectRows(engine, sql);
 }
 
 /// What the tool printed; it must succeed.
@@ -731,8 +711,8 @@ TEST(AccessRowInserts, RefusedRowsLeaveTheFileAsItWas) {
          "the value of column \"Amount\" of table \"Every Type\" has more than 18 digits"},
         {"TextTooLong", 11, QString(21, QLatin1Char('x')),
          "the value of column \"Code\" of table \"Every Type\" is longer than 40 bytes"},
-        {"UnknownSortCode", 11, QStringLiteral("-"),
-         "the index code of the character \"-\" in column \"Code\" is not known"},
+        {"UnknownSortCode", 11, QString(QChar(0xFFFF)),
+         "the index code of the character \"\uFFFF\" in column \"Code\" is not known"},
     };
     for (const TCase& test : cases) {
         TRow bad = good;
