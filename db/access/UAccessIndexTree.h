@@ -2,10 +2,12 @@
 
 // The pages of one index of a table (Jet 4, ACE), read whole and written
 // whole: entries sorted on leaf pages (type 4) chained by their neighbours,
-// and, once they take more than one leaf, a node page (type 3) above them at
-// the index's first page. A node entry is the last entry of a child leaf
-// followed by that leaf's page number; the last leaf has no entry but is
-// the node's tail page.
+// and, once they take more than one leaf, node pages (type 3) above them
+// from the index's first page. A node entry is the last entry of a child
+// followed by that child's page number; the last child has no entry but is
+// the node's tail page. Access shortens the entries after a page's first by
+// the prefix they all share; this writer reads such pages and writes whole
+// entries, with one node over its leaves.
 
 #include "db/access/UAccessFilePages.h"
 
@@ -18,7 +20,7 @@ public:
     /// The index whose first page (a leaf, or a node over leaves) is
     /// rootPage, of the table defined on definitionPage; its pages are set
     /// in the usage map usageMap (a packed row pointer). TDbError for pages
-    /// this writer does not read: shortened entries, more than two levels.
+    /// that are not index pages, or leaves that do not chain.
     TAccessIndexTree(TAccessFilePages& pages, std::uint32_t definitionPage, std::uint32_t rootPage,
                      std::uint32_t usageMap);
 
@@ -27,7 +29,8 @@ public:
 
     /// Drops the entries of the rows removed (packed row pointers), adds
     /// the entries, and writes the index again: its leaves full but the
-    /// last, a node over them when there are several.
+    /// last, a node over them when there are several. TDbError for an index
+    /// of more than two levels of pages.
     void Change(const std::vector<QByteArray>& entries, const std::set<std::uint32_t>& removed);
 
     /// Index order: the bytes of whole entries, unsigned.

@@ -682,7 +682,8 @@ TEST(AccessFileWriter, AWriterKilledDuringALargeInsertLeavesEachBatchWholeOrAbse
         EXPECT_GE(rows, done * kBatch) << round;
         EXPECT_LE(rows, (done + 1) * kBatch) << round;
         total += rows;
-        std::printf("round %d: %lld batches printed, %d rows\n", round, (long long)done, rows);
+        std::printf("round %d: %lld batches printed, %d rows\n", round,
+                    static_cast<long long>(done), rows);
     }
     // The table as a whole: its row count, its indexes and its long values
     // agree with the rows, for the program's reader and for mdbtools.

@@ -8,6 +8,7 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
+#include "tests/db/access/UAccessIndexScan.h"
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
@@ -81,74 +82,9 @@ int MdbReaderRows(const QString& file, const QString& table) {
     return test::ReadJson(run)[QStringLiteral("rowCounts")].toObject()[table].toInt();
 }
 
-/// The entries of an index page, each whole (the page shares no prefix).
-std::vector<QByteArray> PageEntries(const QByteArray& page) {
-    EXPECT_EQ(GetUInt16(page, 24), 0U);
-    std::vector<QByteArray> entries;
-    int start = 0x1E0;
-    for (int bit = 0; bit < (0x1E0 - 27) * 8; ++bit) {
-        if ((uchar(page[27 + bit / 8]) >> (bit % 8)) & 1U) {
-            entries.push_back(page.mid(start, 0x1E0 + bit - start));
-            start = 0x1E0 + bit;
-        }
-    }
-    return entries;
-}
-
-std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
-    std::uint32_t value = 0;
-    for (int b = 0; b < 4; ++b) {
-        value = (value << 8) | uchar(bytes[at + b]);
-    }
-    return value;
-}
-
-/// An index scan of a real index over one Long column: down from its first
-/// page to the first leaf, then leaf after leaf by their next pages; for each
-/// entry the Long its key holds and the first Long of the row it points at
-/// (through the pointer of a moved row). The node's entries must be the last
-/// entries of their leaves.
 std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, std::uint32_t definition,
                                                      int index, int* leafPages) {
-    TAccessFilePages pages(file);
-    std::uint32_t page = pages.ReadDefinition(definition).indexes[std::size_t(index)].firstPage;
-    std::vector<QByteArray> nodeEntries;
-    if (pages.Page(page)[0] == char(TAccessPageType::IndexNode)) {
-        nodeEntries = PageEntries(pages.Page(page));
-        page = BigEndianAt(nodeEntries.front(), nodeEntries.front().size() - 4);
-    }
-    std::vector<std::pair<qint64, qint64>> scan;
-    *leafPages = 0;
-    for (; page != 0; page = GetUInt32(pages.Page(page), 16)) {
-        EXPECT_EQ(pages.Page(page)[0], char(TAccessPageType::IndexLeaf));
-        const std::vector<QByteArray> entries = PageEntries(pages.Page(page));
-        if (std::size_t(*leafPages) < nodeEntries.size()) {
-            const QByteArray& node = nodeEntries[std::size_t(*leafPages)];
-            EXPECT_EQ(node.left(node.size() - 4), entries.back());
-        }
-        ++*leafPages;
-        for (const QByteArray& entry : entries) {
-            QByteArray row = pages.Row(BigEndianAt(entry, 5));
-            if (row.size() == 4) {
-                row = pages.Row(GetUInt32(row, 0));
-            }
-            scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
-                              qint64(qint32(GetUInt32(row, 2))));
-        }
-    }
-    return scan;
-}
-
-/// The definition page of the table the file got last: the highest page
-/// of a table definition.
-std::uint32_t LastDefinition(const QString& file) {
-    TAccessFilePages pages(file);
-    std::uint32_t definition = 0;
-    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
-        definition =
-            pages.Page(page)[0] == char(TAccessPageType::TableDefinition) ? page : definition;
-    }
-    return definition;
+    return test::LongIndexScan(file, definition, index, leafPages, true);
 }
 
 struct TRefusal {
@@ -183,7 +119,7 @@ TEST(AccessIndexChanges, IndexesAddedToATableWithRowsAreScannedInOrderAndGoAgain
                                {QStringLiteral("Maybe"), TType::Long}},
                               {{QStringLiteral("PrimaryKey"), {1}, 0x89, true}}};
         writer.CreateTable(table);
-        const std::uint32_t definition = LastDefinition(file);
+        const std::uint32_t definition = test::LastDefinition(file);
         // 3,000 distinct numbers, shuffled; labels repeat; every seventh
         // Maybe is NULL. A fifth of the rows then grow, some moving away.
         std::vector<qint64> numbers(3000);
@@ -356,7 +292,7 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
             {QString(59, QChar(u'a' + i)) + QString::number(i % 10), TType::Long});
     }
     writer.CreateTable(table);
-    const std::uint32_t definition = LastDefinition(file);
+    const std::uint32_t definition = test::LastDefinition(file);
     std::vector<TRow> rows;
     for (qint64 n = 0; n < 500; ++n) {
         rows.emplace_back(25, TAccessWriteValue(n));

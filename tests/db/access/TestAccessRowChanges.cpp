@@ -7,6 +7,7 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessFileWriter.h"
+#include "tests/db/access/UAccessIndexScan.h"
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
@@ -187,72 +188,10 @@ TEST_P(AccessRowInsertTest, ValuesOfEveryTypeReadBackEqual) {
     }
 }
 
-/// The entries of an index page, each whole (the page shares no prefix).
-std::vector<QByteArray> PageEntries(const QByteArray& page) {
-    EXPECT_EQ(GetUInt16(page, 24), 0U);
-    std::vector<QByteArray> entries;
-    int start = 0x1E0;
-    for (int bit = 0; bit < (0x1E0 - 27) * 8; ++bit) {
-        if ((uchar(page[27 + bit / 8]) >> (bit % 8)) & 1U) {
-            entries.push_back(page.mid(start, 0x1E0 + bit - start));
-            start = 0x1E0 + bit;
-        }
-    }
-    return entries;
-}
-
-std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
-    std::uint32_t value = 0;
-    for (int b = 0; b < 4; ++b) {
-        value = (value << 8) | uchar(bytes[at + b]);
-    }
-    return value;
-}
-
-/// An index scan of the file's last table's index: from the index's first
-/// page down to the first leaf, then leaf after leaf by their next pages.
-/// For each entry the Long its key holds and the Long the row it points at
-/// holds first in its fixed part; the node's entries are checked to be the
-/// last entries of their leaves.
+/// An index scan of the file's last table's index.
 std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file, int index, int* leafPages,
                                                      bool followMoves = false) {
-    TAccessFilePages pages(file);
-    std::uint32_t definition = 0;
-    for (std::uint32_t page = 3; page < pages.File().PageCount(); ++page) {
-        if (pages.Page(page)[0] == char(TAccessPageType::TableDefinition)) {
-            definition = page;
-        }
-    }
-    std::uint32_t page = pages.ReadDefinition(definition).indexes[std::size_t(index)].firstPage;
-    std::vector<QByteArray> nodeEntries;
-    if (pages.Page(page)[0] == char(TAccessPageType::IndexNode)) {
-        nodeEntries = PageEntries(pages.Page(page));
-        page = nodeEntries.empty()
-                   ? GetUInt32(pages.Page(page), 20)
-                   : BigEndianAt(nodeEntries.front(), nodeEntries.front().size() - 4);
-    }
-    std::vector<std::pair<qint64, qint64>> scan;
-    *leafPages = 0;
-    for (; page != 0; page = GetUInt32(pages.Page(page), 16)) {
-        EXPECT_EQ(pages.Page(page)[0], char(TAccessPageType::IndexLeaf));
-        const std::vector<QByteArray> entries = PageEntries(pages.Page(page));
-        if (std::size_t(*leafPages) < nodeEntries.size()) {
-            const QByteArray& node = nodeEntries[std::size_t(*leafPages)];
-            EXPECT_EQ(node.left(node.size() - 4), entries.back());
-        }
-        ++*leafPages;
-        for (const QByteArray& entry : entries) {
-            EXPECT_EQ(entry.size(), 9);
-            QByteArray row = pages.Row(BigEndianAt(entry, 5)); // page << 8 | row
-            if (followMoves && row.size() == 4) {
-                // The place of a moved row holds its pointer.
-                row = pages.Row(GetUInt32(row, 0));
-            }
-            scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
-                              qint64(qint32(GetUInt32(row, 2))));
-        }
-    }
-    return scan;
+    return test::LongIndexScan(file, test::LastDefinition(file), index, leafPages, followMoves);
 }
 
 TEST_P(AccessRowInsertTest, IndexesStaySortedAndTablesGrowOverManyPages) {
