@@ -11,6 +11,7 @@
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessFileWriter.h"
 #include "tests/db/access/UAccessReaders.h"
+#include "tests/support/UQueryRows.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -48,19 +49,7 @@ protected:
 
     /// Every row of the statement, columns joined by "|", NULL as "-".
     QStringList Rows(const QString& sql) {
-        TUniQuery query(&m_connection);
-        query.SetSQL(sql);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                values << (query.Field(i).IsNull() ? QStringLiteral("-")
-                                                   : query.Field(i).AsString());
-            }
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
+        return test::QueryRows(m_connection, sql, QStringLiteral("-"));
     }
 
     QTemporaryDir m_dir;

@@ -14,6 +14,7 @@
 #include "sql/UDBImportSettings.h"
 #include "sql/USqlClasses.h"
 #include "sql/USqliteTableCreator.h"
+#include "tests/support/UQueryRows.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -57,20 +58,7 @@ protected:
         m_dictionary.SetConnection(&m_connection);
     }
 
-    QStringList Rows(const QString& sql) {
-        TUniQuery query(&m_connection);
-        query.SetSQL(sql);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList cells;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                cells.append(query.Field(i).AsString());
-            }
-            rows.append(cells.join(QLatin1Char('|')));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return test::QueryRows(m_connection, sql, {}); }
 
     QTemporaryDir m_dir;
     TUniConnection m_connection;

@@ -5,6 +5,7 @@
 
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
+#include "tests/support/UQueryRows.h"
 
 #include <QStringList>
 
@@ -27,25 +28,14 @@ inline void RunOnSqliteFile(const QString& file, const QStringList& statements) 
 }
 
 /// The rows of a query on the SQLite file, each row's values joined by "|",
-/// NULL written "<null>".
-inline QStringList SqliteRows(const QString& file, const QString& sql) {
+/// NULL written as nullText.
+inline QStringList SqliteRows(const QString& file, const QString& sql,
+                              const QString& nullText = QStringLiteral("<null>")) {
     TUniConnection connection;
     connection.SetProviderName(QStringLiteral("SQLite"));
     connection.SetDatabase(file);
     connection.Connect();
-    TUniQuery query(&connection);
-    query.SetSQL(sql);
-    query.Open();
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList values;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            values << (query.Field(i).IsNull() ? QStringLiteral("<null>")
-                                               : query.Field(i).AsString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
+    return QueryRows(connection, sql, nullText);
 }
 
 /// The file's table names, in order.

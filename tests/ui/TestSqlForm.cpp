@@ -10,6 +10,7 @@
 #include "db/UUniQuery.h"
 #include "db/access/UAccessCreator.h"
 #include "tests/support/UTestSupport.h"
+#include "tests/ui/SqliteFileTestSupport.h"
 #include "ui/common/UQueryResultModel.h"
 #include "ui/sql/UDefinedValuesParser.h"
 #include "ui/sql/UPanDBGrid.h"
@@ -71,23 +72,7 @@ void MakeSqlite(const QString& file, const QStringList& statements) {
 
 /// Rows of a statement read by a separate connection, one "a|b|c" a row.
 QStringList ReadBack(const QString& file, const QString& sql) {
-    TUniConnection connection;
-    connection.SetProviderName(QStringLiteral("SQLite"));
-    connection.SetDatabase(file);
-    connection.Connect();
-    TUniQuery query(&connection);
-    query.SetSQL(sql);
-    query.Open();
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList values;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            values.append(query.Field(i).IsNull() ? QStringLiteral("NULL")
-                                                  : query.Field(i).AsString());
-        }
-        rows.append(values.join(QLatin1Char('|')));
-    }
-    return rows;
+    return test::SqliteRows(file, sql, QStringLiteral("NULL"));
 }
 
 QStringList GridRows(const TQueryResultModel& model) {
