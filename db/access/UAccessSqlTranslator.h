@@ -121,6 +121,9 @@ private:
     QString Insert();
     QString Update();
     QString Delete();
+    /// The SQLite form of the column's default value (its Access expression),
+    /// as a value of its own. TDbError when it cannot be translated.
+    QString DefaultValue(const TAccessTableInfo& table, const TAccessColumnInfo& column) const;
     /// The table a row statement changes: a local user table.
     const TAccessTableInfo& TargetTable(const TAccessToken& name);
     /// UPDATE's or DELETE FROM's table and alias, its columns in a new scope

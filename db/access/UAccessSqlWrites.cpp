@@ -9,6 +9,8 @@
 #include "db/access/UAccessSqlLexicon.h"
 #include "util/UError.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 using namespace accesssql;
@@ -104,7 +106,12 @@ QString TAccessSqlTranslator::Insert() {
     if (IsWord("IN"))
         Unsupported(Peek(), QStringLiteral("a table of another database (IN '...')"));
     QStringList columns;
+    // A column the statement leaves out gets its default value, as Access
+    // gives it.
+    QStringList defaultColumns;
+    QStringList defaultValues;
     if (AcceptSymbol("(")) {
+        std::vector<const TAccessColumnInfo*> named;
         do {
             const TAccessToken columnName = TakeColumnName();
             const TAccessColumnInfo* column = FindColumn(table, columnName.text);
@@ -115,15 +122,23 @@ QString TAccessSqlTranslator::Insert() {
                                m_sql);
             }
             columns << QuoteName(column->name);
+            named.push_back(column);
         } while (AcceptSymbol(","));
         ExpectSymbol(")");
+        for (const TAccessColumnInfo& column : table.columns) {
+            if (!column.autoNumber && !column.defaultValue.trimmed().isEmpty() &&
+                std::find(named.begin(), named.end(), &column) == named.end()) {
+                defaultColumns << QuoteName(column.name);
+                defaultValues << DefaultValue(table, column);
+            }
+        }
     } else {
         for (const TAccessColumnInfo& column : table.columns)
             columns << QuoteName(column.name);
     }
-    const QString target = QStringLiteral("INSERT INTO ") + QuoteName(table.name) +
-                           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                           QStringLiteral(") ");
+    const QString target =
+        QStringLiteral("INSERT INTO ") + QuoteName(table.name) + QStringLiteral(" (") +
+        (columns + defaultColumns).join(QStringLiteral(", ")) + QStringLiteral(") ");
     auto countMismatch = [this] {
         throw TDbError(QStringLiteral("Number of query values and destination fields are not the "
                                       "same."),
@@ -141,8 +156,8 @@ QString TAccessSqlTranslator::Insert() {
         ExpectSymbol(")");
         if (values.size() != columns.size())
             countMismatch();
-        return target + QStringLiteral("VALUES (") + values.join(QStringLiteral(", ")) +
-               QLatin1Char(')');
+        return target + QStringLiteral("VALUES (") +
+               (values + defaultValues).join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     if (!IsWord("SELECT") && !IsSymbol("("))
         Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" where VALUES or "
@@ -150,7 +165,27 @@ QString TAccessSqlTranslator::Insert() {
     const QString select = Statement();
     if (m_context && m_context->ColumnNames(select).size() != columns.size())
         countMismatch();
-    return target + select;
+    if (defaultValues.isEmpty())
+        return target + select;
+    return target + QStringLiteral("SELECT *, ") + defaultValues.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (") + select + QLatin1Char(')');
+}
+
+QString TAccessSqlTranslator::DefaultValue(const TAccessTableInfo& table,
+                                           const TAccessColumnInfo& column) const {
+    QString expression = column.defaultValue.trimmed();
+    if (expression.startsWith(QLatin1Char('=')))
+        expression.remove(0, 1);
+    try {
+        TAccessSqlTranslator translator(m_context);
+        return QLatin1Char('(') + translator.Translate(QStringLiteral("SELECT ") + expression) +
+               QLatin1Char(')');
+    } catch (const TError& error) {
+        throw TDbError(QStringLiteral("The default value %1 of the field '%2.%3' cannot be "
+                                      "computed here; give the field a value: %4")
+                           .arg(column.defaultValue, table.name, column.name, error.Message()),
+                       m_sql);
+    }
 }
 
 // UPDATE table [AS alias] SET column = value, ... [WHERE condition]

@@ -312,5 +312,23 @@ TEST_F(AccessSqlWritesTest, RowsOfTablesAccessMadeComeBackAsTheyWere) {
     EXPECT_GE(copied, 3);
 }
 
+TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const QString file = m_dir.filePath(QStringLiteral("defaults.accdb"));
+    ASSERT_TRUE(QFile::copy(
+        QDir(test::FixturesDir()).filePath(QStringLiteral("access/testV2007.accdb")), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    Connect(file, true);
+    // C, D, E, F and H default to 0; G and I have no default.
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO Table1 (A, B, E) VALUES ('new', 'b', 7)")), 1);
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO Table1 (A) SELECT A & '2' FROM Table1 WHERE A = "
+                                 "'new'")),
+              1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT A, C, D, E, F, G, H FROM Table1 WHERE A LIKE 'new*' "
+                                  "ORDER BY A")),
+              (QStringList{QStringLiteral("new|0|0|7|0|-|0.0000"),
+                           QStringLiteral("new2|0|0|0|0|-|0.0000")}));
+}
+
 } // namespace
 } // namespace tarnwick

@@ -324,6 +324,18 @@ public:
                  .arg(double(discount), 0, 'g', 17));
     }
 
+    /// Gives the column (0 ID, 1 UnitPrice, 2 Quantity, 3 Discount) a default value.
+    void SetDefault(int column, const QString& expression) {
+        m_table.columns[std::size_t(column)].defaultValue = expression;
+    }
+
+    /// Runs an Access INSERT, UPDATE or DELETE on the lines.
+    void Write(const QString& accessSql) {
+        TAccessSqlTranslator translator(this);
+        translator.AllowRowStatements();
+        Exec(translator.Translate(accessSql));
+    }
+
     /// The value of an Access expression on line `id`, as text.
     QString Value(const QString& expression, int id) const {
         const QString sql = TAccessSqlTranslator(this).Translate(
@@ -339,13 +351,22 @@ public:
     std::vector<QStringList> Rows(const QString& sqliteSql) const override {
         return SqliteRows(m_db.get(), sqliteSql);
     }
-    QStringList ColumnNames(const QString&) const override { return {}; }
+    QStringList ColumnNames(const QString& sqliteSql) const override {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(m_db.get(), sqliteSql.toUtf8().constData(), -1, &statement, nullptr);
+        QStringList names;
+        for (int i = 0; statement && i < sqlite3_column_count(statement); ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(statement, i));
+        }
+        sqlite3_finalize(statement);
+        return names;
+    }
 
 private:
     void Exec(const QString& sql) {
         ASSERT_EQ(sqlite3_exec(m_db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr),
                   SQLITE_OK)
-            << sql.toStdString();
+            << sql.toStdString() << ": " << sqlite3_errmsg(m_db.get());
     }
 
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> m_db{nullptr, &sqlite3_close};
@@ -446,6 +467,32 @@ TEST(JetArithmetic, CurrencyStaysExactAndSinglesMeetDoublesAsTheirFloat) {
         }
         EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.expression;
     }
+}
+
+// Columns an INSERT leaves out get their default values; one that cannot
+// be computed refuses the statement instead of leaving the column empty.
+TEST(AccessSqlDefaults, ColumnsLeftOutGetTheirDefaultValues) {
+    TOrderLines lines;
+    lines.SetDefault(1, QStringLiteral("=2.5"));
+    lines.SetDefault(2, QStringLiteral("1"));
+    lines.Write(QStringLiteral("INSERT INTO Lines (ID, Discount) VALUES (1, 0)"));
+    lines.Write(QStringLiteral("INSERT INTO Lines (ID, Quantity) SELECT ID + 1, 3 FROM Lines"));
+    lines.Write(QStringLiteral("INSERT INTO Lines VALUES (3, 4, 5, 0.5)"));
+    EXPECT_EQ(lines.Value(QStringLiteral("UnitPrice & '|' & Quantity"), 1),
+              QStringLiteral("2.5|1"));
+    EXPECT_EQ(lines.Value(QStringLiteral("UnitPrice & '|' & Quantity"), 2),
+              QStringLiteral("2.5|3"));
+    EXPECT_EQ(lines.Value(QStringLiteral("UnitPrice & '|' & Quantity"), 3), QStringLiteral("4|5"));
+
+    lines.SetDefault(3, QStringLiteral("GenGUID()"));
+    const QString error =
+        test::ErrorOf([&] { lines.Write(QStringLiteral("INSERT INTO Lines (ID) VALUES (4)")); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The default value GenGUID() of the field "
+                                                "'Lines.Discount' cannot be computed here; give "
+                                                "the field a value: ")))
+        << error.toStdString();
+    lines.Write(QStringLiteral("INSERT INTO Lines (ID, Discount) VALUES (4, 0)"));
+    EXPECT_EQ(lines.Value(QStringLiteral("Quantity"), 4), QStringLiteral("1"));
 }
 
 } // namespace
