@@ -249,6 +249,7 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
     const int columnCount = int(GetUInt16(def, kDefColumns));
     const int realIndexes = int(GetUInt32(def, kDefRealIndexes));
     const int logicalIndexes = int(GetUInt32(def, kDefLogicalIndexes));
+    table.maxColumns = int(GetUInt16(def, kDefMaxColumns));
     table.variableColumns = int(GetUInt16(def, kDefVariableColumns));
     table.ownedPages = GetUInt32(def, kDefOwnedPages);
     table.freeSpacePages = GetUInt32(def, kDefFreeSpacePages);

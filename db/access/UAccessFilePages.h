@@ -47,12 +47,13 @@ struct TDefinedTable {
     std::vector<std::uint32_t> pages; // the definition and its continuations
     QByteArray bytes;                 // the definition, continuations joined
     std::vector<TDefinedColumn> columns;
+    int maxColumns = 0; // column numbers given out so far (deleted columns count)
     int variableColumns = 0;
     std::vector<TDefinedIndex> indexes;
     std::uint32_t ownedPages = 0;             // packed row pointer of a usage map
     std::uint32_t freeSpacePages = 0;         // same
     std::vector<std::uint32_t> longValueMaps; // pairs: pages owned, pages with room
-    std::vector<int> longValueColumns;        // the column of each pair
+    std::vector<int> longValueColumns;        // the column number of each pair
 
     const TDefinedColumn& Column(const QString& name) const {
         for (const TDefinedColumn& column : columns) {

@@ -232,7 +232,16 @@ void TAccessTableIndexes::Add(const TAccessIndexDef& index) {
     PutUInt32(count, 4, GetUInt32(stored.bytes, kDefRowCount));
     const auto realNumber = int(parts.realBlocks.size());
     parts.realCounts.push_back(count);
-    parts.realBlocks.push_back(TAccessTableWriter::RealIndexBlock(index, usageMap, root));
+    // The definition names the columns by number (Access leaves the numbers of
+    // deleted columns unused).
+    TAccessIndexDef numbered = index;
+    for (int& column : numbered.columns) {
+        column = stored.columns[std::size_t(column)].number;
+    }
+    for (int& column : numbered.descending) {
+        column = stored.columns[std::size_t(column)].number;
+    }
+    parts.realBlocks.push_back(TAccessTableWriter::RealIndexBlock(numbered, usageMap, root));
     // Logical indexes are listed in the order of their names.
     std::size_t at = 0;
     while (at < parts.logicalNames.size() &&

@@ -84,11 +84,6 @@ TAccessTableDef DefinitionOf(const TDefinedTable& stored, const QString& name) {
                            QStringLiteral(" of table ") + Quoted(name) +
                            QStringLiteral(" has a type whose values this writer does not write"));
         }
-        if (column.number != int(i)) {
-            throw TDbError(QStringLiteral("the columns of table ") + Quoted(name) +
-                           QStringLiteral(" are not numbered in their order; rows of such tables "
-                                          "are not written"));
-        }
         TAccessColumnDef def;
         def.name = column.name;
         def.type = type;
@@ -101,10 +96,25 @@ TAccessTableDef DefinitionOf(const TDefinedTable& stored, const QString& name) {
         }
         table.columns.push_back(def);
     }
+    // Indexes name their columns by number; the writer by place.
+    auto place = [&](int number) {
+        for (std::size_t i = 0; i < stored.columns.size(); ++i) {
+            if (stored.columns[i].number == number) {
+                return int(i);
+            }
+        }
+        throw TDbError(
+            QStringLiteral("an index of table ") + Quoted(name) +
+            QStringLiteral(" names column number %1, which it does not have").arg(number));
+    };
     for (const TDefinedIndex& index : stored.indexes) {
         TAccessIndexDef def;
-        def.columns = index.columns;
-        def.descending = index.descending;
+        for (const int number : index.columns) {
+            def.columns.push_back(place(number));
+        }
+        for (const int number : index.descending) {
+            def.descending.push_back(place(number));
+        }
         def.flags = index.flags;
         table.indexes.push_back(def);
     }
@@ -123,10 +133,11 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
         place.fixed = column.fixed;
         place.fixedOffset = column.fixedOffset;
         place.variableIndex = column.variableIndex;
+        place.number = column.number;
         places.push_back(place);
     }
     m_writer = std::make_unique<TAccessTableWriter>(pages.File(), DefinitionOf(m_stored, name),
-                                                    definitionPage, places);
+                                                    definitionPage, places, m_stored.maxColumns);
     m_writer->OnLongValue = [this](int column, const QByteArray& value) {
         return StoreLongValue(column, value);
     };
@@ -295,7 +306,7 @@ std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
     std::vector<TAccessWriteValue> values(table.columns.size());
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const TAccessColumnDef& column = table.columns[i];
-        const int number = int(i);
+        const int number = layout[i].number;
         if (column.type == TAccessColumnType::Boolean) {
             values[i] = present(number);
             continue;
@@ -486,7 +497,8 @@ QByteArray TAccessTableRows::ReadLongValue(const QByteArray& field,
 
 QByteArray TAccessTableRows::StoreLongValue(int column, const QByteArray& value) {
     const auto& columns = m_stored.longValueColumns;
-    const auto found = std::find(columns.begin(), columns.end(), column);
+    const auto found =
+        std::find(columns.begin(), columns.end(), m_stored.columns[std::size_t(column)].number);
     const TAccessTableDef& table = m_writer->Definition();
     if (found == columns.end()) {
         throw TDbError(QStringLiteral("column ") + Quoted(table.columns[std::size_t(column)].name) +

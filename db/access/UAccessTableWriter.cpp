@@ -181,7 +181,7 @@ TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef de
 
 TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
                                        std::uint32_t definitionPage,
-                                       const std::vector<TColumnLayout>& places)
+                                       const std::vector<TColumnLayout>& places, int rowColumns)
     : m_file(file), m_definition(std::move(definition)), m_definitionPage(definitionPage) {
     LayOutColumns();
     // Access places columns in an order of its own (and leaves the gaps of
@@ -203,7 +203,10 @@ TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef de
             layout.variableIndex = places[i].variableIndex;
             m_variableColumns = std::max(m_variableColumns, layout.variableIndex + 1);
         }
+        layout.number = places[i].number;
+        m_rowColumns = std::max(m_rowColumns, layout.number + 1);
     }
+    m_rowColumns = std::max(m_rowColumns, rowColumns);
 }
 
 void TAccessTableWriter::LayOutColumns() {
@@ -223,6 +226,7 @@ void TAccessTableWriter::LayOutColumns() {
         } else {
             layout.variableIndex = m_variableColumns++;
         }
+        layout.number = m_rowColumns++;
         m_layout.push_back(layout);
     }
 }
@@ -288,9 +292,9 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
     }
     const int columnCount = int(columns.size());
     QByteArray row;
-    AppendUInt16(row, unsigned(columnCount));
+    AppendUInt16(row, unsigned(m_rowColumns));
     QByteArray fixed(m_fixedBytes, '\0');
-    QByteArray nullMask((columnCount + 7) / 8, '\0');
+    QByteArray nullMask((m_rowColumns + 7) / 8, '\0');
     // The variable columns' bytes, in the order of their offsets.
     std::vector<QByteArray> variableParts(static_cast<std::size_t>(m_variableColumns));
     for (int i = 0; i < columnCount; ++i) {
@@ -433,7 +437,8 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
             bytes.prepend(header);
         }
         if (present) {
-            nullMask[i / 8] = char(uchar(nullMask[i / 8]) | (1U << (i % 8)));
+            const int bit = layout.number;
+            nullMask[bit / 8] = char(uchar(nullMask[bit / 8]) | (1U << (bit % 8)));
         }
         if (layout.fixed) {
             fixed.replace(layout.fixedOffset, bytes.size(), bytes);

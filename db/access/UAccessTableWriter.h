@@ -84,15 +84,18 @@ public:
         int fixedOffset = 0;   // within the fixed part of a row
         int fixedSize = 0;     // bytes in that part (0 for yes/no)
         int variableIndex = 0; // variable columns: place in the offset table
+        int number = 0;        // the column's number: its bit in a row's null mask
     };
 
     /// Reserves the table's definition page; its number is the table's id.
     TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition);
     /// A table the file already holds, its definition on definitionPage and
-    /// its columns placed in the row as places says (their sizes aside);
-    /// for the rows of EncodeRow.
+    /// its columns placed in the row as places says (their sizes aside), a
+    /// row counting rowColumns columns (more than the table has when Access
+    /// deleted some); for the rows of EncodeRow.
     TAccessTableWriter(TAccessPageFile& file, TAccessTableDef definition,
-                       std::uint32_t definitionPage, const std::vector<TColumnLayout>& places);
+                       std::uint32_t definitionPage, const std::vector<TColumnLayout>& places,
+                       int rowColumns);
 
     const TAccessTableDef& Definition() const { return m_definition; }
     const std::vector<TColumnLayout>& Layout() const { return m_layout; }
@@ -160,6 +163,7 @@ private:
     std::vector<TColumnLayout> m_layout;
     int m_fixedBytes = 0;
     int m_variableColumns = 0;
+    int m_rowColumns = 0; // the column count a row gives, its null mask's bits
     std::uint32_t m_definitionPage = 0;
     std::vector<std::uint32_t> m_dataPages;
     std::vector<std::vector<TIndexEntry>> m_indexEntries; // one list an index

@@ -533,6 +533,56 @@ TEST_P(AccessRowInsertTest, UpdatedRowsStayOrMoveWithNewKeysAndLongValues) {
     check(5);
 }
 
+// Access leaves the numbers of deleted columns unused: a row's null mask
+// and column count follow the numbers, not the places.
+TEST(AccessRowInserts, ATableWithDeletedColumnsKeepsEachValueInItsColumn) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("deleted.accdb"));
+    ASSERT_TRUE(
+        QFile::copy(test::FixturesDir() + QStringLiteral("/access/withdeletedcol.accdb"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    TAccessFileWriter writer(file, {});
+    writer.InsertRows(QStringLiteral("Table1"),
+                      {{qint64(10), qint64(11), qint64(12), TAccessWriteValue(), qint64(15),
+                        qint64(16), qint64(17)}});
+    EXPECT_EQ(writer.UpdateRows(QStringLiteral("Table1"),
+                                [](TRow& values) {
+                                    if (values[0] != TAccessWriteValue(qint64(10))) {
+                                        return false;
+                                    }
+                                    values[3] = qint64(14);
+                                    return true;
+                                }),
+              1);
+    const QString select =
+        QStringLiteral("select col1, col2, col3, col5, col6, col7, col8 from Table1");
+    EXPECT_EQ(
+        Select(*TAccessEngine::Open(file, {}), select),
+        (QStringList{QStringLiteral("0|1|2|4|5|6|7"), QStringLiteral("10|11|12|14|15|16|17")}));
+    if (test::HaveMdbTools()) {
+        // mdb-export lists the columns in the order of their entries.
+        EXPECT_EQ(RunTool(QStringLiteral("mdb-export"), {file, QStringLiteral("Table1")}),
+                  QStringLiteral("col2,col3,col5,col6,col7,col8,col1\n1,2,4,5,6,7,0\n"
+                                 "11,12,14,15,16,17,10\n"));
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(file, QStringLiteral("Table1")), 2);
+    }
+    // An index names its column by number.
+    writer.CreateIndex(QStringLiteral("Table1"), {QStringLiteral("ByCol5"), {3}, 0x80, false});
+    const auto indexes = TAccessEngine::Open(file, {})->Table(QStringLiteral("Table1")).indexes;
+    ASSERT_EQ(indexes.size(), 1U);
+    ASSERT_EQ(indexes[0].columns.size(), 1U);
+    EXPECT_EQ(indexes[0].columns[0].name, QStringLiteral("col5"));
+    int leafPages = 0;
+    const auto scan = test::LongIndexScan(file, test::LastDefinition(file), 0, &leafPages);
+    ASSERT_EQ(scan.size(), 2U);
+    EXPECT_EQ(scan[0].first, 4);
+    EXPECT_EQ(scan[1].first, 14);
+}
+
 TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
     TARNWICK_REQUIRE_FIXTURES();
     QTemporaryDir dir;

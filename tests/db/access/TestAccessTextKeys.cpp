@@ -36,8 +36,10 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
                                        std::size_t number, QString& skipped) {
     const TDefinedIndex& index = stored.indexes[number];
     bool text = false;
-    for (const int column : index.columns) {
-        const TDefinedColumn& defined = stored.columns[std::size_t(column)];
+    for (const int number : index.columns) {
+        const TDefinedColumn& defined =
+            *std::find_if(stored.columns.begin(), stored.columns.end(),
+                          [&](const TDefinedColumn& column) { return column.number == number; });
         if (defined.type == std::uint8_t(TAccessColumnType::Text)) {
             text = true;
             if (defined.sortOrder != kGeneralSortOrder || defined.sortVersion != 0) {
