@@ -57,6 +57,24 @@ QByteArray TAccessFilePages::Row(std::uint32_t pointer) {
     return page.mid(int(start), int(end - start));
 }
 
+std::uint32_t TAccessFilePages::Physical(std::uint32_t pointer) {
+    const QByteArray& page = Page(pointer >> 8);
+    const unsigned offset =
+        GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF));
+    if ((offset & kDeletedRowMarks) != kMovedRow) {
+        return pointer;
+    }
+    return GetUInt32(Row(pointer), 0);
+}
+
+void TAccessFilePages::DeleteMovedRow(std::uint32_t pointer) {
+    const std::uint32_t physical = Physical(pointer);
+    DeleteRow(pointer);
+    if (physical != pointer) {
+        DeleteRow(physical);
+    }
+}
+
 bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) {
     const std::uint32_t pageNumber = pointer >> 8;
     const int target = int(pointer & 0xFF);

@@ -75,6 +75,11 @@ public:
 
     /// The bytes of the row the packed pointer (page << 8 | row) names.
     QByteArray Row(std::uint32_t pointer);
+    /// Where the row the pointer names keeps its bytes: the pointer itself,
+    /// or for a row Access moved, the place its old place points at.
+    std::uint32_t Physical(std::uint32_t pointer);
+    /// Deletes the row the pointer names, and the place it moved to.
+    void DeleteMovedRow(std::uint32_t pointer);
 
     /// Puts the bytes in place of the row, the page's other rows moved to
     /// make room and its deleted rows cut to a byte; false when they do

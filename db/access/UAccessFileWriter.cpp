@@ -121,7 +121,7 @@ public:
 
     qint64 Number(std::uint32_t row, const QString& columnName) {
         const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(row);
+        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
         const int at = 2 + column.fixedOffset;
         const bool integer = column.type == std::uint8_t(TAccessColumnType::Integer);
         if (!column.fixed || at + (integer ? 2 : 4) > bytes.size()) {
@@ -133,7 +133,7 @@ public:
 
     QByteArray Variable(std::uint32_t row, const QString& columnName) {
         const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(row);
+        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
         // The count of variable columns before the null mask, and before it
         // their offsets, last to first, after the end of the data.
         const int table = bytes.size() < 2 ? 0 : int(bytes.size()) - NullMaskBytes(bytes) - 2;
@@ -154,7 +154,7 @@ public:
 
     bool Flag(std::uint32_t row, const QString& columnName) {
         const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(row);
+        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
         const int at =
             bytes.size() < 2 ? -1 : int(bytes.size()) - NullMaskBytes(bytes) + column.number / 8;
         if (at < 0 || at >= bytes.size()) {
@@ -360,7 +360,7 @@ public:
     void RemoveRow(std::uint32_t pointer) {
         IdIndex().Remove(pointer);
         NameIndex().Remove(pointer);
-        m_rows.Pages().DeleteRow(pointer);
+        m_rows.Pages().DeleteMovedRow(pointer);
         m_rows.CountRows(-1);
     }
 
@@ -453,7 +453,7 @@ public:
         }
         for (const std::uint32_t row : rows) {
             Index().Remove(row);
-            m_rows.Pages().DeleteRow(row);
+            m_rows.Pages().DeleteMovedRow(row);
             m_rows.CountRows(-1);
         }
     }
@@ -588,7 +588,8 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (UserTableId(writtenCatalog, table) != id ||
-                qint64(GetUInt32(written.Page(id), kDefRowCount)) != countBefore + changed.countChange) {
+                qint64(GetUInt32(written.Page(id), kDefRowCount)) !=
+                    countBefore + changed.countChange) {
                 throw TDbError(QStringLiteral("the written copy does not count the table's rows"));
             }
         });

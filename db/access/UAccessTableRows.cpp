@@ -380,22 +380,13 @@ std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
 }
 
 std::uint32_t TAccessTableRows::Physical(std::uint32_t pointer) {
-    const QByteArray& page = m_pages.Page(pointer >> 8);
-    const unsigned offset =
-        GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF));
-    if ((offset & kDeletedRowMarks) != kMovedRow) {
-        return pointer;
-    }
-    return GetUInt32(m_pages.Row(pointer), 0);
+    return m_pages.Physical(pointer);
 }
 
 void TAccessTableRows::Delete(std::uint32_t pointer) {
     const std::uint32_t physical = Physical(pointer);
     DeleteLongValues(m_pages.Row(physical));
-    m_pages.DeleteRow(pointer);
-    if (physical != pointer) {
-        m_pages.DeleteRow(physical);
-    }
+    m_pages.DeleteMovedRow(pointer);
     m_unindexed.insert(pointer);
     ++m_deleted;
 }

@@ -328,6 +328,17 @@ TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
                                   "ORDER BY A")),
               (QStringList{QStringLiteral("new|0|0|7|0|-|0.0000"),
                            QStringLiteral("new2|0|0|0|0|-|0.0000")}));
+
+    // Defaults of text and date, in a file of the other format.
+    const QString edge = m_dir.filePath(QStringLiteral("defaults.mdb"));
+    ASSERT_TRUE(QFile::copy(
+        QDir(test::FixturesDir()).filePath(QStringLiteral("access/edge_V2000.mdb")), edge));
+    QFile::setPermissions(edge, QFile::ReadOwner | QFile::WriteOwner);
+    Connect(edge, true);
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO Properties (ReqText, ReqLong) VALUES ('r', 1)")), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DefLong, DefText, Format(DefDate, 'yyyy-mm-dd hh:nn:ss') "
+                                  "FROM Properties WHERE ReqText = 'r'")),
+              QStringList{QStringLiteral("42|abc|2003-01-02 04:05:06")});
 }
 
 } // namespace

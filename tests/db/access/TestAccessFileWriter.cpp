@@ -356,6 +356,34 @@ TEST_P(AccessFileWriterTest, TablesOfEveryTypeReadBackAndDroppedTablesGiveTheirP
 INSTANTIATE_TEST_SUITE_P(Files, AccessFileWriterTest, ::testing::ValuesIn(kFormats),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
 
+// Access moves a catalog row that outgrows its place and leaves a pointer
+// there: the table is found through it, and dropping it frees both places.
+TEST(AccessFileWriter, ATableWhoseCatalogRowAccessMovedIsFoundAndDropped) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("moved.mdb"));
+    ASSERT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/edge_V2000.mdb"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString count = QStringLiteral("select count(*) from MSysObjects");
+    const QStringList before = test::SelectRows(*TAccessEngine::Open(file, {}), count);
+    TAccessFileWriter writer(file, {});
+    writer.InsertRows(QStringLiteral("Properties"),
+                      {{TAccessWriteValue(), QStringLiteral("r"), qint64(5), qint64(42),
+                        QStringLiteral("abc"), TAccessWriteValue(), TAccessWriteValue()}});
+    writer.DropTable(QStringLiteral("Properties"));
+    const auto engine = TAccessEngine::Open(file, {});
+    EXPECT_FALSE(engine->TableNames().contains(QStringLiteral("Properties")));
+    EXPECT_EQ(test::SelectRows(*engine, count),
+              QStringList{QString::number(before.value(0).toInt() - 1)});
+    if (HaveMdbTools()) {
+        const TToolRun tables = RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+        EXPECT_EQ(tables.exitCode, 0);
+        EXPECT_EQ(tables.err, "");
+        EXPECT_FALSE(tables.out.split('\n').contains(QStringLiteral("Properties")));
+    }
+}
+
 TEST(AccessFileWriter, RefusedStatementsLeaveTheFileAsItWas) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
