@@ -288,6 +288,7 @@ TDefinedTable TAccessFilePages::ReadDefinition(std::uint32_t first) {
         column.fixedOffset = int(GetUInt16(def, at + 21));
         column.length = int(GetUInt16(def, at + 23));
         column.flags = std::uint8_t(def[at + kColumnFlags]);
+        column.extraFlags = std::uint8_t(def[at + kColumnExtraFlags]);
         column.precision = int(uchar(def[at + kColumnSortOrder]));
         column.scale = int(uchar(def[at + 12]));
         column.sortOrder = GetUInt16(def, at + kColumnSortOrder);

@@ -25,6 +25,7 @@ struct TDefinedColumn {
     int fixedOffset = 0;
     int length = 0;
     std::uint8_t flags = 0;
+    std::uint8_t extraFlags = 0; // ACE: calculated columns
     /// Decimal columns.
     int precision = 0;
     int scale = 0;

@@ -79,6 +79,12 @@ TAccessTableDef DefinitionOf(const TDefinedTable& stored, const QString& name) {
     for (std::size_t i = 0; i < stored.columns.size(); ++i) {
         const TDefinedColumn& column = stored.columns[i];
         const auto type = TAccessColumnType(column.type);
+        if ((column.extraFlags & kCalculatedColumnFlags) == kCalculatedColumnFlags) {
+            throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
+                           QStringLiteral(" of table ") + Quoted(name) +
+                           QStringLiteral(" is calculated by Access; rows of tables with "
+                                          "calculated columns are not written"));
+        }
         if (!TAccessTableWriter::IsKnownType(type)) {
             throw TDbError(QStringLiteral("column ") + Quoted(column.name) +
                            QStringLiteral(" of table ") + Quoted(name) +

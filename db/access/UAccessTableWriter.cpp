@@ -190,6 +190,12 @@ TAccessTableWriter::TAccessTableWriter(TAccessPageFile& file, TAccessTableDef de
     m_variableColumns = 0;
     for (std::size_t i = 0; i < m_layout.size() && i < places.size(); ++i) {
         TColumnLayout& layout = m_layout[i];
+        // Access keeps Decimal values in the variable part of a row in files
+        // of its later versions: they go there whole.
+        if (layout.fixed && !places[i].fixed &&
+            m_definition.columns[i].type == TAccessColumnType::Decimal) {
+            layout.fixed = false;
+        }
         if (layout.fixed != places[i].fixed) {
             throw TDbError(
                 QStringLiteral("column \"") + m_definition.columns[i].name +

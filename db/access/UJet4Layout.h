@@ -56,6 +56,10 @@ inline constexpr int kColumnEntrySize = 25;
 inline constexpr int kColumnSortOrder = 11;
 inline constexpr int kColumnSortVersion = 14;
 inline constexpr int kColumnFlags = 15;
+// The flags of ACE's newer column kinds; a calculated column (Access 2010)
+// carries these bits, its values stored with the result's type.
+inline constexpr int kColumnExtraFlags = 16;
+inline constexpr unsigned kCalculatedColumnFlags = 0xC0;
 // The General (legacy) sort order; Access 2010's General order is the same
 // order with sort version 1.
 inline constexpr unsigned kGeneralSortOrder = 0x0409;

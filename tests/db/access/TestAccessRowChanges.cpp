@@ -583,6 +583,47 @@ TEST(AccessRowInserts, ATableWithDeletedColumnsKeepsEachValueInItsColumn) {
     EXPECT_EQ(scan[1].first, 14);
 }
 
+// Later versions of Access keep Decimal values in the variable part of a
+// row; calculated columns hold values only Access computes.
+TEST(AccessRowInserts, DecimalsGoWhereAccessKeepsThemAndCalculatedColumnsAreRefused) {
+    TARNWICK_REQUIRE_FIXTURES();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("numerics.mdb"));
+    ASSERT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/edge_V2000.mdb"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    TAccessFileWriter(file, {}).InsertRows(
+        QStringLiteral("Numerics"),
+        {{TAccessWriteValue(), QStringLiteral("written"), QStringLiteral("-12345678901234.5678"),
+          QStringLiteral("9999999999999999999999999999"), QStringLiteral("1.5"),
+          QStringLiteral("-0.01"), QStringLiteral("0.12345"), qint64(7),
+          QStringLiteral("0.0000000000000000000000000001"), TAccessWriteValue(),
+          QStringLiteral("123.456")}});
+    const QString select = QStringLiteral("select N18_4, N28_0, N28_10, N10_2, N5_5, N1_0, N28_28, "
+                                          "N19_0, N15_3 from Numerics where Kind = 'written'");
+    EXPECT_EQ(Select(*TAccessEngine::Open(file, {}), select),
+              QStringList{QStringLiteral(
+                  "-12345678901234.5678|9999999999999999999999999999|1.5000000000|-0.01|0.12345|7|"
+                  "0.0000000000000000000000000001|NULL|123.456")});
+
+    const QString calculated = dir.filePath(QStringLiteral("calculated.accdb"));
+    ASSERT_TRUE(QFile::copy(
+        test::FixturesDir() + QStringLiteral("/access/calcFieldTestV2010.accdb"), calculated));
+    QFile::setPermissions(calculated, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray before = Contents(calculated);
+    EXPECT_EQ(
+        test::ErrorOf([&] {
+            TAccessFileWriter(calculated, {}).DeleteRows(QStringLiteral("Table1"), [](const TRow&) {
+                return true;
+            });
+        }),
+        QStringLiteral("column \"LastFirst\" of table \"Table1\" is calculated by Access; "
+                       "rows of tables with calculated columns are not written  Access "
+                       "file: ") +
+            calculated);
+    EXPECT_EQ(Contents(calculated), before);
+}
+
 TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
     TARNWICK_REQUIRE_FIXTURES();
     QTemporaryDir dir;
