@@ -1,10 +1,12 @@
 #include "db/access/UAccessTableRows.h"
 
 #include "db/access/UAccessDecimal.h"
+#include "db/access/UAccessStoredValue.h"
 #include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
 #include <QStringList>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstring>
@@ -153,6 +155,10 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
     m_newEntries.resize(m_stored.indexes.size());
     m_newUniqueKeys.resize(m_stored.indexes.size());
     m_lastAutoNumber = qint64(GetUInt32(pages.Page(definitionPage), kDefLastAutoNumber));
+    for (const TDefinedColumn& column : m_stored.columns) {
+        m_replicationIds.push_back(column.type == std::uint8_t(TAccessColumnType::Guid) &&
+                                   (column.flags & kFlagReplicationId) != 0);
+    }
     // New rows go on the table's last data page while it has room.
     for (const std::uint32_t page : pages.UsageMapPages(m_stored.ownedPages)) {
         const QByteArray& bytes = pages.Page(page);
@@ -166,6 +172,10 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
 TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values) {
     const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.columns.size() && i < values.size(); ++i) {
+        if (m_replicationIds[i] && std::holds_alternative<std::monostate>(values[i])) {
+            values[i] = AccessGuidBytes(QUuid::createUuid().toString());
+            continue;
+        }
         if (!table.columns[i].autoNumber) {
             continue;
         }

@@ -21,6 +21,11 @@ constexpr int kMaxInlineLongValue = 64;
 constexpr char kAscendingKey = 0x7F;
 constexpr char kAscendingNull = 0x00;
 constexpr char kEndExtraText = 0x00;
+// Keys of GUIDs and bytes go in pieces of eight bytes, each marked as
+// followed by another or by its length.
+constexpr qsizetype kKeyPieceBytes = 8;
+constexpr char kKeyPieceFollows = 0x09;
+constexpr qsizetype kGuidBytes = 16;
 
 int FixedSize(TAccessColumnType type) {
     switch (type) {
@@ -161,6 +166,33 @@ QByteArray AscendingKey(const TAccessColumnDef& column, const TAccessWriteValue&
         }
         key.append(LegacyTextKey(std::get<QString>(value), column.name));
         key.append(kEndExtraText);
+        break;
+    }
+    case TAccessColumnType::Guid:
+    case TAccessColumnType::Binary: {
+        const bool guid = column.type == TAccessColumnType::Guid;
+        if (!std::holds_alternative<QByteArray>(value) ||
+            (guid && std::get<QByteArray>(value).size() != kGuidBytes)) {
+            throw TDbError(
+                QStringLiteral("the key of column \"") + column.name +
+                (guid ? QStringLiteral("\" is not a GUID") : QStringLiteral("\" is not bytes")));
+        }
+        // A GUID in the order of its text (its first three parts are stored
+        // little-endian).
+        QByteArray bytes = std::get<QByteArray>(value);
+        if (guid) {
+            std::reverse(bytes.begin(), bytes.begin() + 4);
+            std::reverse(bytes.begin() + 4, bytes.begin() + 6);
+            std::reverse(bytes.begin() + 6, bytes.begin() + 8);
+        }
+        // Pieces of eight bytes (the last filled with zeros), each followed
+        // by 0x09 when another follows, the last by how many bytes it holds.
+        for (qsizetype at = 0; at < bytes.size(); at += kKeyPieceBytes) {
+            const QByteArray piece = bytes.mid(at, kKeyPieceBytes);
+            key.append(piece);
+            key.append(QByteArray(kKeyPieceBytes - piece.size(), '\0'));
+            key.append(at + kKeyPieceBytes < bytes.size() ? kKeyPieceFollows : char(piece.size()));
+        }
         break;
     }
     default:

@@ -68,6 +68,8 @@ inline constexpr unsigned kFlagFixed = 0x01;
 inline constexpr unsigned kFlagNullable = 0x02;
 inline constexpr unsigned kFlagAutoNumber = 0x04;
 inline constexpr unsigned kFlagUpdatable = 0x10;
+// A GUID column whose values the database makes (a replication ID).
+inline constexpr unsigned kFlagReplicationId = 0x40;
 // A real index: a stamp, ten slots of a column number (0xFFFF unused) and
 // its order (0x01 ascending, 0x00 descending), its usage map, its first
 // page and its flags.

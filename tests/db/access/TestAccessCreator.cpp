@@ -280,7 +280,8 @@ TEST(AccessCreator, IndexKeysAreThoseAccessWrites) {
          "00"},
         {"character of no known code", TAccessColumnType::Text, QString(QChar(0xFFFF)), nullptr},
         {"text key of a number", TAccessColumnType::Long, QStringLiteral("1"), nullptr},
-        {"binary", TAccessColumnType::Binary, QByteArray("\x01", 1), nullptr},
+        {"binary", TAccessColumnType::Binary, QByteArray("\x01", 1), "7f010000000000000001"},
+        {"text key of bytes", TAccessColumnType::Binary, QStringLiteral("1"), nullptr},
     };
     for (const TKeyCase& c : cases) {
         const TAccessColumnDef column{QStringLiteral("C"), c.type, 510};

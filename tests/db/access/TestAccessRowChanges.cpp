@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -584,8 +585,9 @@ TEST(AccessRowInserts, ATableWithDeletedColumnsKeepsEachValueInItsColumn) {
 }
 
 // Later versions of Access keep Decimal values in the variable part of a
-// row; calculated columns hold values only Access computes.
-TEST(AccessRowInserts, DecimalsGoWhereAccessKeepsThemAndCalculatedColumnsAreRefused) {
+// row; a GUID AutoNumber is made for each new row; calculated columns hold
+// values only Access computes.
+TEST(AccessRowInserts, DecimalsAndGuidsGoAsAccessKeepsThemAndCalculatedColumnsAreRefused) {
     TARNWICK_REQUIRE_FIXTURES();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -605,6 +607,20 @@ TEST(AccessRowInserts, DecimalsGoWhereAccessKeepsThemAndCalculatedColumnsAreRefu
               QStringList{QStringLiteral(
                   "-12345678901234.5678|9999999999999999999999999999|1.5000000000|-0.01|0.12345|7|"
                   "0.0000000000000000000000000001|NULL|123.456")});
+
+    // A GUID AutoNumber (replication ID) left out gets a new GUID.
+    TAccessFileWriter(file, {}).InsertRows(QStringLiteral("GuidKey"),
+                                           {{TAccessWriteValue(), QStringLiteral("first")},
+                                            {TAccessWriteValue(), QStringLiteral("second")}});
+    const QStringList guids = Select(*TAccessEngine::Open(file, {}),
+                                     QStringLiteral("select ID from GuidKey where Name in "
+                                                    "('first', 'second')"));
+    ASSERT_EQ(guids.size(), 2);
+    const QRegularExpression guid(
+        QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"));
+    EXPECT_TRUE(guid.match(guids[0]).hasMatch()) << guids[0].toStdString();
+    EXPECT_TRUE(guid.match(guids[1]).hasMatch()) << guids[1].toStdString();
+    EXPECT_NE(guids[0], guids[1]);
 
     const QString calculated = dir.filePath(QStringLiteral("calculated.accdb"));
     ASSERT_TRUE(QFile::copy(

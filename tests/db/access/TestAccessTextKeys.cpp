@@ -30,18 +30,16 @@ namespace tarnwick {
 namespace {
 
 /// The index's entries as this writer makes them from the table's rows,
-/// each with its row, sorted; empty with why not when the index is no text
-/// index kept in the General (legacy) order.
+/// each with its row, sorted; empty with why not when a text column of the
+/// index is kept in another order than General (legacy).
 std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTable& stored,
                                        std::size_t number, QString& skipped) {
     const TDefinedIndex& index = stored.indexes[number];
-    bool text = false;
     for (const int number : index.columns) {
         const TDefinedColumn& defined =
             *std::find_if(stored.columns.begin(), stored.columns.end(),
                           [&](const TDefinedColumn& column) { return column.number == number; });
         if (defined.type == std::uint8_t(TAccessColumnType::Text)) {
-            text = true;
             if (defined.sortOrder != kGeneralSortOrder || defined.sortVersion != 0) {
                 skipped = QStringLiteral("sort order %1 version %2")
                               .arg(defined.sortOrder, 0, 16)
@@ -49,10 +47,6 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
                 return {};
             }
         }
-    }
-    if (!text) {
-        skipped = QStringLiteral("no text column");
-        return {};
     }
     const TAccessTableDef& table = rows.Definition();
     const TAccessIndexDef& written = table.indexes[number];
@@ -70,7 +64,7 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
     return entries;
 }
 
-TEST(AccessTextKeys, KeysOfEveryTextIndexAreThoseAccessWrote) {
+TEST(AccessTextKeys, KeysOfEveryIndexAreThoseAccessWrote) {
     TARNWICK_REQUIRE_FIXTURES();
     const QDir fixtures(test::FixturesDir() + QStringLiteral("/access"));
     int indexesCompared = 0;
@@ -112,13 +106,13 @@ TEST(AccessTextKeys, KeysOfEveryTextIndexAreThoseAccessWrote) {
                 const QString error =
                     test::ErrorOf([&] { expected = WrittenEntries(*rows, stored, i, skipped); });
                 if (!skipped.isEmpty()) {
-                    if (skipped != QStringLiteral("no text column")) {
-                        skips << where + QStringLiteral(" index %1: ").arg(i) + skipped;
-                    }
+                    skips << where + QStringLiteral(" index %1: ").arg(i) + skipped;
                     continue;
                 }
-                // A text with a character of no known code is refused whole.
-                if (error.contains(QStringLiteral("is not known"))) {
+                // A text with a character of no known code is refused whole,
+                // as are keys of the types the writer makes none of.
+                if (error.contains(QStringLiteral("is not known")) ||
+                    error.contains(QStringLiteral("cannot be written for its type"))) {
                     skips << where + QStringLiteral(" index %1: ").arg(i) + error;
                     continue;
                 }
@@ -141,7 +135,7 @@ TEST(AccessTextKeys, KeysOfEveryTextIndexAreThoseAccessWrote) {
             }
         }
     }
-    std::printf("text indexes compared: %d, entries: %lld\n", indexesCompared,
+    std::printf("indexes compared: %d, entries: %lld\n", indexesCompared,
                 static_cast<long long>(entriesCompared));
     for (const QString& skip : skips) {
         std::printf("skipped: %s\n", skip.toUtf8().constData());
