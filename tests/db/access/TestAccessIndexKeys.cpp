@@ -1,8 +1,9 @@
-// The keys of text values in indexes under the General (legacy) sort order:
-// for every text index of every fixture file Access wrote, the keys this
-// writer makes from the rows equal, byte for byte, the entries Access wrote;
-// the marks that accents, signs and kana add after the text, and texts whose
-// characters have no known code.
+// Index keys as Access makes them: for every index of every fixture file
+// Access wrote whose keys this writer makes (numbers, currency, dates, text
+// under the General (legacy) sort order, GUIDs, bytes), the keys it makes
+// from the rows equal, byte for byte, the entries Access wrote; texts with
+// trailing spaces and characters of no known code; names and texts of other
+// scripts written and read back.
 
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
@@ -64,7 +65,7 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
     return entries;
 }
 
-TEST(AccessTextKeys, KeysOfEveryIndexAreThoseAccessWrote) {
+TEST(AccessIndexKeys, KeysOfEveryIndexAreThoseAccessWrote) {
     TARNWICK_REQUIRE_FIXTURES();
     const QDir fixtures(test::FixturesDir() + QStringLiteral("/access"));
     int indexesCompared = 0;
@@ -143,7 +144,7 @@ TEST(AccessTextKeys, KeysOfEveryIndexAreThoseAccessWrote) {
     EXPECT_GT(indexesCompared, 0);
 }
 
-TEST(AccessTextKeys, TrailingSpacesAndUnknownCharacters) {
+TEST(AccessIndexKeys, TrailingSpacesAndUnknownCharacters) {
     // Access keys a text without its trailing spaces.
     EXPECT_EQ(LegacyTextKey(QStringLiteral("Ab  "), QStringLiteral("C")),
               LegacyTextKey(QStringLiteral("aB"), QStringLiteral("C")));
@@ -156,7 +157,7 @@ TEST(AccessTextKeys, TrailingSpacesAndUnknownCharacters) {
 
 // Names and texts beyond plain letters go into a new file with their
 // index kept in order; the program's reader and mdbtools read them back.
-TEST(AccessTextKeys, TextsOfOtherScriptsAreWrittenAndIndexed) {
+TEST(AccessIndexKeys, TextsOfOtherScriptsAreWrittenAndIndexed) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("texts.mdb"));
