@@ -350,6 +350,9 @@ std::vector<TAccessWriteValue> TAccessTableRows::Values(std::uint32_t pointer) {
         case TAccessColumnType::Long:
             values[i] = qint64(qint32(little(4)));
             break;
+        case TAccessColumnType::BigInt:
+            values[i] = qint64(little(8));
+            break;
         case TAccessColumnType::Single: {
             const auto bits = std::uint32_t(little(4));
             float value = 0;

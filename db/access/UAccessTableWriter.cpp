@@ -41,6 +41,7 @@ int FixedSize(TAccessColumnType type) {
     case TAccessColumnType::Currency:
     case TAccessColumnType::Double:
     case TAccessColumnType::DateTime:
+    case TAccessColumnType::BigInt:
         return 8;
     case TAccessColumnType::Guid:
         return 16;
@@ -131,6 +132,9 @@ QByteArray AscendingKey(const TAccessColumnDef& column, const TAccessWriteValue&
         break;
     case TAccessColumnType::Long:
         bigEndian(4, true, quint64(number()));
+        break;
+    case TAccessColumnType::BigInt:
+        bigEndian(8, true, quint64(number()));
         break;
     case TAccessColumnType::Currency:
         bigEndian(8, true, quint64(CurrencyUnits(column, value)));
@@ -376,6 +380,14 @@ QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& v
             }
             bytes = QByteArray(size, '\0');
             for (int b = 0; b < size; ++b) {
+                bytes[b] = char((quint64(whole) >> (8 * b)) & 0xFF);
+            }
+            break;
+        }
+        case TAccessColumnType::BigInt: {
+            const qint64 whole = number();
+            bytes = QByteArray(8, '\0');
+            for (int b = 0; b < 8; ++b) {
                 bytes[b] = char((quint64(whole) >> (8 * b)) & 0xFF);
             }
             break;

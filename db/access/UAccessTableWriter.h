@@ -32,6 +32,7 @@ enum class TAccessColumnType : std::uint8_t {
     Memo = 0x0C,
     Guid = 0x0F,
     Decimal = 0x10,
+    BigInt = 0x13, // Large Number (ACE files of Access 2016 on)
 };
 
 struct TAccessColumnDef {

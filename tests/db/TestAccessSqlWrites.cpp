@@ -341,5 +341,25 @@ TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
               QStringList{QStringLiteral("42|abc|2003-01-02 04:05:06")});
 }
 
+// Large Number columns (Access 2016 on) take 64-bit values, their index kept.
+TEST_F(AccessSqlWritesTest, LargeNumbersKeepAllTheirDigits) {
+    TARNWICK_REQUIRE_FIXTURES();
+    const QString file = m_dir.filePath(QStringLiteral("bigint.accdb"));
+    ASSERT_TRUE(QFile::copy(
+        QDir(test::FixturesDir()).filePath(QStringLiteral("access/bigint.accdb")), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    Connect(file, true);
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO [Table] (ID, [Numeric]) VALUES (2, "
+                                 "9223372036854775807)")),
+              1);
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO [Table] (ID, [Numeric]) VALUES (3, "
+                                 "-9223372036854775807 - 1)")),
+              1);
+    EXPECT_EQ(Run(QStringLiteral("INSERT INTO [Table] (ID) VALUES (4)")), 1); // its default, 0
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, [Numeric] FROM [Table] ORDER BY [Numeric]")),
+              (QStringList{QStringLiteral("3|-9223372036854775808"), QStringLiteral("4|0"),
+                           QStringLiteral("1|42"), QStringLiteral("2|9223372036854775807")}));
+}
+
 } // namespace
 } // namespace tarnwick

@@ -34,8 +34,8 @@ namespace {
 /// each with its row, sorted; empty with why not when a text column of the
 /// index is kept in another order than General (legacy).
 std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTable& stored,
-                                       std::size_t number, QString& skipped) {
-    const TDefinedIndex& index = stored.indexes[number];
+                                       std::size_t indexNumber, QString& skipped) {
+    const TDefinedIndex& index = stored.indexes[indexNumber];
     for (const int number : index.columns) {
         const TDefinedColumn& defined =
             *std::find_if(stored.columns.begin(), stored.columns.end(),
@@ -50,7 +50,7 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
         }
     }
     const TAccessTableDef& table = rows.Definition();
-    const TAccessIndexDef& written = table.indexes[number];
+    const TAccessIndexDef& written = table.indexes[indexNumber];
     std::vector<QByteArray> entries;
     for (const std::uint32_t row : rows.Rows()) {
         int nulls = 0;
