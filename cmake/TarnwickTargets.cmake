@@ -48,7 +48,9 @@ function(tarnwick_test name)
     if(ARG_QT)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+        # Window tests share one display: run side by side, one test's window
+        # takes the focus another waits for.
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" RESOURCE_LOCK display)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} tarnwick_testsupport GTest::gtest_main GTest::gmock)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
