@@ -155,7 +155,7 @@ public:
 
     TSessionStatement StatementText(const QString& sql) const override {
         const QString keyword = FirstKeyword(sql);
-        const bool writes = m_options.writable && IsRowStatement(keyword);
+        const bool writes = WritesRows(keyword);
         if (WritingKeywords().contains(keyword) && !writes) {
             RefuseWrite(keyword, sql);
         }
@@ -185,8 +185,7 @@ public:
     void CheckPrepared(sqlite3_stmt* statement, const QString& sql) const override {
         // The keyword test misses writes hidden behind WITH or SELECT ... INTO.
         const QString keyword = FirstKeyword(sql);
-        if (sqlite3_stmt_readonly(statement) == 0 &&
-            !(m_options.writable && IsRowStatement(keyword))) {
+        if (sqlite3_stmt_readonly(statement) == 0 && !WritesRows(keyword)) {
             RefuseWrite(keyword, sql);
         }
     }
@@ -245,6 +244,10 @@ public:
     }
 
 private:
+    /// A statement of that keyword changes rows of a file opened to be written.
+    bool WritesRows(const QString& keyword) const {
+        return m_options.writable && IsRowStatement(keyword);
+    }
     /// User tables (and system tables when asked for) under the restrictions.
     std::vector<std::pair<QString, QString>> Tables(const TNameValueList& restrictions) const;
 

@@ -281,10 +281,14 @@ void TUniQuery::Execute() {
     Run(false);
 }
 
+bool TUniQuery::SessionRunsStatement() {
+    return !m_statement &&
+           RequireConnection().Session().RunsOwnStatement(ApplyMacros(m_sql, m_macros));
+}
+
 bool TUniQuery::ReturnsRows() {
     // A statement the session carries out itself gives no rows.
-    if (!m_statement &&
-        RequireConnection().Session().RunsOwnStatement(ApplyMacros(m_sql, m_macros))) {
+    if (SessionRunsStatement()) {
         return false;
     }
     EnsureStatement();
@@ -491,28 +495,24 @@ void TUniQuery::Run(bool requireRows) {
     if (Active()) {
         Close();
     }
-    if (!m_statement) {
-        TUniSession& session = RequireConnection().Session();
-        const QString text = ApplyMacros(m_sql, m_macros);
-        if (session.RunsOwnStatement(text)) {
-            if (requireRows) {
-                throw TDbError(QStringLiteral("The statement returns no rows; execute it instead "
-                                              "of opening it"),
-                               m_sql);
-            }
-            m_rowsAffected = session.RunOwnStatement(text);
-            return;
-        }
+    const bool ownStatement = SessionRunsStatement();
+    sqlite3_stmt* statement = nullptr;
+    if (!ownStatement) {
+        EnsureStatement();
+        statement = m_statement.get();
+        sqlite3_reset(statement);
+        BindParams(statement);
     }
-    EnsureStatement();
-    sqlite3_stmt* statement = m_statement.get();
-    sqlite3_reset(statement);
-    BindParams(statement);
-    const bool returnsRows = sqlite3_column_count(statement) > 0;
+    const bool returnsRows = statement && sqlite3_column_count(statement) > 0;
     if (requireRows && !returnsRows) {
         throw TDbError(
             QStringLiteral("The statement returns no rows; execute it instead of opening it"),
             m_sql);
+    }
+    if (ownStatement) {
+        m_rowsAffected =
+            RequireConnection().Session().RunOwnStatement(ApplyMacros(m_sql, m_macros));
+        return;
     }
     // The connection the statement was prepared on: a session may have
     // opened its database again since.

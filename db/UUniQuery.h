@@ -176,6 +176,9 @@ private:
     const std::vector<int>& MarkersOf(int param);
     void CheckBind(int status) const;
     void Run(bool requireRows);
+    /// Whether the session carries the statement out itself instead of
+    /// preparing it (an Access file's data definition).
+    bool SessionRunsStatement();
     void BuildFields();
     [[noreturn]] void ThrowEngineError() const;
 

@@ -29,18 +29,13 @@ void TAccessDefinitions::Run(TAccessEngine& engine, const QString& sql, bool inT
         // Columns by their number in the table's order, as the writer takes them.
         const TAccessTableInfo& info = engine.Table(table);
         for (std::size_t key = 0; key < statement.indexColumns.size(); ++key) {
-            int number = -1;
-            for (std::size_t i = 0; i < info.columns.size(); ++i) {
-                if (info.columns[i].name.compare(statement.indexColumns[key],
-                                                 Qt::CaseInsensitive) == 0) {
-                    number = int(i);
-                }
-            }
-            if (number < 0) {
+            const TAccessColumnInfo* column = info.Column(statement.indexColumns[key]);
+            if (!column) {
                 throw TDbError(QStringLiteral("The table %1 has no column named %2")
                                    .arg(info.name, statement.indexColumns[key]),
                                sql);
             }
+            const int number = int(column - info.columns.data());
             statement.index.columns.push_back(number);
             if (statement.indexDescending[key]) {
                 statement.index.descending.push_back(number);

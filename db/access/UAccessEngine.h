@@ -84,6 +84,17 @@ struct TAccessTableInfo {
     std::vector<TAccessColumnInfo> columns;
     std::vector<TAccessIndexInfo> indexes;
     QStringList primaryKey; // key columns in key order
+
+    /// The column of that name, without regard to case, as Access finds
+    /// one; null when there is none.
+    const TAccessColumnInfo* Column(const QString& columnName) const {
+        for (const TAccessColumnInfo& column : columns) {
+            if (column.name.compare(columnName, Qt::CaseInsensitive) == 0) {
+                return &column;
+            }
+        }
+        return nullptr;
+    }
 };
 
 /// Kinds of saved queries, as the file stores them.

@@ -392,9 +392,7 @@ QByteArray TAccessLeafIndex::KeyOf(const QByteArray& entry) {
 }
 
 std::uint32_t TAccessLeafIndex::PointerOf(const QByteArray& entry) {
-    const int at = int(entry.size()) - kIndexEntryPointerSize;
-    return (std::uint32_t(uchar(entry[at])) << 24) | (std::uint32_t(uchar(entry[at + 1])) << 16) |
-           (std::uint32_t(uchar(entry[at + 2])) << 8) | std::uint32_t(uchar(entry[at + 3]));
+    return GetBigEndian32(entry, entry.size() - kIndexEntryPointerSize);
 }
 
 std::optional<std::uint32_t> TAccessLeafIndex::Find(const QByteArray& key) const {
@@ -407,12 +405,7 @@ std::optional<std::uint32_t> TAccessLeafIndex::Find(const QByteArray& key) const
 }
 
 void TAccessLeafIndex::Add(const QByteArray& key, std::uint32_t pointer) {
-    QByteArray entry = key;
-    entry.append(char((pointer >> 24) & 0xFF));
-    entry.append(char((pointer >> 16) & 0xFF));
-    entry.append(char((pointer >> 8) & 0xFF));
-    entry.append(char(pointer & 0xFF));
-    m_entries.push_back(entry);
+    m_entries.push_back(key + BigEndian32(pointer));
     Write();
 }
 

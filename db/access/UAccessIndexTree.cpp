@@ -14,25 +14,9 @@ constexpr int kEntryRoom = kPageSize - kIndexEntriesStart;
 // Deeper than any index of a file this size goes.
 constexpr int kMaxDepth = 16;
 
-QByteArray BigEndian32(std::uint32_t value) {
-    QByteArray bytes(4, '\0');
-    for (int b = 0; b < 4; ++b) {
-        bytes[b] = char((value >> (8 * (3 - b))) & 0xFF);
-    }
-    return bytes;
-}
-
-std::uint32_t BigEndian32At(const QByteArray& bytes, qsizetype at) {
-    std::uint32_t value = 0;
-    for (int b = 0; b < 4; ++b) {
-        value = (value << 8) | uchar(bytes[at + b]);
-    }
-    return value;
-}
-
 /// The child page a node entry names, in its last four bytes.
 std::uint32_t ChildOf(const QByteArray& nodeEntry) {
-    return BigEndian32At(nodeEntry, nodeEntry.size() - kIndexEntryPointerSize);
+    return GetBigEndian32(nodeEntry, nodeEntry.size() - kIndexEntryPointerSize);
 }
 
 } // namespace
@@ -137,7 +121,7 @@ void TAccessIndexTree::Change(const std::vector<QByteArray>& entries,
     }
     if (!removed.empty()) {
         std::erase_if(m_entries, [&](const QByteArray& entry) {
-            return removed.count(BigEndian32At(entry, entry.size() - kIndexEntryPointerSize)) != 0;
+            return removed.count(GetBigEndian32(entry, entry.size() - kIndexEntryPointerSize)) != 0;
         });
     }
     m_entries.insert(m_entries.end(), entries.begin(), entries.end());

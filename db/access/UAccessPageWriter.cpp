@@ -50,6 +50,22 @@ void AppendUInt32(QByteArray& bytes, std::uint32_t value) {
     AppendUInt16(bytes, value >> 16);
 }
 
+QByteArray BigEndian32(std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    for (int b = 0; b < 4; ++b) {
+        bytes[b] = char((value >> (8 * (3 - b))) & 0xFF);
+    }
+    return bytes;
+}
+
+std::uint32_t GetBigEndian32(const QByteArray& bytes, qsizetype offset) {
+    std::uint32_t value = 0;
+    for (int b = 0; b < 4; ++b) {
+        value = (value << 8) | uchar(bytes[offset + b]);
+    }
+    return value;
+}
+
 TAccessPageFile::TAccessPageFile() = default;
 
 TAccessPageFile::TAccessPageFile(std::vector<QByteArray> pages,

@@ -39,6 +39,10 @@ std::uint32_t GetUInt16(const QByteArray& bytes, int offset);
 std::uint32_t GetUInt32(const QByteArray& bytes, int offset);
 void AppendUInt16(QByteArray& bytes, unsigned value);
 void AppendUInt32(QByteArray& bytes, std::uint32_t value);
+/// Big-endian, as the row pointers and child pages of index entries are
+/// kept: the four bytes of the value, and the value of four bytes at offset.
+QByteArray BigEndian32(std::uint32_t value);
+std::uint32_t GetBigEndian32(const QByteArray& bytes, qsizetype offset);
 
 class TAccessPageFile {
 public:

@@ -81,9 +81,9 @@ const QHash<QString, TType>& TypeWords() {
     return words;
 }
 
-class TDdlParser {
+class TDdlParser : private TAccessTokenReader {
 public:
-    explicit TDdlParser(const QString& sql) : m_sql(sql), m_tokens(TokenizeAccessSql(sql)) {}
+    explicit TDdlParser(const QString& sql) : m_sql(sql) { m_tokens = TokenizeAccessSql(sql); }
 
     TAccessDdlStatement Statement() {
         TAccessDdlStatement statement;
@@ -119,39 +119,6 @@ public:
     }
 
 private:
-    const TAccessToken& Peek(int ahead = 0) const {
-        const std::size_t at = std::min(m_next + std::size_t(ahead), m_tokens.size() - 1);
-        return m_tokens[at];
-    }
-    const TAccessToken& Take() {
-        const TAccessToken& token = Peek();
-        if (m_next + 1 < m_tokens.size()) {
-            ++m_next;
-        }
-        return token;
-    }
-    bool IsWord(const char* word, int ahead = 0) const {
-        const TAccessToken& token = Peek(ahead);
-        return token.kind == TKind::Word &&
-               token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-    }
-    bool AcceptWord(const char* word) {
-        if (!IsWord(word)) {
-            return false;
-        }
-        Take();
-        return true;
-    }
-    bool IsSymbol(const char* symbol) const {
-        return Peek().kind == TKind::Symbol && Peek().text == QLatin1String(symbol);
-    }
-    bool AcceptSymbol(const char* symbol) {
-        if (!IsSymbol(symbol)) {
-            return false;
-        }
-        Take();
-        return true;
-    }
     void ExpectWord(const char* word) {
         if (!AcceptWord(word)) {
             Refuse(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" where ") +
@@ -369,8 +336,6 @@ private:
     }
 
     QString m_sql;
-    std::vector<TAccessToken> m_tokens;
-    std::size_t m_next = 0;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "db/access/UAccessSqlTokens.h"
 
+#include <algorithm>
+
 #include "db/access/UAccessSqlLexicon.h"
 #include "util/UError.h"
 
@@ -126,6 +128,46 @@ std::vector<TAccessToken> TokenizeAccessSql(const QString& sql) {
     end.position = length + 1;
     tokens.push_back(end);
     return tokens;
+}
+
+const TAccessToken& TAccessTokenReader::Peek(int ahead) const {
+    const std::size_t index = std::min(m_next + std::size_t(ahead), m_tokens.size() - 1);
+    return m_tokens[index];
+}
+
+const TAccessToken& TAccessTokenReader::Take() {
+    const TAccessToken& token = Peek();
+    if (m_next < m_tokens.size() - 1) {
+        ++m_next;
+    }
+    return token;
+}
+
+bool TAccessTokenReader::IsWord(const char* word, int ahead) const {
+    const TAccessToken& token = Peek(ahead);
+    return token.kind == TAccessToken::TKind::Word &&
+           token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool TAccessTokenReader::IsSymbol(const char* symbol, int ahead) const {
+    const TAccessToken& token = Peek(ahead);
+    return token.kind == TAccessToken::TKind::Symbol && token.text == QLatin1String(symbol);
+}
+
+bool TAccessTokenReader::AcceptWord(const char* word) {
+    if (!IsWord(word)) {
+        return false;
+    }
+    Take();
+    return true;
+}
+
+bool TAccessTokenReader::AcceptSymbol(const char* symbol) {
+    if (!IsSymbol(symbol)) {
+        return false;
+    }
+    Take();
+    return true;
 }
 
 } // namespace tarnwick

@@ -105,43 +105,6 @@ void TAccessSqlTranslator::NeedsParameters(const QStringList& names, const QStri
                    m_sql);
 }
 
-const TAccessToken& TAccessSqlTranslator::Peek(int ahead) const {
-    const std::size_t index = std::min(m_next + std::size_t(ahead), m_tokens.size() - 1);
-    return m_tokens[index];
-}
-
-const TAccessToken& TAccessSqlTranslator::Take() {
-    const TAccessToken& token = Peek();
-    if (m_next < m_tokens.size() - 1)
-        ++m_next;
-    return token;
-}
-
-bool TAccessSqlTranslator::IsWord(const char* word, int ahead) const {
-    const TAccessToken& token = Peek(ahead);
-    return token.kind == TKind::Word &&
-           token.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-bool TAccessSqlTranslator::IsSymbol(const char* symbol, int ahead) const {
-    const TAccessToken& token = Peek(ahead);
-    return token.kind == TKind::Symbol && token.text == QLatin1String(symbol);
-}
-
-bool TAccessSqlTranslator::AcceptWord(const char* word) {
-    if (!IsWord(word))
-        return false;
-    Take();
-    return true;
-}
-
-bool TAccessSqlTranslator::AcceptSymbol(const char* symbol) {
-    if (!IsSymbol(symbol))
-        return false;
-    Take();
-    return true;
-}
-
 void TAccessSqlTranslator::ExpectWord(const char* word) {
     if (!AcceptWord(word)) {
         Unsupported(Peek(), DescribeAccessToken(Peek()) + QStringLiteral(" where ") +

@@ -34,7 +34,7 @@ public:
     virtual QStringList ColumnNames(const QString& sqliteSql) const = 0;
 };
 
-class TAccessSqlTranslator {
+class TAccessSqlTranslator : private TAccessTokenReader {
 public:
     /// Without a context only plain statements translate: no saved queries,
     /// no crosstabs, and result columns keep SQLite's names for * .
@@ -100,12 +100,6 @@ private:
         QString Key() const { return alias.isEmpty() ? name : alias; }
     };
 
-    const TAccessToken& Peek(int ahead = 0) const;
-    const TAccessToken& Take();
-    bool IsWord(const char* word, int ahead = 0) const;
-    bool IsSymbol(const char* symbol, int ahead = 0) const;
-    bool AcceptWord(const char* word);
-    bool AcceptSymbol(const char* symbol);
     void ExpectWord(const char* word);
     void ExpectSymbol(const char* symbol);
     [[noreturn]] void Unsupported(const TAccessToken& token, const QString& construct) const;
@@ -191,8 +185,6 @@ private:
     bool AtName() const;
 
     const TAccessSqlContext* m_context; // not owned
-    std::vector<TAccessToken> m_tokens;
-    std::size_t m_next = 0;
     QString m_sql;
     std::vector<TScope> m_scopes;
     QStringList m_parameters;               // declared in PARAMETERS

@@ -43,19 +43,6 @@ const TAccessTableInfo& TAccessSqlTranslator::TargetTable(const TAccessToken& na
     return *table;
 }
 
-namespace {
-
-/// The column of the table named so, without regard to case, as Access finds it.
-const TAccessColumnInfo* FindColumn(const TAccessTableInfo& table, const QString& name) {
-    for (const TAccessColumnInfo& column : table.columns) {
-        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &column;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TAccessToken TAccessSqlTranslator::TakeColumnName() {
     if (!AtName())
         Unsupported(Peek(),
@@ -114,7 +101,7 @@ QString TAccessSqlTranslator::Insert() {
         std::vector<const TAccessColumnInfo*> named;
         do {
             const TAccessToken columnName = TakeColumnName();
-            const TAccessColumnInfo* column = FindColumn(table, columnName.text);
+            const TAccessColumnInfo* column = table.Column(columnName.text);
             if (!column) {
                 throw TDbError(QStringLiteral("The INSERT INTO statement contains the following "
                                               "unknown field name: '%1'.")
@@ -202,7 +189,7 @@ QString TAccessSqlTranslator::Update() {
                 Unsupported(columnName, QStringLiteral("a column of another table in SET"));
             columnName = TakeColumnName();
         }
-        const TAccessColumnInfo* column = FindColumn(*target.table, columnName.text);
+        const TAccessColumnInfo* column = target.table->Column(columnName.text);
         if (!column) {
             throw TDbError(QStringLiteral("The table %1 has no column named %2 (position %3)")
                                .arg(target.table->name, columnName.text)

@@ -66,8 +66,8 @@ QString DecimalText(sqlite3_value* value, const TAccessColumnInfo& column, const
     }
 }
 
-} // namespace
-
+/// The stored bytes of a GUID's text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+/// (braces optional). Empty when the text is not a GUID.
 QByteArray AccessGuidBytes(const QString& text) {
     QString hex = text.trimmed();
     if (hex.startsWith(QLatin1Char('{')) && hex.endsWith(QLatin1Char('}'))) {
@@ -89,14 +89,10 @@ QByteArray AccessGuidBytes(const QString& text) {
     if (bytes.size() != 16 || bytes.toHex().toUpper() != digits.toUpper()) {
         return {};
     }
-    // The first three groups are little-endian numbers.
-    static constexpr int kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-    QByteArray stored(16, '\0');
-    for (int i = 0; i < 16; ++i) {
-        stored[kOrder[i]] = bytes[i];
-    }
-    return stored;
+    return AccessGuidTurned(bytes);
 }
+
+} // namespace
 
 TAccessWriteValue AccessStoredValue(const TAccessColumnInfo& column, sqlite3_value* value,
                                     const QString& table) {

@@ -23,9 +23,4 @@ namespace tarnwick {
 TAccessWriteValue AccessStoredValue(const TAccessColumnInfo& column, sqlite3_value* value,
                                     const QString& table);
 
-/// The stored bytes of a GUID's text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
-/// (braces optional): the first three groups little-endian, the rest in
-/// order. Empty when the text is not a GUID.
-QByteArray AccessGuidBytes(const QString& text);
-
 } // namespace tarnwick

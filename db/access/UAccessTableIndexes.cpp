@@ -218,7 +218,7 @@ void TAccessTableIndexes::Add(const TAccessIndexDef& index) {
                            QStringLiteral(" would hold a key of table ") + Quoted(m_name) +
                            QStringLiteral(" twice"));
         }
-        entry.append(TAccessTableWriter::IndexEntryRow(row));
+        entry.append(BigEndian32(row));
         entries.push_back(entry);
     }
     const std::uint32_t root = m_pages.File().AllocatePage(TAccessPageType::IndexLeaf);

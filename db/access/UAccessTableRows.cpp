@@ -1,7 +1,6 @@
 #include "db/access/UAccessTableRows.h"
 
 #include "db/access/UAccessDecimal.h"
-#include "db/access/UAccessStoredValue.h"
 #include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
@@ -48,13 +47,10 @@ QString AccessText(const QByteArray& bytes) {
     return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
 }
 
-/// The row pointer an index entry ends with, packed.
-std::uint32_t EntryRow(const QByteArray& entry) {
-    std::uint32_t packed = 0;
-    for (qsizetype at = entry.size() - kIndexEntryPointerSize; at < entry.size(); ++at) {
-        packed = (packed << 8) | uchar(entry[at]);
-    }
-    return packed;
+/// A GUID column whose values the database makes.
+bool IsReplicationId(const TDefinedColumn& column) {
+    return column.type == std::uint8_t(TAccessColumnType::Guid) &&
+           (column.flags & kFlagReplicationId) != 0;
 }
 
 /// Access's refusal of a key a unique index holds already, naming the index's columns.
@@ -155,10 +151,6 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
     m_newEntries.resize(m_stored.indexes.size());
     m_newUniqueKeys.resize(m_stored.indexes.size());
     m_lastAutoNumber = qint64(GetUInt32(pages.Page(definitionPage), kDefLastAutoNumber));
-    for (const TDefinedColumn& column : m_stored.columns) {
-        m_replicationIds.push_back(column.type == std::uint8_t(TAccessColumnType::Guid) &&
-                                   (column.flags & kFlagReplicationId) != 0);
-    }
     // New rows go on the table's last data page while it has room.
     for (const std::uint32_t page : pages.UsageMapPages(m_stored.ownedPages)) {
         const QByteArray& bytes = pages.Page(page);
@@ -172,8 +164,9 @@ TAccessTableRows::TAccessTableRows(TAccessFilePages& pages, std::uint32_t defini
 TAccessRowPointer TAccessTableRows::Insert(std::vector<TAccessWriteValue> values) {
     const TAccessTableDef& table = m_writer->Definition();
     for (std::size_t i = 0; i < table.columns.size() && i < values.size(); ++i) {
-        if (m_replicationIds[i] && std::holds_alternative<std::monostate>(values[i])) {
-            values[i] = AccessGuidBytes(QUuid::createUuid().toString());
+        if (IsReplicationId(m_stored.columns[i]) &&
+            std::holds_alternative<std::monostate>(values[i])) {
+            values[i] = AccessGuidTurned(QUuid::createUuid().toRfc4122());
             continue;
         }
         if (!table.columns[i].autoNumber) {
@@ -231,7 +224,7 @@ void TAccessTableRows::AddIndexEntries(const std::vector<TAccessWriteValue>& val
             !m_newUniqueKeys[i].insert(entry).second) {
             throw DuplicateKey(table, i);
         }
-        entry.append(TAccessTableWriter::IndexEntryRow(pointer.Packed()));
+        entry.append(BigEndian32(pointer.Packed()));
         m_newEntries[i].push_back(entry);
     }
 }
@@ -244,7 +237,7 @@ void TAccessTableRows::Finish() {
         }
         for (const QByteArray& entry : m_indexes[i].Entries()) {
             const qsizetype keySize = entry.size() - kIndexEntryPointerSize;
-            if (m_unindexed.count(EntryRow(entry)) == 0 &&
+            if (m_unindexed.count(TAccessLeafIndex::PointerOf(entry)) == 0 &&
                 m_newUniqueKeys[i].count(entry.left(keySize)) != 0) {
                 throw DuplicateKey(table, i);
             }

@@ -83,7 +83,6 @@ private:
     qint64 m_deleted = 0;
     std::set<std::uint32_t> m_unindexed; // rows whose index entries go
     qint64 m_lastAutoNumber = 0;
-    std::vector<bool> m_replicationIds; // per column: a GUID the database makes
     std::vector<TAccessIndexTree> m_indexes;
     std::vector<std::vector<QByteArray>> m_newEntries; // one list an index
     // The keys without a NULL that the changes add to each unique index.

@@ -183,12 +183,8 @@ QByteArray AscendingKey(const TAccessColumnDef& column, const TAccessWriteValue&
         }
         // A GUID in the order of its text (its first three parts are stored
         // little-endian).
-        QByteArray bytes = std::get<QByteArray>(value);
-        if (guid) {
-            std::reverse(bytes.begin(), bytes.begin() + 4);
-            std::reverse(bytes.begin() + 4, bytes.begin() + 6);
-            std::reverse(bytes.begin() + 6, bytes.begin() + 8);
-        }
+        const QByteArray bytes =
+            guid ? AccessGuidTurned(std::get<QByteArray>(value)) : std::get<QByteArray>(value);
         // Pieces of eight bytes (the last filled with zeros), each followed
         // by 0x09 when another follows, the last by how many bytes it holds.
         for (qsizetype at = 0; at < bytes.size(); at += kKeyPieceBytes) {
@@ -273,6 +269,13 @@ void TAccessTableWriter::LayOutColumns() {
     }
 }
 
+QByteArray AccessGuidTurned(QByteArray bytes) {
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::reverse(bytes.begin() + 4, bytes.begin() + 6);
+    std::reverse(bytes.begin() + 6, bytes.begin() + 8);
+    return bytes;
+}
+
 QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
                                         const TAccessWriteValue& value, bool descending) {
     QByteArray key = AscendingKey(column, value);
@@ -304,14 +307,6 @@ QByteArray TAccessTableWriter::IndexEntryKey(const TAccessTableDef& table,
                                 index.descending.end()));
     }
     return key;
-}
-
-QByteArray TAccessTableWriter::IndexEntryRow(std::uint32_t packedRow) {
-    QByteArray row(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        row[i] = char((packedRow >> (8 * (3 - i))) & 0xFF);
-    }
-    return row;
 }
 
 bool TAccessTableWriter::IsKnownType(TAccessColumnType type) {
@@ -567,12 +562,9 @@ std::uint32_t TAccessTableWriter::WriteIndexPage(std::vector<TIndexEntry> entrie
     PutUInt32(page, kIndexOwner, m_definitionPage);
     int at = 0;
     for (const TIndexEntry& entry : entries) {
-        // The key, then the row's page (3 bytes, most significant first) and number.
-        QByteArray bytes = entry.key;
-        bytes.append(char((entry.row.page >> 16) & 0xFF));
-        bytes.append(char((entry.row.page >> 8) & 0xFF));
-        bytes.append(char(entry.row.page & 0xFF));
-        bytes.append(char(entry.row.row));
+        // The key, then the row: its page in three bytes, most significant
+        // first, and its number.
+        const QByteArray bytes = entry.key + BigEndian32(entry.row.Packed());
         if (kIndexEntriesStart + at + bytes.size() > TAccessPageFile::kPageSize) {
             throw TDbError(QStringLiteral("the entries of an index of table \"") +
                            m_definition.name + QStringLiteral("\" do not fit on one page"));

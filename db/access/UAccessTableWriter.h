@@ -77,6 +77,10 @@ struct TAccessTableDef {
 /// (also dates, as days since 30 December 1899), text, or bytes.
 using TAccessWriteValue = std::variant<std::monostate, bool, qint64, double, QString, QByteArray>;
 
+/// The 16 bytes of a GUID turned between the order a file stores them (its
+/// first three parts little-endian) and the order of its text; either way.
+QByteArray AccessGuidTurned(QByteArray bytes);
+
 class TAccessTableWriter {
 public:
     /// Where a column's value goes in a row.
@@ -128,9 +132,6 @@ public:
     /// order; nullColumns gets how many of them are NULL.
     static QByteArray IndexEntryKey(const TAccessTableDef& table, const TAccessIndexDef& index,
                                     const std::vector<TAccessWriteValue>& values, int& nullColumns);
-    /// The end of an index entry: the row's page in three bytes, most
-    /// significant first, and its number (a packed row pointer).
-    static QByteArray IndexEntryRow(std::uint32_t packedRow);
     /// The block of a real index in a table definition: its columns and
     /// their order, its usage map (a packed row pointer), first page and flags.
     static QByteArray RealIndexBlock(const TAccessIndexDef& index, std::uint32_t usageMap,

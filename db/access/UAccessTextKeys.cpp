@@ -27,8 +27,10 @@ constexpr char kKanaTail[] = {char(0xFF), 0x02, char(0x80), char(0xFF), char(0x8
 constexpr char kKanaBeforeSigns = char(0xFF);
 
 const TLegacyCodeRun& RunOf(char16_t character) {
-    const TLegacyCodeRun* end = kLegacyCodeRuns + kLegacyCodeRunCount;
-    return *std::lower_bound(kLegacyCodeRuns, end, character,
+    const TLegacyCodeTable& table = character < 0x2000   ? kLegacyLetterCodes
+                                    : character < 0x3000 ? kLegacySignCodes
+                                                         : kLegacyEastAsianCodes;
+    return *std::lower_bound(table.runs, table.runs + table.count, character,
                              [](const TLegacyCodeRun& run, char16_t c) { return run.last < c; });
 }
 

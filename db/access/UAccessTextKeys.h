@@ -30,8 +30,18 @@ struct TLegacyCodeRun {
     std::uint8_t flag;
 };
 
-extern const TLegacyCodeRun kLegacyCodeRuns[];
-extern const std::size_t kLegacyCodeRunCount;
+/// Runs in the order of their characters, without gaps.
+struct TLegacyCodeTable {
+    const TLegacyCodeRun* runs;
+    std::size_t count;
+};
+
+/// U+0000 to U+1FFF, the alphabetic scripts (UAccessTextKeyLetters).
+extern const TLegacyCodeTable kLegacyLetterCodes;
+/// U+2000 to U+2FFF, punctuation, signs and symbols (UAccessTextKeySigns).
+extern const TLegacyCodeTable kLegacySignCodes;
+/// U+3000 to U+FFFF, East Asia and the rest (UAccessTextKeyEastAsian).
+extern const TLegacyCodeTable kLegacyEastAsianCodes;
 
 /// The key bytes of the text, after the key's flag byte and before its
 /// closing 0x00: the codes of its first 255 characters (spaces at the end

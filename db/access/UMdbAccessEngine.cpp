@@ -546,13 +546,8 @@ TMdbAccessEngine::ReadSystemTable(const QString& table,
     const TTableSource& source = *found->second;
     std::vector<int> positions;
     for (const char* name : columns) {
-        int position = -1;
-        for (const TAccessColumnInfo& column : source.info.columns) {
-            if (column.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-                position = column.position;
-            }
-        }
-        positions.push_back(position);
+        const TAccessColumnInfo* column = source.info.Column(QLatin1String(name));
+        positions.push_back(column ? column->position : -1);
     }
     auto reader = source.NewReader();
     while (reader->Next()) {

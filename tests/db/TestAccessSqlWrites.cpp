@@ -245,9 +245,7 @@ TEST_F(AccessSqlWritesTest, AnotherWriterBetweenStatementsIsSeenBeforeTheNextOne
 TEST_F(AccessSqlWritesTest, RowsOfTablesAccessMadeComeBackAsTheyWere) {
     TARNWICK_REQUIRE_FIXTURES();
     const QString file = m_dir.filePath(QStringLiteral("edge.mdb"));
-    ASSERT_TRUE(QFile::copy(
-        QDir(test::FixturesDir()).filePath(QStringLiteral("access/edge_V2000.mdb")), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("edge_V2000.mdb"), file));
     Connect(file, true);
     const auto columns = m_connection.Session().MetaData(QStringLiteral("Columns"), {}).rows;
     int updated = 0;
@@ -315,9 +313,7 @@ TEST_F(AccessSqlWritesTest, RowsOfTablesAccessMadeComeBackAsTheyWere) {
 TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
     TARNWICK_REQUIRE_FIXTURES();
     const QString file = m_dir.filePath(QStringLiteral("defaults.accdb"));
-    ASSERT_TRUE(QFile::copy(
-        QDir(test::FixturesDir()).filePath(QStringLiteral("access/testV2007.accdb")), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("testV2007.accdb"), file));
     Connect(file, true);
     // C, D, E, F and H default to 0; G and I have no default.
     EXPECT_EQ(Run(QStringLiteral("INSERT INTO Table1 (A, B, E) VALUES ('new', 'b', 7)")), 1);
@@ -331,9 +327,7 @@ TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
 
     // Defaults of text and date, in a file of the other format.
     const QString edge = m_dir.filePath(QStringLiteral("defaults.mdb"));
-    ASSERT_TRUE(QFile::copy(
-        QDir(test::FixturesDir()).filePath(QStringLiteral("access/edge_V2000.mdb")), edge));
-    QFile::setPermissions(edge, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("edge_V2000.mdb"), edge));
     Connect(edge, true);
     EXPECT_EQ(Run(QStringLiteral("INSERT INTO Properties (ReqText, ReqLong) VALUES ('r', 1)")), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT DefLong, DefText, Format(DefDate, 'yyyy-mm-dd hh:nn:ss') "
@@ -345,9 +339,7 @@ TEST_F(AccessSqlWritesTest, ColumnsAnInsertLeavesOutGetTheirDefaultValues) {
 TEST_F(AccessSqlWritesTest, LargeNumbersKeepAllTheirDigits) {
     TARNWICK_REQUIRE_FIXTURES();
     const QString file = m_dir.filePath(QStringLiteral("bigint.accdb"));
-    ASSERT_TRUE(QFile::copy(
-        QDir(test::FixturesDir()).filePath(QStringLiteral("access/bigint.accdb")), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("bigint.accdb"), file));
     Connect(file, true);
     EXPECT_EQ(Run(QStringLiteral("INSERT INTO [Table] (ID, [Numeric]) VALUES (2, "
                                  "9223372036854775807)")),

@@ -18,6 +18,11 @@ QString FixturesDir() {
     return QDir(dir).absolutePath();
 }
 
+bool CopyAccessFixture(const QString& fixture, const QString& target) {
+    return QFile::copy(FixturesDir() + QStringLiteral("/access/") + fixture, target) &&
+           QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QString FixturePassword(const QString& fileName) {
     // The passwords the fixtures' README gives.
     static const std::map<QString, QString> passwords = {

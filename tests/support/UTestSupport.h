@@ -31,6 +31,10 @@ template <typename CallT> QString ErrorOf(CallT call) {
     return QStringLiteral("(no error)");
 }
 
+/// Copies the Access fixture file (a name in the fixtures' access folder) to
+/// target, writable by its owner as a user's file is; whether it was copied.
+[[nodiscard]] bool CopyAccessFixture(const QString& fixture, const QString& target);
+
 /// The password a fixture file is opened with (empty for files without one).
 QString FixturePassword(const QString& fileName);
 

@@ -363,8 +363,7 @@ TEST(AccessFileWriter, ATableWhoseCatalogRowAccessMovedIsFoundAndDropped) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("moved.mdb"));
-    ASSERT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/edge_V2000.mdb"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("edge_V2000.mdb"), file));
     const QString count = QStringLiteral("select count(*) from MSysObjects");
     const QStringList before = test::SelectRows(*TAccessEngine::Open(file, {}), count);
     TAccessFileWriter writer(file, {});
@@ -536,8 +535,7 @@ TEST(AccessFileWriter, TablesGoIntoAndOutOfFilesAccessMade) {
     int written = 0;
     for (const QString& fixture : fixtures.entryList({"*.mdb", "*.accdb"}, QDir::Files)) {
         const QString file = dir.filePath(fixture);
-        ASSERT_TRUE(QFile::copy(fixtures.filePath(fixture), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(test::CopyAccessFixture(fixture, file));
         const QString password = test::FixturePassword(fixture);
         std::unique_ptr<TAccessFileWriter> writer;
         const QString refusal =

@@ -349,8 +349,7 @@ TEST(AccessIndexChanges, ADefinitionThatOutgrowsItsPageGoesOnOnAnotherAndBack) {
 /// A copy of the fixture file in the folder, writable.
 QString FixtureCopy(const QTemporaryDir& dir, const QString& fixture) {
     QString file = dir.filePath(fixture);
-    EXPECT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/") + fixture, file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(test::CopyAccessFixture(fixture, file));
     return file;
 }
 

@@ -59,7 +59,7 @@ std::vector<QByteArray> WrittenEntries(TAccessTableRows& rows, const TDefinedTab
         if (nulls == int(written.columns.size()) && (written.flags & kIndexFlagIgnoreNulls) != 0) {
             continue;
         }
-        entries.push_back(entry + TAccessTableWriter::IndexEntryRow(row));
+        entries.push_back(entry + BigEndian32(row));
     }
     std::sort(entries.begin(), entries.end(), TAccessIndexTree::Before);
     return entries;

@@ -541,9 +541,7 @@ TEST(AccessRowInserts, ATableWithDeletedColumnsKeepsEachValueInItsColumn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("deleted.accdb"));
-    ASSERT_TRUE(
-        QFile::copy(test::FixturesDir() + QStringLiteral("/access/withdeletedcol.accdb"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("withdeletedcol.accdb"), file));
     TAccessFileWriter writer(file, {});
     writer.InsertRows(QStringLiteral("Table1"),
                       {{qint64(10), qint64(11), qint64(12), TAccessWriteValue(), qint64(15),
@@ -592,8 +590,7 @@ TEST(AccessRowInserts, DecimalsAndGuidsGoAsAccessKeepsThemAndCalculatedColumnsAr
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("numerics.mdb"));
-    ASSERT_TRUE(QFile::copy(test::FixturesDir() + QStringLiteral("/access/edge_V2000.mdb"), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("edge_V2000.mdb"), file));
     TAccessFileWriter(file, {}).InsertRows(
         QStringLiteral("Numerics"),
         {{TAccessWriteValue(), QStringLiteral("written"), QStringLiteral("-12345678901234.5678"),
@@ -623,9 +620,7 @@ TEST(AccessRowInserts, DecimalsAndGuidsGoAsAccessKeepsThemAndCalculatedColumnsAr
     EXPECT_NE(guids[0], guids[1]);
 
     const QString calculated = dir.filePath(QStringLiteral("calculated.accdb"));
-    ASSERT_TRUE(QFile::copy(
-        test::FixturesDir() + QStringLiteral("/access/calcFieldTestV2010.accdb"), calculated));
-    QFile::setPermissions(calculated, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(test::CopyAccessFixture(QStringLiteral("calcFieldTestV2010.accdb"), calculated));
     const QByteArray before = Contents(calculated);
     EXPECT_EQ(
         test::ErrorOf([&] {
@@ -649,8 +644,7 @@ TEST(AccessRowInserts, RowsGoIntoAndOutOfTablesAccessMade) {
     QStringList refusals;
     for (const QString& fixture : fixtures.entryList({"*.mdb", "*.accdb"}, QDir::Files)) {
         const QString file = dir.filePath(fixture);
-        ASSERT_TRUE(QFile::copy(fixtures.filePath(fixture), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(test::CopyAccessFixture(fixture, file));
         const QString password = test::FixturePassword(fixture);
         std::unique_ptr<TAccessFileWriter> writer;
         test::ErrorOf([&] { writer = std::make_unique<TAccessFileWriter>(file, password); });

@@ -32,14 +32,6 @@ inline std::vector<QByteArray> IndexPageEntries(const QByteArray& page) {
     return entries;
 }
 
-inline std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
-    std::uint32_t value = 0;
-    for (int b = 0; b < 4; ++b) {
-        value = (value << 8) | uchar(bytes[at + b]);
-    }
-    return value;
-}
-
 /// The definition page of the table the file got last: the highest page
 /// of a table definition.
 inline std::uint32_t LastDefinition(const QString& file) {
@@ -68,7 +60,7 @@ inline std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file,
         nodeEntries = IndexPageEntries(pages.Page(page));
         page = nodeEntries.empty()
                    ? GetUInt32(pages.Page(page), 20)
-                   : BigEndianAt(nodeEntries.front(), nodeEntries.front().size() - 4);
+                   : GetBigEndian32(nodeEntries.front(), nodeEntries.front().size() - 4);
     }
     std::vector<std::pair<qint64, qint64>> scan;
     *leafPages = 0;
@@ -82,11 +74,11 @@ inline std::vector<std::pair<qint64, qint64>> LongIndexScan(const QString& file,
         ++*leafPages;
         for (const QByteArray& entry : entries) {
             EXPECT_EQ(entry.size(), 9);
-            QByteArray row = pages.Row(BigEndianAt(entry, 5)); // page << 8 | row
+            QByteArray row = pages.Row(GetBigEndian32(entry, 5)); // page << 8 | row
             if (followMoves && row.size() == 4) {
                 row = pages.Row(GetUInt32(row, 0));
             }
-            scan.emplace_back(qint64(qint32(BigEndianAt(entry, 1) ^ 0x80000000U)),
+            scan.emplace_back(qint64(qint32(GetBigEndian32(entry, 1) ^ 0x80000000U)),
                               qint64(qint32(GetUInt32(row, 2))));
         }
     }
