@@ -22,8 +22,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 
 cd build-asan
+# -noreset: the virtual display otherwise resets whenever its last window
+# closes, and a program connecting during the reset finds no display.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$jobs" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --parallel "$jobs" "$@"
 else
     ctest --output-on-failure --parallel "$jobs" "$@"
 fi
