@@ -1,5 +1,6 @@
 #include "db/access/UAccessFilePages.h"
 
+#include "db/access/UAccessRowTable.h"
 #include "db/access/UJet4Layout.h"
 
 #include <QFile>
@@ -41,20 +42,22 @@ TAccessFilePages::TAccessFilePages(const QString& fileName) {
 QByteArray TAccessFilePages::Row(std::uint32_t pointer) {
     const QByteArray& page = Page(pointer >> 8);
     const int row = int(pointer & 0xFF);
+    TAccessRowTable rows(kPageSize, TAccessPageFile::kDataRowCountOffset);
     if (page[0] != char(TAccessPageType::Data) ||
-        row >= int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset))) {
+        !rows.Load(reinterpret_cast<const unsigned char*>(page.constData())) ||
+        row >= rows.Count()) {
         throw TDbError(
             QStringLiteral("row %1 of page %2 does not exist").arg(row).arg(pointer >> 8));
     }
-    const unsigned start = RowOffset(page, row);
-    unsigned end = kPageSize;
-    for (int r = 0; r < int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset)); ++r) {
-        const unsigned other = RowOffset(page, r);
-        if (other > start && other < end) {
-            end = other;
-        }
+    // Where the readers of the file find it: a row of no bytes (a deleted
+    // one Access cut to nothing) has none here either, not those of the row
+    // before it.
+    const TAccessRowTable::TRow place = rows.Row(row);
+    if (place.place == TAccessRowTable::TPlace::Outside) {
+        throw TDbError(
+            QStringLiteral("row %1 of page %2 lies outside its page").arg(row).arg(pointer >> 8));
     }
-    return page.mid(int(start), int(end - start));
+    return page.mid(place.start, place.end - place.start);
 }
 
 std::uint32_t TAccessFilePages::Physical(std::uint32_t pointer) {

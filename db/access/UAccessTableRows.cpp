@@ -1,6 +1,7 @@
 #include "db/access/UAccessTableRows.h"
 
 #include "db/access/UAccessDecimal.h"
+#include "db/access/UAccessRowTable.h"
 #include "db/access/UJet4Layout.h"
 #include "util/UError.h"
 
@@ -277,13 +278,18 @@ std::vector<std::uint32_t> TAccessTableRows::Rows() {
             GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) != m_definitionPage) {
             continue;
         }
-        const int count = int(GetUInt16(bytes, TAccessPageFile::kDataRowCountOffset));
-        for (int row = 0; row < count; ++row) {
+        TAccessRowTable table(TAccessPageFile::kPageSize, TAccessPageFile::kDataRowCountOffset);
+        if (!table.Load(reinterpret_cast<const unsigned char*>(bytes.constData()))) {
+            throw TDbError(QStringLiteral("page %1 lists more rows than a page holds").arg(page));
+        }
+        for (int row = 0; row < table.Count(); ++row) {
             const unsigned offset =
                 GetUInt16(bytes, TAccessPageFile::kDataRowTableOffset + 2 * row);
             // Deleted rows and the moved rows their pointers lead to are
-            // passed by.
-            if ((offset & kDeletedRow) != 0) {
+            // passed by, and so are rows of no bytes, as the readers pass
+            // them by.
+            if ((offset & kDeletedRow) != 0 ||
+                table.Row(row).place == TAccessRowTable::TPlace::None) {
                 continue;
             }
             rows.push_back(TAccessRowPointer{page, row}.Packed());

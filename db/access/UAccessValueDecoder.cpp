@@ -15,7 +15,6 @@ constexpr std::uint32_t kLongValueInline = 0x80000000u;
 constexpr std::uint32_t kLongValueSinglePage = 0x40000000u;
 constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFFu;
 constexpr int kLongValueHeaderSize = 12;
-constexpr std::size_t kRowOffsetMask = 0x1FFF;
 // A calculated value is wrapped: 16 bytes Access keeps for itself, the length
 // of the value, then the value in the form of its result type.
 constexpr int kCalculatedLengthOffset = 16;
@@ -252,7 +251,9 @@ std::string FormatAccessDecimal(const unsigned char* bytes, int scale) {
 
 TAccessValueDecoder::TAccessValueDecoder(MdbHandle* handle, const TJet3TextCodec* jet3Codec,
                                          unsigned long pageCount)
-    : m_handle(handle), m_pageCount(pageCount), m_jet3Codec(jet3Codec) {}
+    : m_longValueRows(handle ? int(handle->fmt->pg_size) : 0,
+                      handle ? int(handle->fmt->row_count_offset) : 0),
+      m_handle(handle), m_pageCount(pageCount), m_jet3Codec(jet3Codec) {}
 
 void TAccessValueDecoder::Decode(const TAccessColumnCodec& column, const MdbField& field,
                                  TAccessCell& cell) const {
@@ -450,30 +451,33 @@ void TAccessValueDecoder::FindLongValueRow(std::uint32_t pageRow, const unsigned
             throw TDbError(
                 QStringLiteral("a long value continues on page %1, which holds no data").arg(page));
         }
+        if (!m_longValueRows.Load(m_handle->alt_pg_buf)) {
+            throw TDbError(QStringLiteral("page %1 of a long value lists %2 rows, more than a "
+                                          "page holds")
+                               .arg(page)
+                               .arg(m_longValueRows.Count()));
+        }
         m_longValuePageData.assign(m_handle->alt_pg_buf, m_handle->alt_pg_buf + pageSize);
         m_longValuePage = page;
     }
-    // The row's offset in the page's table, its end where the previous row starts.
-    const unsigned char* data = m_longValuePageData.data();
-    const std::size_t slot = pageRow & 0xFF;
-    const std::size_t table = std::size_t(m_handle->fmt->row_count_offset) + 2;
-    if (table + slot * 2 + 2 > pageSize) {
+    // The pointer names the row whatever its marks: a scan never reaches the
+    // rows of long values.
+    const int slot = int(pageRow & 0xFF);
+    if (slot >= m_longValueRows.Count()) {
         throw TDbError(QStringLiteral("a long value points at row %1 of page %2, which has no "
                                       "such row")
                            .arg(slot)
                            .arg(page));
     }
-    const std::size_t start = Le16(data + table + slot * 2) & kRowOffsetMask;
-    const std::size_t next =
-        slot == 0 ? pageSize : Le16(data + table + (slot - 1) * 2) & kRowOffsetMask;
-    if (start >= pageSize || start > next || next > pageSize) {
+    const TAccessRowTable::TRow place = m_longValueRows.Row(slot);
+    if (place.place == TAccessRowTable::TPlace::Outside) {
         throw TDbError(QStringLiteral("row %1 of page %2, part of a long value, lies outside "
                                       "its page")
                            .arg(slot)
                            .arg(page));
     }
-    row = data + start;
-    size = next - start;
+    row = m_longValuePageData.data() + place.start;
+    size = std::size_t(place.end - place.start);
 }
 
 void TAccessValueDecoder::DecodeCalculated(const TAccessColumnCodec& column,

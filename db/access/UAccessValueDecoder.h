@@ -5,6 +5,7 @@
 // chains; every value is decoded here, never by libmdb's own text conversion.
 
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessRowTable.h"
 #include "db/access/UAccessText.h"
 
 #include "db/access/UMdbHandle.h"
@@ -80,7 +81,8 @@ private:
     mutable std::string m_longValue;           // reused for the raw bytes of memos
     mutable unsigned long m_longValuePage = 0; // the page held below, when it holds one
     mutable std::vector<unsigned char> m_longValuePageData;
-    MdbHandle* m_handle; // not owned
+    mutable TAccessRowTable m_longValueRows; // that page's table of rows
+    MdbHandle* m_handle;                     // not owned
     unsigned long m_pageCount;
     const TJet3TextCodec* m_jet3Codec; // not owned; null for Jet 4 and later
 };

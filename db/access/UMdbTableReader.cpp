@@ -4,11 +4,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int kRowOffsetMask = 0x1FFF;
-// libmdb's own scan skips rows flagged 0x4000; the reader follows it so both
-// agree on which rows a table holds.
-constexpr int kSkippedRowFlag = 0x4000;
-
 constexpr unsigned char kInlineMap = 0x00;
 constexpr unsigned char kReferenceMap = 0x01;
 
@@ -26,7 +21,9 @@ TMdbTableReader::TMdbTableReader(MdbHandle& source, const QString& fileName,
                                  TMappedAccessFile* mapped)
     : m_handle(mdb_clone_handle(&source)), m_fileName(fileName),
       m_mdbColumns(std::move(mdbColumns)), m_codecs(std::move(codecs)),
-      m_decoder(m_handle.get(), jet3Codec, pageCount), m_pageCount(pageCount), m_mapped(mapped) {
+      m_decoder(m_handle.get(), jet3Codec, pageCount), m_pageCount(pageCount), m_mapped(mapped),
+      m_rowTable(m_handle ? int(m_handle->fmt->pg_size) : 0,
+                 m_handle ? int(m_handle->fmt->row_count_offset) : 0) {
     if (!m_handle) {
         throw TDbError(QStringLiteral("Cannot open another handle on the Access file"));
     }
@@ -48,7 +45,6 @@ TMdbTableReader::TMdbTableReader(MdbHandle& source, const QString& fileName,
 void TMdbTableReader::Rewind() {
     m_page = 0;
     m_pageLoaded = false;
-    m_rowsOnPage = 0;
     m_nextSlot = 0;
 }
 
@@ -62,37 +58,39 @@ bool TMdbTableReader::Next() {
             }
             m_pageLoaded = true;
             m_nextSlot = 0;
-            m_rowsOnPage = mdb_get_int16(handle->pg_buf, handle->fmt->row_count_offset);
-            if (handle->fmt->row_count_offset + 2 + 2 * m_rowsOnPage > handle->fmt->pg_size) {
+            if (!m_rowTable.Load(handle->pg_buf)) {
                 throw Damaged(QStringLiteral("page %1 lists %2 rows, more than a page holds")
                                   .arg(m_page)
-                                  .arg(m_rowsOnPage));
+                                  .arg(m_rowTable.Count()));
             }
         }
-        if (m_nextSlot >= m_rowsOnPage) {
+        if (m_nextSlot >= m_rowTable.Count()) {
             m_pageLoaded = false;
             continue;
         }
         const int slot = m_nextSlot++;
-        int start = 0;
-        std::size_t size = 0;
-        if (mdb_find_row(handle, slot, &start, &size) != 0) {
+        // The rows are found here, not by libmdb's mdb_find_row: it calls a
+        // deleted row Access left at the end of the page (0xC000 | page size)
+        // out of bounds before its marks can be looked at, and a whole table
+        // would be refused for a row no reader reads.
+        const TAccessRowTable::TRow row = m_rowTable.ScannedRow(slot);
+        if (row.place == TAccessRowTable::TPlace::Outside) {
             throw Damaged(
                 QStringLiteral("row %1 of page %2 lies outside its page").arg(slot).arg(m_page));
         }
-        if (size == 0 || (start & kSkippedRowFlag)) {
+        if (row.place == TAccessRowTable::TPlace::None) {
             continue;
         }
-        const int rowStart = start & kRowOffsetMask;
         // libmdb fills one field per column of the table and answers the
         // column count stored in the row, which differs once columns were
         // added or deleted; only a negative answer means a broken row.
-        if (mdb_crack_row(table, rowStart, size, m_fields.data()) < 0) {
+        if (mdb_crack_row(table, row.start, std::size_t(row.end - row.start), m_fields.data()) <
+            0) {
             throw Damaged(
                 QStringLiteral("row %1 of page %2 cannot be taken apart").arg(slot).arg(m_page));
         }
-        m_rowStart = rowStart;
-        m_rowEnd = rowStart + int(size);
+        m_rowStart = row.start;
+        m_rowEnd = row.end;
         m_rowSlot = slot;
         return true;
     }

@@ -4,6 +4,7 @@
 // number of readers of the same file can be interleaved: libmdb keeps the
 // current page in the handle, and two scans on one handle overwrite it.
 
+#include "db/access/UAccessRowTable.h"
 #include "db/access/UAccessValueDecoder.h"
 #include "db/access/UMappedAccessFile.h"
 #include "db/access/UMdbHandle.h"
@@ -61,7 +62,7 @@ private:
     TMappedAccessFile* m_mapped; // not owned; may be null
     unsigned long m_page = 0;    // current data page, 0 before the first
     bool m_pageLoaded = false;
-    int m_rowsOnPage = 0;
+    TAccessRowTable m_rowTable; // of the current page
     int m_nextSlot = 0;
     int m_rowSlot = 0;
     int m_rowStart = 0; // bytes of the current row on the page: [start, end)
