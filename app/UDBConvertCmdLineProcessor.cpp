@@ -179,7 +179,8 @@ int TCmdLineProcessor::ExitCode() const {
     return asked ? static_cast<int>(m_outcome) : 0;
 }
 
-TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile) {
+TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile,
+                                                  const std::atomic<bool>* stopSignal) {
     std::unique_ptr<TLogConvertOutputer> outputer;
     if (StderrIsTerminal()) {
         outputer = std::make_unique<TEchoingOutputer<TConsoleConvertOutputer>>(stderr);
@@ -191,8 +192,9 @@ TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const
     TGlobalStore::SetCurrentConvertTypeOptions(&session.Models().ConvertType());
     executor->SetSession(&session);
     executor->SetOutputer(outputer.get());
+    executor->SetStopSignal(stopSignal);
     const bool completed = executor->Execute();
-    const bool allSucceeded = executor->FailedItems().isEmpty();
+    const bool allSucceeded = executor->FailedItems().isEmpty() && !executor->WasStopped();
     executor.reset();
     outputer.reset();
     TGlobalStore::SetCurrentConvertTypeOptions(nullptr);
@@ -210,7 +212,7 @@ TRunOutcome TConvertSessionCmdHandler::RunSession(const QString& sessionFile,
     }
     std::unique_ptr<TConvertSession> session =
         TConvertSession::CreateFromFile(*factory, sessionFile);
-    return RunLoaded(*session, logFile);
+    return RunLoaded(*session, logFile, m_stopSignal);
 }
 
 bool TDBConvertCmdLineProcessor::Process() {
@@ -227,6 +229,13 @@ bool TDBConvertCmdLineProcessor::Process() {
         return false;
     }
     const QString workspace = Param(QStringLiteral("workspace"));
+    const bool converts = !workspace.isEmpty() || !m_sessionFile.isEmpty() ||
+                          !Param(QStringLiteral("tables")).isEmpty();
+    if (converts) {
+        // Ctrl-C, a terminal closed or a service stopped: the copy under way
+        // is rolled back as the window's Stop button would.
+        m_stopSignals = std::make_unique<TStopSignals>();
+    }
     if (!workspace.isEmpty()) {
         RunWorkspace(workspace);
     } else if (!m_sessionFile.isEmpty()) {
@@ -245,7 +254,22 @@ bool TDBConvertCmdLineProcessor::Process() {
             }
         }
     }
+    if (StopSignalled()) {
+        Logger().Error(QStringLiteral("The run was stopped by ") + m_stopSignals->SignalName() +
+                       QStringLiteral(": the item under way was rolled back, later items did "
+                                      "not run."));
+        NoteOutcome(TRunOutcome::ItemFailed);
+    }
+    m_stopSignals.reset();
     return loggedOn;
+}
+
+const std::atomic<bool>* TDBConvertCmdLineProcessor::StopFlag() const {
+    return m_stopSignals ? &m_stopSignals->Flag() : nullptr;
+}
+
+bool TDBConvertCmdLineProcessor::StopSignalled() const {
+    return m_stopSignals && m_stopSignals->Flag().load();
 }
 
 bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
@@ -315,7 +339,8 @@ void TDBConvertCmdLineProcessor::RunSessionFile() {
         NoteOutcome(TRunOutcome::SetupFailed);
         return;
     }
-    NoteOutcome(TConvertSessionCmdHandler(SessionFactory()).RunSession(m_sessionFile, LogFile()));
+    NoteOutcome(
+        TConvertSessionCmdHandler(SessionFactory(), StopFlag()).RunSession(m_sessionFile, LogFile()));
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {
@@ -330,6 +355,9 @@ void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {
         ReadTextFile(workspaceFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         m_sessionFile = line.trimmed();
+        if (StopSignalled()) {
+            break;
+        }
         if (!m_sessionFile.isEmpty()) {
             RunSessionFile();
         }
@@ -422,7 +450,7 @@ void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
             NoteOutcome(TRunOutcome::ItemFailed);
         }
     }
-    NoteOutcome(TConvertSessionCmdHandler::RunLoaded(*session, LogFile()));
+    NoteOutcome(TConvertSessionCmdHandler::RunLoaded(*session, LogFile(), StopFlag()));
 }
 
 } // namespace tarnwick

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/UStopSignals.h"
 #include "util/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace tarnwick {
@@ -75,15 +77,19 @@ private:
 /// Runs one session file with a log outputer on the run's log file.
 class TConvertSessionCmdHandler {
 public:
-    /// The session factory (not owned).
-    explicit TConvertSessionCmdHandler(TSessionObjectFactory* factory) : m_factory(factory) {}
+    /// The session factory and the flag that stops a run (a signal's; null
+    /// for none), neither owned.
+    TConvertSessionCmdHandler(TSessionObjectFactory* factory, const std::atomic<bool>* stopSignal)
+        : m_factory(factory), m_stopSignal(stopSignal) {}
     /// Loads the session from the file and runs it.
     TRunOutcome RunSession(const QString& sessionFile, const QString& logFile);
-    /// Runs a session already built.
-    static TRunOutcome RunLoaded(TConvertSession& session, const QString& logFile);
+    /// Runs a session already built; a run that was stopped is an item failure.
+    static TRunOutcome RunLoaded(TConvertSession& session, const QString& logFile,
+                                 const std::atomic<bool>* stopSignal);
 
 private:
-    TSessionObjectFactory* m_factory; // not owned
+    TSessionObjectFactory* m_factory;      // not owned
+    const std::atomic<bool>* m_stopSignal; // not owned
 };
 
 /// The command line of database conversions: logs on both sides, then runs a
@@ -120,8 +126,13 @@ private:
     /// A tables-to-tables session built in memory from "tables", "load_type"
     /// and "save_session".
     void RunTables(const QString& tables);
+    /// Whether SIGINT, SIGTERM or SIGHUP asked the run to stop.
+    bool StopSignalled() const;
+    /// The flag the signals set, null outside a conversion.
+    const std::atomic<bool>* StopFlag() const;
 
     QString m_sessionFile;
+    std::unique_ptr<TStopSignals> m_stopSignals;
     TDBObjectFactory* m_sourceDBFactory = nullptr;             // not owned
     TDBObjectFactory* m_targetDBFactory = nullptr;             // not owned
     TDBConvertObjectFactory* m_sourceConvertFactory = nullptr; // not owned

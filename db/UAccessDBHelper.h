@@ -14,6 +14,9 @@ public:
     QString GetUpsertSql(const QString& schema, const QString& table, const QStringList& columns,
                          const TValueSource& valueSource, const QString& keyColumn) const override;
     bool NeedStringToDateFunction() const override { return false; }
+    /// False: rows go into an Access file as each statement ends and cannot
+    /// be rolled back, so its writers run without one.
+    bool UseTransactions() const override { return false; }
     /// The first lower-case "select" becomes "select top " + count; the text
     /// before and after it stays.
     QString LimitRows(const QString& sql, int count) const override;

@@ -337,8 +337,12 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
         const char* originColumn = sqlite3_column_origin_name(raw, i);
         const TAccessColumnInfo* origin = nullptr;
         if (originTable && originColumn) {
-            for (const TAccessColumnInfo& c :
-                 Engine().Table(QString::fromUtf8(originTable)).columns) {
+            // A table SQLite's own names would hide goes by "!" + its name.
+            QString table = QString::fromUtf8(originTable);
+            if (table.startsWith(QLatin1Char('!'))) {
+                table.remove(0, 1);
+            }
+            for (const TAccessColumnInfo& c : Engine().Table(table).columns) {
                 if (c.name == QString::fromUtf8(originColumn)) {
                     origin = &c;
                 }
@@ -478,10 +482,11 @@ TUniMetaResult TAccessSession::MetaData(const QString& kind, const TNameValueLis
             }
             const TAccessTableInfo& table = Engine().Table(entry.first);
             for (const TAccessIndexInfo& index : table.indexes) {
-                // A relationship's index is the other table's business, not an index to copy;
-                // Access's own index on the key of a multi-value or attachment column means
-                // nothing for the text those columns read as.
-                if (index.foreignKey || (!indexName.isEmpty() && indexName != index.name) ||
+                // A relationship's indexes are real ones (the referring side's speeds up its
+                // joins; the referred side's repeats a key). Access's own index on the key of a
+                // multi-value or attachment column means nothing for the text those columns
+                // read as.
+                if ((!indexName.isEmpty() && indexName != index.name) ||
                     IndexesComplexText(table, index)) {
                     continue;
                 }

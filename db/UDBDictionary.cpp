@@ -54,14 +54,22 @@ void TDBDictionary::GetIndexes(const QString& schema, const QString& table, TTab
     RestrictTable(indexes, NormalizeName(schema), NormalizeName(table));
     indexes.Open();
     for (; !indexes.Eof(); indexes.Next()) {
-        const bool unique =
+        TIndexInfo index;
+        index.name = indexes.FieldByName(QStringLiteral("INDEX_NAME")).AsString();
+        index.unique =
             TryStrToBool(indexes.FieldByName(QStringLiteral("UNIQUE")).AsString()).value_or(false);
-        info.IndexKinds().SetValue(indexes.FieldByName(QStringLiteral("INDEX_NAME")).AsString(),
-                                   unique ? QStringLiteral("UNIQUE")
-                                          : QStringLiteral("NON_UNIQUE"));
+        index.primaryKey =
+            TryStrToBool(indexes.FieldByName(QStringLiteral("PRIMARY_KEY")).AsString())
+                .value_or(false);
+        info.Indexes().push_back(std::move(index));
     }
-    for (const auto& [index, columns] : ReadIndexColumns(schema, table)) {
-        info.IndexFields().SetValue(index, columns.join(QLatin1Char(',')));
+    for (auto& [name, columns] : ReadIndexColumns(schema, table)) {
+        for (TIndexInfo& index : info.Indexes()) {
+            if (index.name == name) {
+                index.columns = std::move(columns);
+                break;
+            }
+        }
     }
 }
 
@@ -91,6 +99,17 @@ TNameValueList TDBDictionary::GetDBFieldTypes(const QString& schema, const QStri
     return types;
 }
 
+std::vector<std::pair<QString, QString>> TDBDictionary::GetObjectNames(const QString& schema) {
+    std::vector<std::pair<QString, QString>> names;
+    for (const QString& table : GetTables(schema)) {
+        names.emplace_back(table, QStringLiteral("table"));
+    }
+    for (const QString& view : GetViews(schema)) {
+        names.emplace_back(view, QStringLiteral("view"));
+    }
+    return names;
+}
+
 std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const QString& schema,
                                                         const QString& table) {
     TLog::Global().Info(QStringLiteral("TDBDictionary.GetTableInfo: ") + NormalizeName(schema) +
@@ -108,10 +127,10 @@ QStringList TDBDictionary::GetUniqueIndexFields(const QString& schema, const QSt
     TTableInfo info;
     GetIndexes(schema, table, info);
     QStringList fields;
-    for (const auto& [index, columns] : ReadIndexColumns(schema, table)) {
+    for (const TIndexInfo& index : info.Indexes()) {
         // Only a unique index over one column makes that column unique.
-        if (columns.size() == 1 && info.IndexKinds().Value(index) == QLatin1String("UNIQUE")) {
-            fields.append(columns.first());
+        if (index.columns.size() == 1 && index.unique) {
+            fields.append(index.columns.front().name);
         }
     }
     return fields;
@@ -190,22 +209,26 @@ TUniConnection& TDBDictionary::RequireConnection() const {
     return *m_connection;
 }
 
-std::vector<std::pair<QString, QStringList>> TDBDictionary::ReadIndexColumns(const QString& schema,
-                                                                             const QString& table) {
+std::vector<std::pair<QString, std::vector<TIndexColumn>>>
+TDBDictionary::ReadIndexColumns(const QString& schema, const QString& table) {
     TUniMetaData indexColumns(&RequireConnection());
     indexColumns.SetMetaDataKind(QStringLiteral("IndexColumns"));
     RestrictTable(indexColumns, schema, table);
     indexColumns.Open();
-    std::vector<std::pair<QString, QStringList>> result;
+    std::vector<std::pair<QString, std::vector<TIndexColumn>>> result;
+    const TUniField* order = indexColumns.FindField(QStringLiteral("SORT_ORDER"));
     for (; !indexColumns.Eof(); indexColumns.Next()) {
         const QString index = indexColumns.FieldByName(QStringLiteral("INDEX_NAME")).AsString();
-        const QString column = indexColumns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString();
+        const TIndexColumn column{
+            indexColumns.FieldByName(QStringLiteral("COLUMN_NAME")).AsString(),
+            order != nullptr &&
+                order->AsString().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0};
         auto found = std::find_if(result.begin(), result.end(),
                                   [&](const auto& entry) { return entry.first == index; });
         if (found == result.end()) {
-            result.emplace_back(index, QStringList{column});
+            result.emplace_back(index, std::vector<TIndexColumn>{column});
         } else {
-            found->second.append(column);
+            found->second.push_back(column);
         }
     }
     return result;

@@ -23,7 +23,7 @@ class TUniConnection;
 /// connection.
 class TDBDictionary : public TObject {
 public:
-    /// Fills IndexKinds and IndexFields of the description.
+    /// Fills the indexes of the description.
     virtual void GetIndexes(const QString& schema, const QString& table, TTableInfo& info);
     /// Fills PrimaryKeys (and what else the kind knows). Base: nothing.
     virtual void GetConstraints(const QString& schema, const QString& table, TTableInfo& info);
@@ -37,6 +37,10 @@ public:
     virtual QString GetDefaultSchema() = 0;
     virtual QStringList GetTables(const QString& schema) = 0;
     virtual QStringList GetViews(const QString& schema) = 0;
+    /// Every name in the name space of tables, with its kind ("table",
+    /// "view", "index", ...): a new table or index must take none of them.
+    /// Base: the tables and views.
+    virtual std::vector<std::pair<QString, QString>> GetObjectNames(const QString& schema);
     /// column -> declared type.
     virtual TNameValueList GetDBFieldTypes(const QString& schema, const QString& table);
     /// A new description of the table, owned by the caller.
@@ -66,8 +70,8 @@ public:
 protected:
     TUniConnection& RequireConnection() const;
     /// Index name -> its columns in key order, from the catalog.
-    std::vector<std::pair<QString, QStringList>> ReadIndexColumns(const QString& schema,
-                                                                  const QString& table);
+    std::vector<std::pair<QString, std::vector<TIndexColumn>>>
+    ReadIndexColumns(const QString& schema, const QString& table);
     /// The column scan of GetTableInfo: names, types, not-nulls, defaults and
     /// the auto-increment columns the catalog knows.
     void ScanColumns(const QString& schema, const QString& table, TTableInfo& info);

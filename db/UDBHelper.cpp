@@ -17,10 +17,6 @@ bool TDBHelper::UseTransactions() const {
     return true;
 }
 
-int TDBHelper::GetCommitInterval() const {
-    return 1000;
-}
-
 QString TDBHelper::GetParamPlaceholder(const QString& name, const QString& /*declaredType*/) const {
     return QLatin1Char(':') + name;
 }
@@ -71,6 +67,18 @@ bool TDBHelper::CanCountRecords(TUniConnection& /*connection*/, const QString& /
 }
 
 void TDBHelper::AddTypeNames(QStringList& /*list*/) const {}
+
+bool TDBHelper::IsReservedName(const QString& /*name*/) const {
+    return false;
+}
+
+QString TDBHelper::UsableName(const QString& name) const {
+    return name;
+}
+
+bool TDBHelper::SameName(const QString& left, const QString& right) const {
+    return left.compare(right, Qt::CaseInsensitive) == 0;
+}
 
 QString TDBHelper::GetQualifiedName(const QString& schema, const QString& table) const {
     // The table keeps its blanks: Access allows a name that ends in one.

@@ -26,8 +26,8 @@ public:
     virtual QString QuoteName(const QString& name) const;
     /// Every "'" doubled.
     virtual QString EscapeText(const QString& text) const;
+    /// Whether a writer's rows go into one transaction that can be rolled back.
     virtual bool UseTransactions() const;
-    virtual int GetCommitInterval() const;
     /// A statement that inserts a row or replaces the row with the same key;
     /// TDbError for kinds that have none.
     virtual QString GetUpsertSql(const QString& schema, const QString& table,
@@ -56,6 +56,15 @@ public:
     virtual void AddTypeNames(QStringList& list) const;
     /// The class name, for messages.
     virtual QString ClassName() const = 0;
+    /// Whether the kind keeps the name for itself, so that a table or index of
+    /// a user cannot have it. Base: none is.
+    virtual bool IsReservedName(const QString& name) const;
+    /// The name a table or index gets in place of a reserved one; the name
+    /// itself when it is not reserved. Base: unchanged.
+    virtual QString UsableName(const QString& name) const;
+    /// Whether the kind takes two names for the same object. Base: letters of
+    /// any script compared without regard to case.
+    virtual bool SameName(const QString& left, const QString& right) const;
 
     /// QuoteName of the table, preceded by QuoteName of the trimmed schema and
     /// "." when there is a schema. The table name is not trimmed: a trailing

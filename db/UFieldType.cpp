@@ -77,6 +77,9 @@ constexpr std::array kDeclaredTypes{
     TDeclared{"double precision", TFieldType::ftFloat},
     TDeclared{"currency", TFieldType::ftCurrency},
     TDeclared{"money", TFieldType::ftCurrency},
+    // SQLite gives these no affinity, so an exact decimal kept as text stays so.
+    TDeclared{"currency_blob", TFieldType::ftCurrency},
+    TDeclared{"decimal_blob", TFieldType::ftFMTBcd},
     TDeclared{"numeric", TFieldType::ftFMTBcd},
     TDeclared{"decimal", TFieldType::ftFMTBcd},
     TDeclared{"number", TFieldType::ftFMTBcd},

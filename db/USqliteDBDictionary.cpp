@@ -20,6 +20,23 @@ QStringList TSqliteDBDictionary::GetTables(const QString& schema) {
     return tables;
 }
 
+std::vector<std::pair<QString, QString>>
+TSqliteDBDictionary::GetObjectNames(const QString& schema) {
+    std::unique_ptr<TUniQuery> query = NewQuery();
+    query->SetSQL(QStringLiteral("select name, type from ") +
+                  (schema.trimmed().isEmpty() ? QString()
+                                              : Helper().QuoteName(schema.trimmed()) +
+                                                    QLatin1Char('.')) +
+                  QStringLiteral("sqlite_master"));
+    query->Open();
+    std::vector<std::pair<QString, QString>> names;
+    for (; !query->Eof(); query->Next()) {
+        names.emplace_back(query->FieldByName(QStringLiteral("name")).AsString(),
+                           query->FieldByName(QStringLiteral("type")).AsString());
+    }
+    return names;
+}
+
 QStringList TSqliteDBDictionary::GetUniqueIndexFields(const QString& schema, const QString& table) {
     TLog::Global().Info(QStringLiteral("TSqliteDBDictionary.GetUniqueIndexFields: ") + schema +
                         QLatin1Char('.') + table);

@@ -13,6 +13,9 @@ public:
     void GetConstraints(const QString& schema, const QString& table, TTableInfo& info) override;
     /// The tables without "sqlite_sequence".
     QStringList GetTables(const QString& schema) override;
+    /// Every name of the schema's catalog: tables (SQLite's own too), views,
+    /// indexes and triggers share one name space.
+    std::vector<std::pair<QString, QString>> GetObjectNames(const QString& schema) override;
     /// The primary-key columns.
     QStringList GetUniqueIndexFields(const QString& schema, const QString& table) override;
 

@@ -2,33 +2,10 @@
 
 namespace tarnwick {
 
-namespace {
-
-bool IsDoubleQuotedName(const QString& name) {
-    if (name.size() < 2 || !name.startsWith(QLatin1Char('"')) || !name.endsWith(QLatin1Char('"'))) {
-        return false;
-    }
-    const qsizetype end = name.size() - 1;
-    for (qsizetype i = 1; i < end; ++i) {
-        if (name.at(i) == QLatin1Char('"')) {
-            if (i + 1 >= end || name.at(i + 1) != QLatin1Char('"')) {
-                return false;
-            }
-            ++i;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 QString TSqliteDBHelper::QuoteName(const QString& name) const {
-    const bool bracketQuoted = name.size() >= 2 && name.startsWith(QLatin1Char('[')) &&
-                               name.endsWith(QLatin1Char(']')) &&
-                               !name.mid(1, name.size() - 2).contains(QLatin1Char(']'));
-    if (bracketQuoted || IsDoubleQuotedName(name)) {
-        return name;
-    }
+    // A name is always a name, never SQL: one that looks quoted already
+    // ("k ref" with its quotes, [x]) is a legal Access or SQLite name of its own.
+    // Brackets read best and hold anything but "]"; double quotes hold that too.
     if (name.contains(QLatin1Char(']'))) {
         QString escaped = name;
         escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -49,6 +26,32 @@ QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& tabl
     return QStringLiteral("INSERT OR REPLACE INTO ") + GetQualifiedName(schema, table) +
            QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(")\r\nVALUES (") +
            values.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+bool TSqliteDBHelper::IsReservedName(const QString& name) const {
+    // SQLite's own test folds ASCII letters only, so this one does too.
+    return SameName(name.left(7), QStringLiteral("sqlite_"));
+}
+
+QString TSqliteDBHelper::UsableName(const QString& name) const {
+    return IsReservedName(name) ? QLatin1Char('_') + name : name;
+}
+
+bool TSqliteDBHelper::SameName(const QString& left, const QString& right) const {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        const char16_t a = left.at(i).unicode();
+        const char16_t b = right.at(i).unicode();
+        const auto fold = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        if (fold(a) != fold(b)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString TSqliteDBHelper::LimitRows(const QString& sql, int count) const {

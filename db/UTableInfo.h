@@ -23,14 +23,31 @@ struct TRelationship {
     bool cascadeDeletes = false;
 };
 
+/// One column of an index key.
+struct TIndexColumn {
+    QString name;
+    bool descending = false;
+
+    bool operator==(const TIndexColumn& other) const = default;
+};
+
+/// An index as the catalog describes it.
+struct TIndexInfo {
+    QString name;
+    std::vector<TIndexColumn> columns; // in key order
+    bool unique = false;
+    bool primaryKey = false;
+
+    QStringList ColumnNames() const;
+};
+
 /// A table as the catalog describes it.
 ///   FieldDBTypes   column -> declared type with size ("varchar(50)", "numeric(18,2)")
 ///   NotNulls       column -> "-1" for NOT NULL, "0" otherwise
 ///   PrimaryKeys    column -> a true text ("-1", or the key position for SQLite)
 ///   AutoIncrements column -> "-1"
 ///   DefaultValues  column -> default text as the catalog reports it
-///   IndexFields    index  -> its columns joined by "," in key order
-///   IndexKinds     index  -> "UNIQUE" or "NON_UNIQUE"
+/// and its indexes in catalog order.
 class TTableInfo {
 public:
     QString Schema() const { return m_schema; }
@@ -50,10 +67,12 @@ public:
     const TNameValueList& AutoIncrements() const { return m_autoIncrements; }
     TNameValueList& DefaultValues() { return m_defaultValues; }
     const TNameValueList& DefaultValues() const { return m_defaultValues; }
-    TNameValueList& IndexFields() { return m_indexFields; }
-    const TNameValueList& IndexFields() const { return m_indexFields; }
-    TNameValueList& IndexKinds() { return m_indexKinds; }
-    const TNameValueList& IndexKinds() const { return m_indexKinds; }
+    std::vector<TIndexInfo>& Indexes() { return m_indexes; }
+    const std::vector<TIndexInfo>& Indexes() const { return m_indexes; }
+    /// The index of that name (compared without regard to case); null when none.
+    const TIndexInfo* FindIndex(const QString& name) const;
+    /// Appends an index whose columns are all ascending.
+    void AddIndex(const QString& name, const QStringList& columns, bool unique);
     /// Relationships written as FOREIGN KEY clauses of the created table:
     /// columns by their source names, the referenced table and columns by
     /// the names they have in the destination.
@@ -69,8 +88,7 @@ private:
     TNameValueList m_primaryKeys;
     TNameValueList m_autoIncrements;
     TNameValueList m_defaultValues;
-    TNameValueList m_indexFields;
-    TNameValueList m_indexKinds;
+    std::vector<TIndexInfo> m_indexes;
     std::vector<TRelationship> m_foreignKeys;
 };
 

@@ -15,6 +15,8 @@ namespace tarnwick {
 
 TBadFileCreator::TBadFileCreator() : m_writer(std::make_unique<TTxtWriter>()) {
     m_writer->SetEncoding(QStringLiteral("UTF-8 + BOM"));
+    // Rejected rows are the user's data: for the user's eyes only.
+    m_writer->SetOwnerOnly(true);
 }
 
 TBadFileCreator::~TBadFileCreator() = default;
@@ -41,13 +43,17 @@ void TBadFileCreator::StartCreate() {
 void TBadFileCreator::Open() {
     try {
         m_hasBadRows = false;
+        // Only a place that takes a file is kept; the probe leaves nothing.
+        const bool existed = QFile::exists(m_badFileName);
         QFile probe(m_badFileName);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            probe.write("\r\n", 2) != 2) {
+        if (!probe.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             m_badFileName = GetDocumentsFolder(QStringLiteral("Tarnwick")) +
                             QFileInfo(m_badFileName).fileName();
         }
         probe.close();
+        if (!existed) {
+            QFile::remove(probe.fileName());
+        }
         m_writer->SetFileName(m_badFileName);
         m_writer->BeforeWork();
         m_isOpen = true;

@@ -148,6 +148,32 @@ void TConvertSession::FinishOpenWriter() {
     }
 }
 
+bool TConvertSession::WriterIsWorking() const {
+    const TDataWriter* writer = m_item->DataWriter();
+    return writer != nullptr && writer->IsWorking();
+}
+
+void TConvertSession::AbandonItem() {
+    TDataWriter* writer = m_item->DataWriter();
+    if (writer != nullptr && writer->IsWorking()) {
+        Step(QStringLiteral("TConvertSession.AbandonItem DataWriter.AbandonWork"));
+        writer->AbandonWork();
+    }
+    m_item->BeginRun();
+}
+
+QStringList TConvertSession::TakeNotes() {
+    QStringList notes = m_models->ItemMap().TakeNotes();
+    if (TDataWriter* writer = m_item->DataWriter()) {
+        notes += writer->TakeNotes();
+    }
+    return notes;
+}
+
+TUniConnection* TConvertSession::TargetConnection() const {
+    return m_models->DestSet().TargetConnection();
+}
+
 QString TConvertSession::SourceItemName() const {
     return CurrentSource().GetItemName();
 }
@@ -157,7 +183,13 @@ QString TConvertSession::DestItemName() const {
 }
 
 QString TConvertSession::SourceDescription() const {
-    return CurrentSource().GetDescription();
+    try {
+        return CurrentSource().GetDescription();
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("TConvertSession.SourceDescription: ") +
+                             ExceptionMessage(error));
+        return {};
+    }
 }
 
 QString TConvertSession::Describe() const {

@@ -14,6 +14,7 @@ class TConvertTypeOptions;
 class TDestOptions;
 class TSessionModels;
 class TSourceOptions;
+class TUniConnection;
 
 /// A job kept in a file: its kind's recent list, file filter, default
 /// extension and INI section, and the file it was last saved to or loaded from.
@@ -70,8 +71,21 @@ public:
     /// destination on the first item that reaches it.
     void BeginRun();
     /// A writer left at work when the run ended early (a stop or a failed
-    /// last item of a many-to-one run) commits what it holds and is finished.
+    /// last item of a many-to-one run) is finished.
     void FinishOpenWriter();
+    /// Whether the item's writer is at work already (a many-to-one run's
+    /// writer, started by an earlier item).
+    bool WriterIsWorking() const;
+    /// The current item was rolled back together with the start of its
+    /// writer: the writer is let go, and the next item prepares the
+    /// destination again as a first item would.
+    void AbandonItem();
+    /// The connection the items write through (not owned), null when the
+    /// destination is no database.
+    TUniConnection* TargetConnection() const;
+    /// What the item map and the writer did to names and values that the
+    /// person running the copy must know of, since the last call.
+    QStringList TakeNotes();
     QString SourceItemName() const;
     QString DestItemName() const;
     /// The current source options' description (empty when it cannot be made).

@@ -5,6 +5,7 @@
 #include "app/log/ULogger.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
+#include "engine/UItemTransaction.h"
 #include "engine/UOutputer.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/USessionModels.h"
@@ -136,16 +137,36 @@ void TConvertSessionExecutor::ReportFailure(const QString& place, const QString&
 void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
     ++attempted;
     QString name;
-    try {
-        m_session->ConfigOne(index);
-        name = m_session->SourceDescription();
-    } catch (const std::exception& error) {
-        ReportFailure(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) +
-                          QLatin1Char(')'),
-                      ExceptionMessage(error));
+    // Everything the item does on the destination, from creating its table
+    // to its indexes, lands whole or not at all.
+    TItemTransaction transaction(m_session->TargetConnection());
+    // A many-to-one writer started by an earlier, kept item goes on; one this
+    // item started is let go with the rollback of its start.
+    const bool writerWasWorking = m_session->WriterIsWorking();
+    const auto failItem = [&](const QString& place, const QString& message) {
+        OutputNotes();
+        ReportFailure(place, message);
+        if (name.isEmpty()) {
+            // An item that failed while it was being selected may still
+            // have its source selected.
+            name = m_session->SourceDescription();
+        }
+        transaction.Rollback();
+        if (!writerWasWorking) {
+            m_session->AbandonItem();
+        }
         m_failedItems.append(
             name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index) : name);
         HandToBatch(QStringLiteral("Failed"), 0);
+    };
+    try {
+        m_session->ConfigOne(index);
+        name = m_session->SourceDescription();
+        OutputNotes();
+    } catch (const std::exception& error) {
+        failItem(QStringLiteral("ConvertSession.ConfigOne(") + QString::number(index) +
+                     QLatin1Char(')'),
+                 ExceptionMessage(error));
         return;
     }
     const bool converterRan = m_session->NeedConvert();
@@ -158,31 +179,81 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
             TLog::Global().Debug(QStringLiteral("MaybeExceptReason: %1 , DataIndex: %2. ")
                                      .arg(reason)
                                      .arg(m_converter.LoopCount()));
-            ReportFailure(QStringLiteral("GridDataConverter.Execute"), message);
-            m_failedItems.append(name);
-            HandToBatch(QStringLiteral("Failed"), 0);
+            failItem(QStringLiteral("GridDataConverter.Execute"), message);
             return;
         }
     }
-    bool finished = true;
-    try {
-        m_session->AfterConvertOne(index);
-    } catch (const std::exception& error) {
-        // The rows are in, but what comes after them (the indexes of a table
-        // the run created, its attachment files) is not: the item is partly done.
-        const QString place =
-            QStringLiteral("ConvertSession.AfterConvertOne(") + QString::number(index) + ')';
-        TLog::Global().Debug(place + QStringLiteral(": ") + ExceptionMessage(error));
-        ReportFailure(place, ExceptionMessage(error));
-        finished = false;
-    }
+    OutputNotes();
     const TConvertStatus& status = m_converter.Status();
+    QString rollbackReason;
+    if (converterRan && !status.StopReason.isEmpty()) {
+        rollbackReason = QStringLiteral("more rows failed than the error limit (") +
+                         QString::number(m_session->Item().ErrorsToAllow()) +
+                         QStringLiteral(") allows");
+    } else if ((converterRan && m_converter.IsStopped()) || StopSignalled()) {
+        rollbackReason = QStringLiteral("the copy was stopped");
+    }
+    if (rollbackReason.isEmpty()) {
+        try {
+            m_session->AfterConvertOne(index);
+            transaction.Commit();
+        } catch (const std::exception& error) {
+            // The rows are in, but what completes them (the indexes of a table
+            // the run created, its attachment files, the commit) is not.
+            const QString place =
+                QStringLiteral("ConvertSession.AfterConvertOne(") + QString::number(index) + ')';
+            failItem(place, ExceptionMessage(error));
+            return;
+        }
+    } else {
+        transaction.Rollback();
+        if (!writerWasWorking) {
+            m_session->AbandonItem();
+        }
+        ReportRolledBack(rollbackReason, m_converter.IsStopped() || StopSignalled());
+        m_failedItems.append(name);
+        HandToBatch(QStringLiteral("Failed"), 0);
+        return;
+    }
     const int rows = converterRan ? status.Converted : 0;
     m_totalRows += rows;
-    const bool partly =
-        !finished || (converterRan && (m_converter.IsStopped() || status.Errors > 0));
+    const bool partly = converterRan && status.Errors > 0;
     (partly ? m_failedItems : m_succeededItems).append(name);
     HandToBatch(partly ? QStringLiteral("Partly") : QStringLiteral("Success"), rows);
+}
+
+void TConvertSessionExecutor::ReportRolledBack(const QString& reason, bool stopped) {
+    QString dest;
+    try {
+        dest = m_session->DestItemName();
+    } catch (const std::exception& error) {
+        TLog::Global().Debug(QStringLiteral("TConvertSessionExecutor.ReportRolledBack: ") +
+                             ExceptionMessage(error));
+    }
+    const QString text = QStringLiteral("Rolled back: ") + reason + QStringLiteral("; the table ") +
+                         (dest.isEmpty() ? QString() : QLatin1Char('"') + dest + QStringLiteral("\" ")) +
+                         QStringLiteral("is as it was before this item.");
+    if (m_outputer != nullptr) {
+        m_outputer->OutputLine(text);
+    }
+    // A user's stop is no error; a limit that was exceeded is.
+    if (stopped) {
+        TLog::Global().Info(text);
+    } else {
+        TLog::Global().Error(text);
+    }
+}
+
+void TConvertSessionExecutor::OutputNotes() {
+    for (const QString& note : m_session->TakeNotes()) {
+        if (m_outputer != nullptr) {
+            m_outputer->OutputLine(note);
+        }
+    }
+}
+
+bool TConvertSessionExecutor::StopSignalled() const {
+    return m_stopSignal != nullptr && m_stopSignal->load();
 }
 
 void TConvertSessionExecutor::HandToBatch(const QString& result, int rows) {
@@ -211,6 +282,7 @@ void TConvertSessionExecutor::HandToBatch(const QString& result, int rows) {
 void TConvertSessionExecutor::ConvertAll() {
     const QString noun = ItemNoun(m_session->Models().ConvertType().SourceType());
     m_totalRows = 0;
+    m_wasStopped = false;
     m_failedItems.clear();
     m_succeededItems.clear();
     int attempted = 0;
@@ -229,9 +301,17 @@ void TConvertSessionExecutor::ConvertAll() {
         });
         m_session->BeginRun();
         for (int index = 0; index < m_itemCount && !m_stopped; ++index) {
+            if (StopSignalled()) {
+                Stop();
+                break;
+            }
             ConvertItem(index, attempted);
+            if (StopSignalled() && !m_stopped) {
+                Stop();
+            }
         }
     }
+    m_wasStopped = m_stopped;
     m_stopped = false;
     Output(QStringLiteral("Total Convert Records: ") + QString::number(m_totalRows));
     Output(QStringLiteral("End Convert"));

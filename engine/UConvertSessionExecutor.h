@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace tarnwick {
 
 class TBatchOutputer;
@@ -37,8 +39,10 @@ protected:
 };
 
 /// Runs every item of a session in order through one item converter: an
-/// item that fails is reported and the next one still runs; a stop request
-/// ends the current item as "Partly" and starts no other.
+/// item that fails is reported and the next one still runs. Each item is one
+/// transaction on the destination: an item that fails, is stopped or exceeds
+/// its error limit is rolled back (the table is as it was before the item)
+/// and reported so; a stop request starts no further item.
 class TConvertSessionExecutor : public TSessionExecutor {
 public:
     TConvertSessionExecutor();
@@ -56,11 +60,20 @@ public:
     void SetBatchOutputer(TBatchOutputer* batchOutputer) { m_batchOutputer = batchOutputer; }
     /// Window runs keep a copy of the session they ran; command-line runs do not.
     void SetSaveRecentCopy(bool value) { m_saveRecentCopy = value; }
+    /// A flag set from outside (a signal handler) that stops the run as Stop
+    /// does, checked at every row and between items; null for none. Not owned.
+    void SetStopSignal(const std::atomic<bool>* signal) {
+        m_stopSignal = signal;
+        m_converter.SetStopSignal(signal);
+    }
+    /// Whether the last run was stopped before its end.
+    bool WasStopped() const { return m_wasStopped; }
     TGridDataConverter& Converter() { return m_converter; }
     int ItemCount() const { return m_itemCount; }
     /// Rows converted by all items of the last run.
     int TotalRows() const { return m_totalRows; }
-    /// Names of the items of the last run that failed or ended partly, in order.
+    /// Names of the items of the last run that failed, were rolled back or
+    /// kept rows with some rejected, in order.
     const QStringList& FailedItems() const { return m_failedItems; }
     const QStringList& SucceededItems() const { return m_succeededItems; }
 
@@ -70,6 +83,11 @@ private:
     void Output(const QString& text);
     void ReportFailure(const QString& place, const QString& message);
     void ConvertItem(int index, int& attempted);
+    /// The line that tells an item was rolled back, and why.
+    void ReportRolledBack(const QString& reason, bool stopped);
+    bool StopSignalled() const;
+    /// The session's notes on names and values, each a line of the outputer.
+    void OutputNotes();
     /// The item's names, result and rows to the batch outputer, when one is set.
     void HandToBatch(const QString& result, int rows);
 
@@ -79,7 +97,9 @@ private:
     int m_itemCount = 0;
     int m_totalRows = 0;
     bool m_stopped = false;
+    bool m_wasStopped = false;
     bool m_saveRecentCopy = false;
+    const std::atomic<bool>* m_stopSignal = nullptr; // not owned
     QStringList m_failedItems;
     QStringList m_succeededItems;
 };

@@ -14,6 +14,8 @@ void TConvertStatus::Start() {
     Errors = 0;
     StopReason.clear();
     LastError.clear();
+    BadFile.clear();
+    RolledBack = false;
     StartTick = NowTick();
     Raise(OnStart);
 }

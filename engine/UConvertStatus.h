@@ -30,6 +30,11 @@ public:
     QString LastError;
     QString SourceDesc;
     QString DestDesc;
+    /// The bad-record file of the item's rejected rows; empty when it has none.
+    QString BadFile;
+    /// The item ended before its end (stopped, or over its error limit) and
+    /// none of its rows is kept.
+    bool RolledBack = false;
 
     TEvent OnStart;
     TEvent OnEnd;

@@ -8,6 +8,9 @@
 #include "db/UUniQuery.h"
 #include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
+#include "util/UExactDecimal.h"
+
+#include <cmath>
 
 namespace tarnwick {
 
@@ -40,6 +43,18 @@ QString InsideParentheses(const QString& text) {
 bool IsFloatFieldType(TFieldType type) {
     return type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
            type == TFieldType::ftExtended;
+}
+
+/// Whether a column of that declared type keeps a text that looks like a
+/// number as text: SQLite's affinity rules give it TEXT or BLOB affinity.
+bool SqliteKeepsText(const QString& declaredType) {
+    const QString type = declaredType.toLower();
+    if (type.contains(QLatin1String("int"))) {
+        return false;
+    }
+    return type.isEmpty() || type.contains(QLatin1String("char")) ||
+           type.contains(QLatin1String("clob")) || type.contains(QLatin1String("text")) ||
+           type.contains(QLatin1String("blob"));
 }
 
 bool IsBinaryFieldType(TFieldType type) {
@@ -76,13 +91,9 @@ void TOneByOneExecutor::Prepare() {
     TUniConnection& connection = *query.Connection();
     m_dateTrace.clear();
     m_providerName = connection.ProviderName().toLower();
-    m_batchSize = std::max(1, m_helper->GetCommitInterval());
+    // The writer (or the item around it) holds the transaction; a row that
+    // finds it gone was lost with its group.
     m_useTransactions = m_helper->UseTransactions();
-    // Start clean: a transaction left open on the connection would swallow
-    // this writer's first commit.
-    if (m_useTransactions && connection.InTransaction()) {
-        connection.Rollback();
-    }
     if (query.Prepared()) {
         query.UnPrepare();
     }
@@ -94,13 +105,12 @@ void TOneByOneExecutor::Prepare() {
         // One prepared statement serves every row, large values included:
         // the layer binds them without re-preparing.
         query.Prepare();
-        if (m_useTransactions) {
-            connection.StartTransaction();
-        }
         const int count = static_cast<int>(FieldNames().size());
         m_params.clear();
         m_classes.clear();
         m_nullIfs.clear();
+        m_keepsText.clear();
+        m_noted.clear();
         for (int i = 0; i < count; ++i) {
             const TUniParam& param = query.ParamByName(SqlCreator().GetParamName(i));
             int index = 0;
@@ -126,6 +136,8 @@ void TOneByOneExecutor::Prepare() {
             m_params.push_back(index);
             m_classes.push_back(bindClass);
             m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
+            m_keepsText.push_back(m_providerName != QLatin1String("sqlite") ||
+                                  SqliteKeepsText(SqlCreator().GetColumnDBType(i)));
         }
     } catch (const TError& error) {
         throw TDbError(sql + kCrLf + error.Message(), sql);
@@ -235,7 +247,7 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
     }
     case TBindClass::Float: {
         if (value.number == TValue::TNumber::Real) {
-            query.BindFloat(param, value.real);
+            BindDouble(column, value.real);
             return;
         }
         if (value.number == TValue::TNumber::Integer) {
@@ -249,24 +261,20 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
             throw TError(QLatin1Char('\'') + value.Text() +
                          QStringLiteral("' is not a valid floating point value"));
         }
-        query.BindFloat(param, real);
+        BindDouble(column, real);
         return;
     }
     case TBindClass::Decimal: {
-        if (value.typed) {
-            if (!IsNumericLiteral(value.Text())) {
-                throw TError(QLatin1Char('\'') + value.Text() +
-                             QStringLiteral("' is not a valid decimal value"));
-            }
-            query.BindText(param, value.Text());
+        if (value.number == TValue::TNumber::Integer) {
+            query.BindInteger(param, value.integer);
             return;
         }
-        const QString number = NumberText(column, value.Text());
-        if (!IsNumericLiteral(number)) {
-            throw TError(QLatin1Char('\'') + value.Text() +
-                         QStringLiteral("' is not a valid decimal value"));
+        if (value.number == TValue::TNumber::Real) {
+            BindDouble(column, value.real);
+            return;
         }
-        query.BindText(param, number);
+        BindDecimal(column, value.typed ? value.Text() : NumberText(column, value.Text()),
+                    value.Text());
         return;
     }
     case TBindClass::DateTime: {
@@ -289,6 +297,65 @@ void TOneByOneExecutor::BindTyped(int column, TBindClass bindClass, const TValue
     }
 }
 
+void TOneByOneExecutor::BindDouble(int column, double value) {
+    TUniQuery& query = Query();
+    const int param = m_params[static_cast<size_t>(column)];
+    if (std::isfinite(value)) {
+        query.BindFloat(param, value);
+        return;
+    }
+    // SQLite stores a NaN as NULL: the value would be lost without a word.
+    query.BindText(param, std::isnan(value) ? QStringLiteral("NaN")
+                          : value > 0       ? QStringLiteral("Infinity")
+                                            : QStringLiteral("-Infinity"));
+    NoteOnce(column, QStringLiteral("nan"),
+             QStringLiteral("Column \"") + FieldNames().at(column) +
+                 QStringLiteral("\" holds NaN or infinite values: they are stored as the texts "
+                                "\"NaN\", \"Infinity\" and \"-Infinity\", since a REAL cannot hold "
+                                "them."));
+}
+
+void TOneByOneExecutor::BindDecimal(int column, const QString& text, const QString& original) {
+    TUniQuery& query = Query();
+    const int param = m_params[static_cast<size_t>(column)];
+    const std::optional<TDecimalStorage> storage = DecimalStorage(text);
+    if (!storage) {
+        throw TError(QLatin1Char('\'') + original +
+                     QStringLiteral("' is not a valid decimal value"));
+    }
+    switch (storage->kind) {
+    case TDecimalStorage::TKind::Integer:
+        query.BindInteger(param, storage->integer);
+        return;
+    case TDecimalStorage::TKind::Real:
+        query.BindFloat(param, storage->real);
+        return;
+    case TDecimalStorage::TKind::Text:
+        query.BindText(param, storage->text);
+        if (!m_keepsText[static_cast<size_t>(column)]) {
+            NoteOnce(column, QStringLiteral("decimal"),
+                     QStringLiteral("Column \"") + FieldNames().at(column) +
+                         QStringLiteral("\" is declared \"") +
+                         SqlCreator().GetColumnDBType(column) +
+                         QStringLiteral("\", whose numeric affinity rounds decimals of more "
+                                        "than 15 significant digits (such as ") +
+                         storage->text +
+                         QStringLiteral(") to the nearest double; a table created by the copy "
+                                        "keeps them exact."));
+        }
+        return;
+    }
+}
+
+void TOneByOneExecutor::NoteOnce(int column, const QString& kind, const QString& note) {
+    const QString key = kind + QLatin1Char('/') + QString::number(column);
+    if (!m_noted.contains(key)) {
+        m_noted.insert(key);
+        m_notes.append(note);
+        TLog::Global().Info(note);
+    }
+}
+
 void TOneByOneExecutor::WriteRow(int row) {
     m_rowIndex = row;
     TUniQuery& query = Query();
@@ -304,52 +371,24 @@ void TOneByOneExecutor::WriteRow(int row) {
         if (m_useTransactions && !query.Connection()->InTransaction()) {
             throw TWriteGroupError(query.SQL() + kCrLf + error.Message() + kCrLf +
                                        QStringLiteral("The transaction was rolled back; the "
-                                                      "rows written since the last commit are "
-                                                      "lost."),
+                                                      "item's rows are not kept."),
                                    query.SQL());
         }
         throw TDbError(query.SQL() + kCrLf + error.Message(), query.SQL());
     }
     m_dateTrace.clear();
-    if (m_useTransactions && (row + 1) % m_batchSize == 0) {
-        Commit();
-        query.Connection()->StartTransaction();
-    }
-}
-
-void TOneByOneExecutor::Commit() {
-    TUniConnection& connection = *Query().Connection();
-    try {
-        connection.Commit();
-    } catch (const TError& error) {
-        // The group cannot be kept; release the write lock before failing.
-        if (connection.InTransaction()) {
-            try {
-                connection.Rollback();
-            } catch (const TError& rollbackError) {
-                TLog::Global().Debug(QStringLiteral("TOneByOneExecutor.Commit rollback: ") +
-                                     rollbackError.Message());
-            }
-        }
-        throw TWriteGroupError(QStringLiteral("Commit failed: ") + error.Message());
-    }
 }
 
 void TOneByOneExecutor::Finish() {
-    TUniQuery& query = Query();
     m_dateTrace.clear();
     m_params.clear();
-    if (m_useTransactions && query.Connection()->InTransaction()) {
-        Commit();
-    }
-    query.UnPrepare();
+    Query().UnPrepare();
 }
 
 void TSimpleUpsertExecutor::Prepare() {
     SqlCreator().Prepare();
     m_update = SqlCreator().CreateTemplate(SqlCreator().GetUpdateSql());
     m_insert = SqlCreator().CreateTemplate(SqlCreator().GetInsertSql());
-    m_batchSize = 1;
 }
 
 void TSimpleUpsertExecutor::NewRow() {

@@ -4,10 +4,12 @@
 #include "sql/USqlTemplate.h"
 #include "util/UError.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -39,7 +41,7 @@ public:
     void Setup(TSqlCreator& sqlCreator, const QStringList& fieldNames);
 
     virtual void Prepare() = 0;
-    /// Ends the work: the final commit. TWriteGroupError when it fails.
+    /// Ends the work; the rows stay in the writer's transaction.
     virtual void Finish() = 0;
     virtual void WriteRow(int row) = 0;
     virtual void SetValue(int row, int column, const TValue& value) = 0;
@@ -47,8 +49,9 @@ public:
     virtual void SetQuery(TUniQuery* query) { m_query = query; }
 
     int RowIndex() const { return m_rowIndex; }
-    /// Rows per commit.
-    int BatchSize() const { return m_batchSize; }
+    /// The notes of the values this strategy stored in another form, since
+    /// the last call.
+    QStringList TakeNotes() { return std::exchange(m_notes, {}); }
 
 protected:
     TUniQuery& Query() const;
@@ -56,7 +59,7 @@ protected:
     const QStringList& FieldNames() const { return m_fieldNames; }
 
     int m_rowIndex = -1;
-    int m_batchSize = 1;
+    QStringList m_notes;
 
 private:
     TUniQuery* m_query = nullptr;        // not owned
@@ -65,15 +68,20 @@ private:
 };
 
 /// One prepared statement (insert, update or upsert by the write mode) run
-/// once per row with the row's values bound as parameters, in transactions
-/// committed every BatchSize rows. A failing row is skipped without rolling
-/// back the others of its group.
+/// once per row with the row's values bound as parameters, inside the
+/// writer's transaction. A failing row is skipped without undoing the others;
+/// a failure that made the database roll the whole transaction back fails
+/// the item (TWriteGroupError).
 ///
 /// Binding by the destination column's field type:
 /// - integers (and 64-bit integers) as 64-bit integers, never through a double;
 /// - Yes/No as 1/0; Float and Single as doubles read without the user's locale;
-/// - Currency and Decimal as their exact decimal text, which the column's
-///   affinity stores as SQLite stores such a number (INTEGER when exact, else REAL);
+///   NaN and the infinities, which a REAL does not keep, as the texts "NaN",
+///   "Infinity" and "-Infinity" (a note per column says so);
+/// - Currency and Decimal exactly (TDecimalStorage): an INTEGER when whole and
+///   within 64 bits, a REAL when the double gives the same decimal back, else
+///   the text of the exact decimal (a note per column says so when the
+///   column's numeric affinity will round that text);
 /// - dates as the destination's date text; binary values byte for byte;
 ///   text exactly as read.
 /// The words "null" and "(null)", the blank markers of numbers and the texts
@@ -95,8 +103,12 @@ private:
     enum class TBindClass { Integer, Boolean, Float, Decimal, DateTime, Binary, Text };
 
     void BindTyped(int column, TBindClass bindClass, const TValue& value);
+    /// A double, or the text form of a NaN or an infinity.
+    void BindDouble(int column, double value);
+    void BindDecimal(int column, const QString& text, const QString& original);
+    /// Adds the note once per column and kind.
+    void NoteOnce(int column, const QString& kind, const QString& note);
     QString NumberText(int column, const QString& text);
-    void Commit();
 
     std::unique_ptr<TDBHelper> m_helper;
     QString m_providerName;
@@ -104,6 +116,9 @@ private:
     std::vector<int> m_params; // per column, the index of its parameter in the query
     std::vector<TBindClass> m_classes;
     std::vector<std::optional<QString>> m_nullIfs;
+    /// Per column: a text stored there stays a text (no numeric affinity).
+    std::vector<bool> m_keepsText;
+    QSet<QString> m_noted;
     QString m_dateTrace;
 };
 

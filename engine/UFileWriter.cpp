@@ -78,15 +78,24 @@ void TFlatFileWriter::OpenFile() {
     if (!QDir().mkpath(folder)) {
         throw TIoError(QStringLiteral("Cannot create \"") + folder + QLatin1Char('"'));
     }
-    if (QFile::exists(fileName)) {
+    // An empty former file is no file worth keeping.
+    if (QFileInfo(fileName).size() > 0) {
         const QString backup = fileName + QStringLiteral(".bak");
         QFile::remove(backup);
         QFile::rename(fileName, backup);
+        if (m_ownerOnly) {
+            QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    } else {
+        QFile::remove(fileName);
     }
     {
         QFile created(fileName);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            created.write("\r\n", 2) != 2) {
+        const bool opened =
+            m_ownerOnly ? created.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                        : created.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!opened || created.write("\r\n", 2) != 2) {
             throw TIoError(QStringLiteral("Cannot create \"") + fileName + QStringLiteral("\": ") +
                            created.errorString());
         }

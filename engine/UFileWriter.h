@@ -53,14 +53,18 @@ public:
 
     void AfterWork() override;
     bool IsWorking() const override { return m_file != nullptr; }
+    /// Files that hold a user's rows are readable by their owner only.
+    void SetOwnerOnly(bool value) { m_ownerOnly = value; }
 
 protected:
-    /// Opens FileName anew; TIoError when it cannot.
+    /// Opens FileName anew, the former file of that name (when it holds
+    /// anything) kept as FileName + ".bak"; TIoError when it cannot.
     void OpenFile();
     void WriteText(const QString& text);
 
 private:
     std::unique_ptr<QFile> m_file;
+    bool m_ownerOnly = false;
 };
 
 /// Delimited text rows: every value quoted (quotes doubled, line breaks

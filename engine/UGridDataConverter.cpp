@@ -75,23 +75,34 @@ void TIterativeConverter::RunLoop() {
         ++m_loopCount;
         m_step = QStringLiteral("HasNext");
     }
+    // The last rows can take an item over its limit too: then it keeps nothing.
+    ErrorLimitExceeded();
     AfterLastRecord();
     m_status.RaiseProgress();
     PumpMessages();
 }
 
 bool TIterativeConverter::ShouldStop() {
+    if (m_stopSignal != nullptr && m_stopSignal->load()) {
+        m_stopRequested = true;
+    }
     if (m_stopRequested) {
         return true;
     }
-    if (m_errorsToAllow > 0 && m_status.Errors > m_errorsToAllow) {
+    return ErrorLimitExceeded();
+}
+
+bool TIterativeConverter::ErrorLimitExceeded() {
+    if (m_errorsToAllow <= 0 || m_status.Errors <= m_errorsToAllow) {
+        return false;
+    }
+    if (m_status.StopReason.isEmpty()) {
         m_status.StopReason = QStringLiteral("Maxinum error count (") +
                               QString::number(m_errorsToAllow) + QStringLiteral(") exceeded. ");
         TLog::Global().Info(m_status.StopReason);
         m_status.RaiseStopReason();
-        return true;
     }
-    return false;
+    return true;
 }
 
 void TIterativeConverter::Progress(bool force) {
@@ -291,8 +302,15 @@ void TGridDataConverter::RecordIndexError(const QString& message) {
 void TGridDataConverter::EndConvert() {
     try {
         if (m_item->EndsWriter()) {
-            Announce(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
-            m_writer->AfterWork();
+            // A stopped item, or one over its error limit, keeps nothing.
+            if (Incomplete()) {
+                Announce(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AbandonWork"));
+                m_writer->AbandonWork();
+                Status().RolledBack = true;
+            } else {
+                Announce(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
+                m_writer->AfterWork();
+            }
         }
         Announce(QStringLiteral("TGridDataConverter.EndConvert Done"));
     } catch (const TError& error) {
@@ -301,7 +319,11 @@ void TGridDataConverter::EndConvert() {
         RecordIndexError(error.Message());
         throw;
     }
+    // A many-to-one item that ends early leaves its writer to the session,
+    // which rolls the item back.
+    Status().RolledBack = Status().RolledBack || Incomplete();
     if (m_badFile->HasBadRows()) {
+        Status().BadFile = m_badFile->BadFileName();
         RecordIndexError(QStringLiteral("Please see the Bad File: ") + m_badFile->BadFileName() +
                          QLatin1Char('.'));
     }
@@ -317,10 +339,10 @@ void TGridDataConverter::Finish() {
     }
     if (m_writer != nullptr && m_item->EndsWriter() && m_writer->IsWorking()) {
         try {
-            m_writer->AfterWork();
+            m_writer->AbandonWork();
         } catch (const TError& error) {
             TLog::Global().Debug(
-                QStringLiteral("TGridDataConverter.Finish DataWriter.AfterWork: ") +
+                QStringLiteral("TGridDataConverter.Finish DataWriter.AbandonWork: ") +
                 error.Message());
         }
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace tarnwick {
@@ -33,9 +34,15 @@ public:
     /// Runs the current item. Errors of the set-up or of the loop itself
     /// reach the caller after Finish has run; row errors are counted.
     bool Execute();
-    /// Takes effect at the next row; what was written is still committed.
+    /// Takes effect at the next row; the item's rows are then not kept.
     void RequestStop() { m_stopRequested = true; }
     bool IsStopped() const { return m_stopRequested; }
+    /// A flag set from outside the thread (a signal handler), checked at
+    /// every row as a stop request; null for none. Not owned.
+    void SetStopSignal(const std::atomic<bool>* signal) { m_stopSignal = signal; }
+    /// The item ended before its last row: stopped, or over its error limit.
+    /// Its writer's work is abandoned, not kept.
+    bool Incomplete() const { return m_stopRequested || !m_status.StopReason.isEmpty(); }
     TConvertStatus& Status() { return m_status; }
     /// The loop step being run: "HasNext", "ConvertOneRecord",
     /// "DoAfterConvertSome" or "Next"; empty before the loop.
@@ -60,6 +67,8 @@ protected:
 
     /// The stop request, or the error limit exceeded (which sets the stop reason).
     bool ShouldStop();
+    /// More rows rejected than the limit allows: the stop reason is set (once).
+    bool ErrorLimitExceeded();
     /// The window's pending events, now.
     void PumpMessages() { m_pump.Pump(); }
     /// Converted from the position; the progress event when its time has
@@ -74,6 +83,7 @@ private:
 
     TConvertStatus m_status;
     bool m_stopRequested = false;
+    const std::atomic<bool>* m_stopSignal = nullptr; // not owned
     int m_loopCount = 0;
     QString m_step;
     double m_lastProgressTick = 0;
@@ -101,8 +111,9 @@ protected:
     void Init() override;
     void StartConvert() override;
     void EndConvert() override;
-    /// Ends the bad-record file, ends a writer still at work when this item
-    /// ends it (a failure left it so: its rows are committed), closes the reader.
+    /// Ends the bad-record file, abandons a writer still at work when this
+    /// item ends it (a failure left it so: its rows are not kept), closes the
+    /// reader.
     void Finish() override;
     /// An empty source is skipped when the program settings say so.
     bool SkipConvert() override;

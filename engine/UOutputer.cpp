@@ -12,6 +12,12 @@ void TOutputer::OutputLine(const QString& text) {
     }
 }
 
+void TOutputer::LogLine(const QString& text) {
+    if (!m_logFile.isEmpty()) {
+        WriteLogLine(m_logFile, text);
+    }
+}
+
 void TConvertOutputer::Bind(TConvertStatus& status) {
     status.OnError = [this](TConvertStatus& s) { OnError(s); };
     status.OnStopReason = [this](TConvertStatus& s) { OnStopReason(s); };
@@ -21,7 +27,8 @@ void TConvertOutputer::Bind(TConvertStatus& status) {
 }
 
 void TLogConvertOutputer::OnError(TConvertStatus& status) {
-    OutputLine(status.LastError);
+    // One line a rejected row: the log file has room for them, a terminal not.
+    LogLine(status.LastError);
 }
 
 void TLogConvertOutputer::OnStopReason(TConvertStatus& status) {
@@ -38,6 +45,12 @@ void TLogConvertOutputer::OnEnd(TConvertStatus& status) {
     if (status.Errors > 0) {
         line += QStringLiteral(".  ") + QString::number(status.Errors) +
                 QStringLiteral(" rows can not convert.");
+    }
+    if (status.RolledBack) {
+        line += QStringLiteral("  None of them is kept: the item was rolled back.");
+    }
+    if (!status.BadFile.isEmpty()) {
+        line += QStringLiteral("  Rejected rows: ") + status.BadFile;
     }
     if (!status.SourceDesc.isEmpty() && !status.DestDesc.isEmpty()) {
         OutputLine(status.SourceDesc);

@@ -22,6 +22,9 @@ public:
     virtual void Clear() {}
     /// Appends "[" + time + "] " + text to the log file, when one is named.
     virtual void OutputLine(const QString& text);
+    /// A line for the log file only, never shown on a terminal: the detail
+    /// of a rejected row.
+    void LogLine(const QString& text);
 
 private:
     QString m_logFile;
@@ -41,8 +44,9 @@ public:
 };
 
 /// The outputer of runs without a window: per item the source and
-/// destination descriptions and one count line, every row-error text and the
-/// error-limit message, all in the log file.
+/// destination descriptions, one count line (with the bad-record file, when
+/// rows were rejected) and the error-limit message; every row-error text goes
+/// to the log file only.
 class TLogConvertOutputer : public TConvertOutputer {
 public:
     void OnError(TConvertStatus& status) override;

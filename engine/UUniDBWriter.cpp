@@ -1,10 +1,15 @@
 #include "engine/UUniDBWriter.h"
 
+#include "app/factory/UDBObjectFactory.h"
 #include "app/log/ULog.h"
 #include "app/log/ULogger.h"
+#include "db/UDBHelper.h"
+#include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "engine/UDBWriteExecutor.h"
 #include "sql/USqlCreator.h"
+
+#include <utility>
 
 namespace tarnwick {
 
@@ -26,20 +31,62 @@ void TUniDBWriter::BeforeWork() {
     if (names.isEmpty()) {
         throw TError(QStringLiteral("FieldNames is not init."));
     }
-    if (WriteMode().toLower() == QLatin1String("replace")) {
-        EmptyTable();
+    RefuseReservedTable();
+    BeginTransaction();
+    try {
+        if (WriteMode().toLower() == QLatin1String("replace")) {
+            EmptyTable();
+        }
+        m_strategy = ChooseStrategy();
+        std::unique_ptr<TDBWriteExecutor> executor;
+        if (m_strategy == QLatin1String("simple_upsert")) {
+            executor = std::make_unique<TSimpleUpsertExecutor>();
+        } else {
+            executor = std::make_unique<TOneByOneExecutor>();
+        }
+        executor->Setup(SqlCreator(), names);
+        executor->SetQuery(m_query.get());
+        executor->Prepare();
+        m_executor = std::move(executor);
+    } catch (...) {
+        RollbackOwnTransaction();
+        throw;
     }
-    m_strategy = ChooseStrategy();
-    std::unique_ptr<TDBWriteExecutor> executor;
-    if (m_strategy == QLatin1String("simple_upsert")) {
-        executor = std::make_unique<TSimpleUpsertExecutor>();
-    } else {
-        executor = std::make_unique<TOneByOneExecutor>();
+}
+
+void TUniDBWriter::RefuseReservedTable() const {
+    TUniConnection* connection = m_query->Connection();
+    const QString table = SqlCreator().GetTableName();
+    if (connection != nullptr &&
+        TDBObjectFactory::CreateHelper(connection->ProviderName())->IsReservedName(table)) {
+        throw TError(QStringLiteral("The table name \"") + table +
+                     QStringLiteral("\" is reserved by the database for its own use: no rows are "
+                                    "written into it. Choose another destination table."));
     }
-    executor->Setup(SqlCreator(), names);
-    executor->SetQuery(m_query.get());
-    executor->Prepare();
-    m_executor = std::move(executor);
+}
+
+void TUniDBWriter::BeginTransaction() {
+    m_ownsTransaction = false;
+    TUniConnection* connection = m_query->Connection();
+    if (connection == nullptr ||
+        !TDBObjectFactory::CreateHelper(connection->ProviderName())->UseTransactions() ||
+        connection->InTransaction()) {
+        return;
+    }
+    connection->StartTransaction();
+    m_ownsTransaction = true;
+}
+
+void TUniDBWriter::RollbackOwnTransaction() {
+    TUniConnection* connection = m_query->Connection();
+    if (!std::exchange(m_ownsTransaction, false) || !connection->InTransaction()) {
+        return;
+    }
+    try {
+        connection->Rollback();
+    } catch (const TError& error) {
+        TLog::Global().Error(QStringLiteral("TUniDBWriter, rollback: ") + error.Message());
+    }
 }
 
 void TUniDBWriter::EmptyTable() {
@@ -60,11 +107,68 @@ void TUniDBWriter::EmptyTable() {
     }
 }
 
+QStringList TUniDBWriter::TakeNotes() {
+    QStringList notes = TDBWriter::TakeNotes();
+    if (m_executor) {
+        notes += m_executor->TakeNotes();
+    }
+    return notes;
+}
+
 void TUniDBWriter::AfterWork() {
     std::unique_ptr<TDBWriteExecutor> executor = std::move(m_executor);
     if (executor) {
-        executor->Finish();
+        for (const QString& note : executor->TakeNotes()) {
+            AddNote(note);
+        }
     }
+    try {
+        if (executor) {
+            executor->Finish();
+        }
+    } catch (...) {
+        RollbackOwnTransaction();
+        throw;
+    }
+    TUniConnection* connection = m_query->Connection();
+    if (!std::exchange(m_ownsTransaction, false)) {
+        return;
+    }
+    if (!connection->InTransaction()) {
+        throw TWriteGroupError(QStringLiteral("The transaction was rolled back by the database; "
+                                              "the rows are not kept."));
+    }
+    try {
+        connection->Commit();
+    } catch (const TError& error) {
+        // Nothing of the item can be kept; free the write lock before failing.
+        if (connection->InTransaction()) {
+            try {
+                connection->Rollback();
+            } catch (const TError& rollbackError) {
+                TLog::Global().Error(QStringLiteral("TUniDBWriter, rollback: ") +
+                                     rollbackError.Message());
+            }
+        }
+        throw TWriteGroupError(QStringLiteral("Commit failed: ") + error.Message());
+    }
+}
+
+void TUniDBWriter::AbandonWork() {
+    std::unique_ptr<TDBWriteExecutor> executor = std::move(m_executor);
+    if (executor) {
+        for (const QString& note : executor->TakeNotes()) {
+            AddNote(note);
+        }
+    }
+    try {
+        if (executor) {
+            executor->Finish();
+        }
+    } catch (const TError& error) {
+        TLog::Global().Debug(QStringLiteral("TUniDBWriter.AbandonWork: ") + error.Message());
+    }
+    RollbackOwnTransaction();
 }
 
 void TUniDBWriter::NewRow() {

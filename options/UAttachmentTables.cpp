@@ -136,7 +136,12 @@ void CopyFiles(TUniConnection& source, const QString& sourceTable, const QString
         keys.Open();
         keyRow = 0;
     }
-    target.StartTransaction();
+    // Within the item's transaction the files land with its rows; alone,
+    // all of them or none.
+    const bool ownTransaction = !target.InTransaction();
+    if (ownTransaction) {
+        target.StartTransaction();
+    }
     try {
         source.Session().ReadAttachments(
             sourceTable, column,
@@ -162,9 +167,11 @@ void CopyFiles(TUniConnection& source, const QString& sourceTable, const QString
                 insert.BindBytes(indexes[static_cast<size_t>(first + 2)], data);
                 insert.ExecuteBound();
             });
-        target.Commit();
+        if (ownTransaction) {
+            target.Commit();
+        }
     } catch (...) {
-        if (target.InTransaction()) {
+        if (ownTransaction && target.InTransaction()) {
             target.Rollback();
         }
         throw;

@@ -7,12 +7,12 @@
 #include "options/UTableDestOptions.h"
 #include "util/UError.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
-QString TDestSetContainOptions::DestNameFor(const QString& sourceItemName) {
-    return QString(sourceItemName)
-        .replace(QLatin1Char('\\'), QLatin1Char('_'))
-        .replace(QLatin1Char('/'), QLatin1Char('_'));
+TUniConnection* TDestSetOptions::TargetConnection() const {
+    return TargetDBReady() ? &TargetDBFactory().Connection() : nullptr;
 }
 
 TSchemaContainOptions::TSchemaContainOptions() {
@@ -28,7 +28,7 @@ void TSchemaContainOptions::ConfigItem(TDestOptions& destOptions, const QString&
                           QStringLiteral(" is no TTableDestOptions"));
     }
     table->SetSchema(m_schemaOptions.Schema());
-    table->SetTableName(DestNameFor(sourceItemName));
+    table->SetTableName(sourceItemName);
     table->SetLoadType(m_batchOptions.LoadType());
     table->ClearFields();
     table->Prepare();
@@ -39,7 +39,10 @@ void TSchemaContainOptions::RefreshExistingTables() {
 }
 
 bool TSchemaContainOptions::IsNewTable(const QString& name) const {
-    return !m_existingTables.contains(name);
+    // "orders" is the table "Orders" to SQLite, "Größe" not "GRÖSSE".
+    const TDBHelper& helper = TargetDBFactory().GetDictionary().Helper();
+    return std::none_of(m_existingTables.begin(), m_existingTables.end(),
+                        [&](const QString& table) { return helper.SameName(table, name); });
 }
 
 QString TSchemaContainOptions::GetSchemaOrDatabase() const {

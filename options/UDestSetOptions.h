@@ -8,13 +8,11 @@
 namespace tarnwick {
 
 class TConvertSessionObjectFactory;
+class TUniConnection;
 
 /// The container of a many-item destination: where each source item goes.
 class TDestSetContainOptions : public TDataConvertModel {
 public:
-    /// The destination name of a source item: every "\" and "/" made "_".
-    static QString DestNameFor(const QString& sourceItemName);
-
     /// Points the destination options at the destination of the source item
     /// and prepares them.
     virtual void ConfigItem(TDestOptions& destOptions, const QString& sourceItemName) = 0;
@@ -37,8 +35,8 @@ public:
     const TDestBatchDBOptions& BatchOptions() const { return m_batchOptions; }
     const QStringList& ExistingTables() const { return m_existingTables; }
 
-    /// Schema := the container's, table := DestNameFor(item), load type :=
-    /// the batch load type, no columns; then prepared.
+    /// Schema := the container's, table := the item's destination name, load
+    /// type := the batch load type, no columns; then prepared.
     void ConfigItem(TDestOptions& destOptions, const QString& sourceItemName) override;
     void RefreshExistingTables() override;
     bool IsNewTable(const QString& name) const override;
@@ -70,6 +68,9 @@ public:
     virtual void SelectItemNamed(const QString& name) = 0;
     /// The description of the current item.
     virtual QString ItemDescription() const = 0;
+    /// The connection every item writes through (not owned): the target
+    /// database when it is logged on, else null.
+    TUniConnection* TargetConnection() const;
 
 protected:
     /// The destination options of the type, created by the factory.

@@ -18,6 +18,8 @@
 #include "util/UBoolText.h"
 #include "util/UError.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 namespace {
@@ -89,7 +91,18 @@ bool TItemMapSourceColumnOptions::Equals(const TDataConvertModel& other) const {
            SameClass<TItemMapSourceColumnOptions>(*this, other).m_includeAllSourceItems;
 }
 
-void TItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& /*sourceToDest*/) {}
+QStringList TItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
+    QStringList names;
+    for (const auto& [source, dest] : sourceToDest) {
+        names << dest;
+    }
+    return names;
+}
+
+void TItemMapDestColumnOptions::AddNote(const QString& note) {
+    m_notes << note;
+    TLog::Global().Info(note);
+}
 
 void TItemMapDestColumnOptions::ApplyFieldsMap(const QString& /*sourceName*/) {}
 
@@ -183,27 +196,82 @@ TCreateDestTableCommand& TTableItemMapDestColumnOptions::CreateCommand() {
                 query.Execute();
                 return true;
             });
+        m_createCommand->SetTargetCatalog(&TargetDBFactory().GetDictionary());
     }
     return *m_createCommand;
 }
 
-void TTableItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
+QStringList
+TTableItemMapDestColumnOptions::DestTableNames(const QList<QPair<QString, QString>>& sourceToDest) {
+    auto& container = As<TSchemaContainOptions>(
+        As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
+        "TSchemaContainOptions");
+    TDBDictionary& target = TargetDBFactory().GetDictionary();
+    const TDBHelper& helper = target.Helper();
+    const std::vector<std::pair<QString, QString>> objects =
+        target.GetObjectNames(container.SchemaOptions().Schema());
+    // An existing table of the name is the item's destination; any other
+    // object of the name would make the table's creation fail.
+    const auto heldByOther = [&](const QString& name) {
+        return std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
+            return helper.SameName(object.first, name) &&
+                   object.second.compare(QLatin1String("table"), Qt::CaseInsensitive) != 0;
+        });
+    };
+    QStringList names;
+    std::vector<bool> settled;
+    for (const auto& [source, dest] : sourceToDest) {
+        const bool keep = !helper.IsReservedName(dest) && !heldByOther(dest);
+        names << (keep ? dest : QString());
+        settled.push_back(keep);
+    }
+    const auto takenByItem = [&](const QString& name) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& other) { return helper.SameName(other, name); });
+    };
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (settled[static_cast<size_t>(i)]) {
+            continue;
+        }
+        const QString& wanted = sourceToDest.at(i).second;
+        const QString usable = helper.UsableName(wanted);
+        QString name = usable;
+        for (int counter = 2; takenByItem(name) || heldByOther(name) || helper.IsReservedName(name);
+             ++counter) {
+            name = usable + QLatin1Char('_') + QString::number(counter);
+        }
+        names[i] = name;
+        AddNote(QStringLiteral("The table \"") + wanted + QStringLiteral("\" is written as \"") +
+                name + QStringLiteral("\": ") +
+                (helper.IsReservedName(wanted)
+                     ? QStringLiteral("the target reserves names like \"") + wanted +
+                           QStringLiteral("\" for its own tables.")
+                     : QStringLiteral("an index, view or trigger of the target is named \"") +
+                           wanted + QStringLiteral("\".")));
+    }
+    return names;
+}
+
+QStringList
+TTableItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
     m_createdByRun.clear();
     m_relationships.clear();
-    if (!TDBImportSettings::ForeignKeys()) {
-        return;
-    }
+    const QStringList names = DestTableNames(sourceToDest);
     auto& container = As<TSchemaContainOptions>(
         As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
         "TSchemaContainOptions");
     container.RefreshExistingTables();
-    for (const auto& [source, dest] : sourceToDest) {
-        if (container.IsNewTable(dest)) {
-            m_createdByRun.insert(source.toLower(), dest);
+    CreateCommand().SetReservedNames(names);
+    if (!TDBImportSettings::ForeignKeys()) {
+        return names;
+    }
+    for (qsizetype i = 0; i < sourceToDest.size(); ++i) {
+        if (container.IsNewTable(names.at(i))) {
+            m_createdByRun.insert(sourceToDest.at(i).first.toLower(), names.at(i));
         }
     }
     if (m_createdByRun.size() < 2) {
-        return;
+        return names;
     }
     // Without the relationships the tables are still made, only without
     // their foreign keys: the failure is logged, the run goes on.
@@ -214,6 +282,7 @@ void TTableItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QStrin
                                             "relationships not read: ") +
                              ExceptionMessage(error));
     }
+    return names;
 }
 
 std::vector<TRelationship>
@@ -252,9 +321,13 @@ QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName
     m_tableCreated = true;
     m_createdFrom = source.GetTableName();
     CreateCommand().SetForeignKeys(ForeignKeysOf(source.GetTableName()));
-    return CreateCommand().CreateFromSource(SourceDBFactory().GetKindName(), source.GetSchema(),
-                                            source.GetTableName(), TargetDBFactory().GetKindName(),
-                                            container.SchemaOptions().Schema(), destName);
+    const QString created = CreateCommand().CreateFromSource(
+        SourceDBFactory().GetKindName(), source.GetSchema(), source.GetTableName(),
+        TargetDBFactory().GetKindName(), container.SchemaOptions().Schema(), destName);
+    for (const QString& note : CreateCommand().TakeNotes()) {
+        AddNote(note);
+    }
+    return created;
 }
 
 void TTableItemMapDestColumnOptions::AfterItemWritten() {

@@ -9,6 +9,7 @@
 #include <QPair>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -81,8 +82,9 @@ public:
 class TItemMapDestColumnOptions : public TItemMapColumnOptions {
 public:
     /// Before the first item of a run, with the source and destination name
-    /// of every item. Base: nothing.
-    virtual void BeforeRun(const QList<QPair<QString, QString>>& sourceToDest);
+    /// of every item; answers the destination name each item is to use, in
+    /// the same order. Base: the names as given.
+    virtual QStringList BeforeRun(const QList<QPair<QString, QString>>& sourceToDest);
     /// Puts the field map of the source item into the current options.
     virtual void ApplyFieldsMap(const QString& sourceName);
     /// Makes sure the destination exists; the name to use.
@@ -90,11 +92,20 @@ public:
     /// Work after an item's rows are written.
     virtual void AfterItemWritten();
     virtual QString GetDestName(int index) const;
+    /// What the run did to names that the person running it must know of,
+    /// since the last call; the list is emptied.
+    QStringList TakeNotes() { return std::exchange(m_notes, {}); }
 
     void SaveToFile(const QString& fileName, const QString& section) override;
     void LoadFromFile(const QString& fileName, const QString& section) override;
     bool Equals(const TDataConvertModel& other) const override;
     QString ClassName() const override { return QStringLiteral("TItemMapDestColumnOptions"); }
+
+protected:
+    void AddNote(const QString& note);
+
+private:
+    QStringList m_notes;
 };
 
 /// The field map of one source/destination option pair as one line of text:
@@ -129,9 +140,10 @@ public:
     /// A table just created from the source gets every source column, and its
     /// map is stored; otherwise the stored map is applied.
     void ApplyFieldsMap(const QString& sourceName) override;
-    /// Notes which destinations the run will create and, when the settings
-    /// allow and it creates several, the source's enforced relationships.
-    void BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) override;
+    /// Names the destinations (see DestTableNames), notes which ones the run
+    /// will create and, when the settings allow and it creates several, the
+    /// source's enforced relationships.
+    QStringList BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) override;
     /// An existing table is kept; a missing one is created from the source
     /// table, with a FOREIGN KEY clause for each enforced relationship to
     /// another table the run creates.
@@ -158,6 +170,13 @@ private:
     TCreateDestTableCommand& CreateCommand();
     /// The relationships of a source table that become its foreign keys.
     std::vector<TRelationship> ForeignKeysOf(const QString& sourceTable) const;
+    /// The destination name of every item as the target can take it: a name
+    /// the target reserves for itself gets the kind's usable form ("_" before
+    /// SQLite's "sqlite_"); a changed name, or one that another kind of
+    /// object of the target (an index, a view) holds, gets "_2", "_3" ...
+    /// until it is no item's destination and no name of the target. A name
+    /// kept as given is never changed; two items may share it on purpose.
+    QStringList DestTableNames(const QList<QPair<QString, QString>>& sourceToDest);
 
     TNameValueList m_fieldsMaps;
     QHash<QString, QString> m_createdByRun; // lower-case source table -> destination table

@@ -39,6 +39,10 @@ int TItemMapOptions::ItemCount() const {
 
 void TItemMapOptions::ItemConverted(int /*index*/) {}
 
+QStringList TItemMapOptions::TakeNotes() {
+    return {};
+}
+
 void TItemMapOptions::SaveToFile(const QString& /*fileName*/, const QString& /*section*/) {}
 
 void TItemMapOptions::LoadFromFile(const QString& /*fileName*/, const QString& /*section*/) {}
@@ -101,9 +105,7 @@ QString TNToNItemMapOptions::DestNameOf(int origin) const {
     if (destName.compare(QLatin1String("To Be Created"), Qt::CaseInsensitive) != 0) {
         return destName;
     }
-    // The destination set names its table by the same rule ("/" and "\"
-    // made "_"), so the table is created under the name it will look for.
-    return TDestSetContainOptions::DestNameFor(SourceSet().DefaultDestName(sourceName));
+    return SourceSet().DefaultDestName(sourceName);
 }
 
 void TNToNItemMapOptions::SelectItem(int index) {
@@ -114,18 +116,19 @@ void TNToNItemMapOptions::SelectItem(int index) {
             sourceToDest.append(
                 {m_items[static_cast<size_t>(origin)].sourceName, DestNameOf(origin)});
         }
-        m_destColumnOptions->BeforeRun(sourceToDest);
+        m_runDestNames = m_destColumnOptions->BeforeRun(sourceToDest);
     }
     const int origin = GetOriginIndex(index);
     const QString sourceName = m_items[static_cast<size_t>(origin)].sourceName;
-    QString destName = DestNameOf(origin);
+    QString destName = m_runDestNames.value(index, DestNameOf(origin));
     SourceSet().SelectItemNamed(sourceName);
-    // A table that cannot be made is reported and the item goes on with the
-    // name it had: its write then fails and is reported as the item's error.
+    // A table that cannot be made fails the item with the reason, not later
+    // with a write into a table that is not there.
     try {
         destName = m_destColumnOptions->PrepareDestTable(destName);
     } catch (const std::exception& error) {
-        TLog::Global().Error(ExceptionMessage(error));
+        throw TError(QStringLiteral("The table \"") + destName +
+                     QStringLiteral("\" cannot be created: ") + ExceptionMessage(error));
     }
     m_items[static_cast<size_t>(origin)].destName = destName;
     DestSet().SelectItemNamed(destName);
@@ -134,6 +137,10 @@ void TNToNItemMapOptions::SelectItem(int index) {
 
 void TNToNItemMapOptions::ItemConverted(int /*index*/) {
     m_destColumnOptions->AfterItemWritten();
+}
+
+QStringList TNToNItemMapOptions::TakeNotes() {
+    return m_destColumnOptions->TakeNotes();
 }
 
 void TNToNItemMapOptions::SaveToFile(const QString& fileName, const QString& section) {

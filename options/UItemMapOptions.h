@@ -24,6 +24,9 @@ public:
     virtual void SelectItem(int index) = 0;
     /// The item at the index has been converted. Base: nothing.
     virtual void ItemConverted(int index);
+    /// What selecting items did to names that the person running the copy
+    /// must know of, since the last call. Base: nothing.
+    virtual QStringList TakeNotes();
 
     /// The one-item and many-to-one maps store nothing and compare equal.
     void SaveToFile(const QString& fileName, const QString& section) override;
@@ -79,6 +82,7 @@ public:
     void SelectItem(int index) override;
     /// Builds the indexes of a table created for the item.
     void ItemConverted(int index) override;
+    QStringList TakeNotes() override;
     /// The position in Items of the n-th selected item.
     int GetOriginIndex(int n) const;
     /// The destination of the item at a position of Items: its name, or for
@@ -94,6 +98,7 @@ public:
 
 private:
     TItemMapItems m_items;
+    QStringList m_runDestNames; // per selected item, the destination the run writes
     std::unique_ptr<TItemMapSourceColumnOptions> m_sourceColumnOptions;
     std::unique_ptr<TItemMapDestColumnOptions> m_destColumnOptions;
 };

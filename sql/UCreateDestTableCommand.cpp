@@ -2,6 +2,7 @@
 
 #include "app/log/ULog.h"
 #include "app/registry/UKindName.h"
+#include "db/UDBDictionary.h"
 
 #include <utility>
 
@@ -25,6 +26,13 @@ TCreateDestTableCommand::CreateFromSource(const QString& sourceKind, const QStri
                                           const QString& destSchema, const QString& destTable) {
     m_info = m_mapper.Map(sourceKind, sourceSchema, destTable, destSchema, destKind, sourceTable);
     m_info->ForeignKeys() = std::exchange(m_foreignKeys, {});
+    QStringList taken = m_reservedNames;
+    if (m_targetCatalog != nullptr) {
+        for (const auto& [name, kind] : m_targetCatalog->GetObjectNames(destSchema)) {
+            taken << name;
+        }
+    }
+    m_creator->SetTakenNames(taken);
     m_creator->SetTableInfo(m_info.get());
     return m_creator->CreateTableOnly() ? m_info->TableName() : QString();
 }

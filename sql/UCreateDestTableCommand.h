@@ -38,6 +38,13 @@ public:
     void SetForeignKeys(std::vector<TRelationship> keys) { m_foreignKeys = std::move(keys); }
     /// The index statements of the last CreateFromSource.
     void CreateIndexes();
+    /// The destination's catalog (not owned; null for none): the names it
+    /// holds are not taken again by the indexes a CreateFromSource builds.
+    void SetTargetCatalog(TDBDictionary* catalog) { m_targetCatalog = catalog; }
+    /// Further names the indexes must not take (the tables a run creates later).
+    void SetReservedNames(QStringList names) { m_reservedNames = std::move(names); }
+    /// The creator's notes on index names, since the last call.
+    QStringList TakeNotes() { return m_creator->TakeNotes(); }
     /// A table of cleaned names from "name=type" entries (a bare entry is a
     /// name with the default type), created with its indexes; the table's
     /// cleaned name, or empty when the executor did not run it.
@@ -53,6 +60,8 @@ private:
     TTableInfoMapper m_mapper;
     std::unique_ptr<TTableInfo> m_info;
     std::vector<TRelationship> m_foreignKeys;
+    TDBDictionary* m_targetCatalog = nullptr; // not owned
+    QStringList m_reservedNames;
 };
 
 } // namespace tarnwick

@@ -49,8 +49,8 @@ TDBFieldTypeMap::TDBFieldTypeMap()
                               {"counter", "bigint"},
                               {"real", "real"},
                               {"double", "double"},
-                              {"numeric", "numeric"},
-                              {"currency", "money"},
+                              {"numeric", "exact_decimal"},
+                              {"currency", "exact_money"},
                               {"guid", "varchar"},
                               {"datetime", "datetime"},
                               {"date", "date"},
@@ -86,7 +86,8 @@ TDBFieldTypeMap::TDBFieldTypeMap()
                    {"date", "date"},           {"time", "time"},       {"datetime", "datetime"},
                    {"timestamp", "timestamp"}, {"real", "real"},       {"double", "double"},
                    {"decimal", "numeric"},     {"float", "numeric"},   {"numeric", "numeric"},
-                   {"money", "currency"},      {"other", "varchar"}})),
+                   {"money", "currency"},      {"exact_decimal", "numeric"},
+                   {"exact_money", "currency"}, {"other", "varchar"}})),
       m_sqliteDest(
           TableOf({{"char", "char"},          {"nchar", "nchar"},     {"varchar", "varchar"},
                    {"nvarchar", "nvarchar"},  {"blob", "blob"},       {"clob", "clob"},
@@ -95,7 +96,8 @@ TDBFieldTypeMap::TDBFieldTypeMap()
                    {"date", "date"},          {"time", "datetime"},   {"datetime", "datetime"},
                    {"timestamp", "datetime"}, {"real", "real"},       {"double", "real"},
                    {"decimal", "numeric"},    {"float", "real"},      {"numeric", "numeric"},
-                   {"money", "numeric"},      {"other", "varchar"}})) {}
+                   {"money", "numeric"},      {"exact_decimal", "decimal_blob"},
+                   {"exact_money", "currency_blob"}, {"other", "varchar"}})) {}
 
 QString TDBFieldTypeMap::CanonicalKind(const QString& kind) {
     return KindFromProviderName(kind).toLower();

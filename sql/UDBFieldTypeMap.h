@@ -14,6 +14,11 @@ namespace tarnwick {
 /// destination kind. Access, SQLite and (as a source) DBF have tables; a kind
 /// without a table leaves its side unselected and every type maps to empty,
 /// which table creation replaces by its default type.
+///
+/// Exact numbers (Decimal, Currency) become "decimal_blob(p,s)" and
+/// "currency_blob" in SQLite: a declared type with "blob" in it gives the
+/// column no affinity, so a value too precise for a double can stay the text
+/// of its exact decimal, where "numeric" would round it.
 class TDBFieldTypeMap : public TObject {
 public:
     TDBFieldTypeMap();

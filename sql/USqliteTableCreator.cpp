@@ -15,6 +15,13 @@ std::unique_ptr<TDBHelper> TSqliteTableCreator::CreateHelper() const {
 
 QString TSqliteTableCreator::GetDefaultClause() const {
     const QString value = FieldInfo().defaultValue;
+    if (IsLocalTimeDefault(value)) {
+        const QString function = value.left(value.indexOf(QLatin1Char('('))).toLower();
+        const QString sqliteFunction = function == QLatin1String("now") ? QStringLiteral("datetime")
+                                                                        : function;
+        return QStringLiteral(" DEFAULT (") + sqliteFunction +
+               QStringLiteral("('now','localtime')) ");
+    }
     if (IsCurrentTimeDefault(value)) {
         return QStringLiteral(" DEFAULT ") + value.toUpper() + QLatin1Char(' ');
     }

@@ -14,7 +14,8 @@ public:
 
     std::unique_ptr<TDBHelper> CreateHelper() const override;
     /// " DEFAULT '" + escaped default + "' ", or " DEFAULT " + keyword + " "
-    /// for CURRENT_TIMESTAMP, CURRENT_DATE and CURRENT_TIME.
+    /// for CURRENT_TIMESTAMP, CURRENT_DATE and CURRENT_TIME, or the local
+    /// time of Now(), Date() and Time(): " DEFAULT (datetime('now','localtime')) ".
     QString GetDefaultClause() const override;
     QString GetAutoIncrementClause() const override;
     bool IndexNameHasTableName() const override;

@@ -226,10 +226,9 @@ void TTableCreator::BuildSql() {
     }
     const int maxLength = MaxFieldNameLength();
 
-    // Not-null comes from the keys (and, when kept, from the description's
-    // own flags). A source's flags are not carried over, and a unique index does not make its
-    // column not-null: both kinds let a unique column hold several NULLs, and rows that do would be
-    // refused.
+    // Not-null comes from the keys and from the description's own flags (a
+    // Required column of Access). A unique index does not make its column
+    // not-null: both kinds let a unique column hold several NULLs.
     auto isKey = [&info](const QString& column) {
         return IsTrueFlag(info.PrimaryKeys().Value(column));
     };
@@ -270,7 +269,7 @@ void TTableCreator::BuildSql() {
         m_fieldInfo.type = info.FieldDBTypes().Value(source).trimmed();
         m_fieldInfo.primaryKey = isKey(source);
         m_fieldInfo.notNull =
-            m_fieldInfo.primaryKey || (m_keepNotNulls && IsTrueFlag(info.NotNulls().Value(source)));
+            m_fieldInfo.primaryKey || IsTrueFlag(info.NotNulls().Value(source));
         m_fieldInfo.autoIncrement = IsTrueFlag(info.AutoIncrements().Value(source));
         m_fieldInfo.defaultValue = info.DefaultValues().Value(source).trimmed();
 
@@ -336,51 +335,109 @@ void TTableCreator::BuildSql() {
     }
     m_createSql += kCrLf + QLatin1Char(')') + GetTableOptions();
 
+    BuildIndexSqls(writtenNameOf);
+}
+
+void TTableCreator::BuildIndexSqls(const QHash<QString, QString>& writtenNameOf) {
+    const TTableInfo& info = RequireTableInfo();
     m_indexSqls.clear();
-    QStringList usedIndexNames;
-    for (const auto& [index, columns] : info.IndexFields().Entries()) {
-        const QStringList sourceColumns = columns.split(QLatin1Char(','));
-        bool skip = false;
-        QStringList quoted;
-        for (const QString& column : sourceColumns) {
-            const auto written = writtenNameOf.constFind(column.toLower());
-            if (isKey(column) || written == writtenNameOf.constEnd()) {
-                skip = true;
-                break;
-            }
-            quoted.append(m_helper->QuoteName(written.value()));
+    // The primary key's own index: an index of the same key repeats it.
+    std::vector<TIndexColumn> keyColumns;
+    for (const TIndexInfo& index : info.Indexes()) {
+        if (index.primaryKey) {
+            keyColumns = index.columns;
         }
-        if (skip) {
+    }
+    if (keyColumns.empty()) {
+        for (const QString& column : info.FieldNames()) {
+            if (IsTrueFlag(info.PrimaryKeys().Value(column))) {
+                keyColumns.push_back({column, false});
+            }
+        }
+    }
+    const auto sameKey = [](const std::vector<TIndexColumn>& left,
+                            const std::vector<TIndexColumn>& right) {
+        return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                          [](const TIndexColumn& a, const TIndexColumn& b) {
+                              return a.descending == b.descending &&
+                                     a.name.compare(b.name, Qt::CaseInsensitive) == 0;
+                          });
+    };
+    // One index per distinct key, unique when any index of that key is: Access
+    // keeps a relationship's index beside an index of the same column.
+    std::vector<TIndexInfo> distinct;
+    for (const TIndexInfo& index : info.Indexes()) {
+        if (index.primaryKey || index.columns.empty() || sameKey(index.columns, keyColumns)) {
             continue;
         }
-        QString name = index;
-        // Where index names share one name space with tables, an index named
-        // like its table would collide with it.
-        if (!IndexNameHasTableName() &&
-            (!name.endsWith(info.TableName(), Qt::CaseInsensitive) ||
-             name.compare(info.TableName(), Qt::CaseInsensitive) == 0)) {
-            name += QLatin1Char('_') + info.TableName();
+        const bool written = std::all_of(
+            index.columns.begin(), index.columns.end(),
+            [&](const TIndexColumn& column) { return writtenNameOf.contains(column.name.toLower()); });
+        if (!written) {
+            continue;
         }
-        name.remove(QLatin1Char(' '));
-        name = name.left(maxLength);
-        name.replace(QLatin1Char('.'), QLatin1Char('_'));
-        if (usedIndexNames.contains(name, Qt::CaseInsensitive)) {
-            const QString base = name.size() > 3 ? name.left(name.size() - 3) : name;
-            for (int counter = 0;; ++counter) {
-                name = WithSuffix(base, QLatin1Char('_') + QString::number(counter), maxLength);
-                if (!usedIndexNames.contains(name, Qt::CaseInsensitive)) {
-                    break;
-                }
-            }
+        const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const TIndexInfo& other) {
+            return sameKey(other.columns, index.columns);
+        });
+        if (same != distinct.end()) {
+            same->unique = same->unique || index.unique;
+            TLog::Global().Debug(QStringLiteral("TTableCreator.BuildSql: the index ") + index.name +
+                                 QStringLiteral(" has the key of ") + same->name +
+                                 QStringLiteral("; one index is built"));
+            continue;
         }
+        distinct.push_back(index);
+    }
+    QStringList usedIndexNames;
+    for (const TIndexInfo& index : distinct) {
+        QStringList quoted;
+        for (const TIndexColumn& column : index.columns) {
+            quoted.append(m_helper->QuoteName(writtenNameOf.value(column.name.toLower())) +
+                          (column.descending ? QStringLiteral(" DESC") : QString()));
+        }
+        const QString name = IndexName(index.name, usedIndexNames);
         usedIndexNames.append(name);
-        const bool unique = info.IndexKinds().Value(index) == QLatin1String("UNIQUE");
         m_indexSqls.append(QStringLiteral("create ") +
-                           (unique ? QStringLiteral("unique ") : QString()) +
+                           (index.unique ? QStringLiteral("unique ") : QString()) +
                            QStringLiteral("index ") + m_helper->QuoteName(name) +
                            QStringLiteral(" on ") + GetFullTableName() + QStringLiteral(" (") +
                            quoted.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
+}
+
+QString TTableCreator::IndexName(const QString& indexName, const QStringList& used) {
+    const TTableInfo& info = RequireTableInfo();
+    QString name = indexName;
+    // Where index names share one name space with tables, an index named
+    // like its table would collide with it, and two tables' indexes of one
+    // name with each other: the table's name goes with the index's.
+    if (!IndexNameHasTableName() &&
+        (!name.endsWith(info.TableName(), Qt::CaseInsensitive) ||
+         name.compare(info.TableName(), Qt::CaseInsensitive) == 0)) {
+        name += QLatin1Char('_') + info.TableName();
+    }
+    name = m_helper->UsableName(name.left(MaxFieldNameLength()));
+    const auto taken = [&](const QString& candidate) {
+        const auto same = [&](const QString& other) { return m_helper->SameName(other, candidate); };
+        return std::any_of(used.begin(), used.end(), same) ||
+               std::any_of(m_takenNames.begin(), m_takenNames.end(), same) ||
+               same(info.TableName()) || m_helper->IsReservedName(candidate);
+    };
+    if (!taken(name)) {
+        return name;
+    }
+    QString candidate;
+    for (int counter = 2;; ++counter) {
+        candidate = WithSuffix(name, QLatin1Char('_') + QString::number(counter), MaxFieldNameLength());
+        if (!taken(candidate)) {
+            break;
+        }
+    }
+    m_notes.append(QStringLiteral("The index \"") + indexName + QStringLiteral("\" of the table \"") +
+                   info.TableName() + QStringLiteral("\" is created as \"") + candidate +
+                   QStringLiteral("\": the name \"") + name +
+                   QStringLiteral("\" is taken by another index or table."));
+    return candidate;
 }
 
 bool TTableCreator::RunStatement(const QString& sql) const {

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tarnwick {
 
@@ -54,11 +57,13 @@ public:
     virtual bool AcceptsAutoIncrement(int keyColumnCount) const;
 
     void SetTableInfo(const TTableInfo* info) { m_tableInfo = info; } // not owned
-    /// Whether the description's own not-null flags are written too. Off for
-    /// descriptions read from a source, whose flags are not carried over; on
-    /// for a table the user designed column by column.
-    void SetKeepNotNulls(bool keep) { m_keepNotNulls = keep; }
     const TTableInfo* TableInfo() const { return m_tableInfo; }
+    /// Names the indexes built must not take: the destination's objects and
+    /// the tables a run is about to create.
+    void SetTakenNames(QStringList names) { m_takenNames = std::move(names); }
+    /// What BuildSql did to index names that the person running the copy
+    /// must know of, since the last call; the list is emptied.
+    QStringList TakeNotes() { return std::exchange(m_notes, {}); }
 
     QString CleanTableName(const QString& name) const;
     QString CleanFieldName(const QString& name) const;
@@ -67,7 +72,11 @@ public:
     QString CheckFieldName(const QString& name) const;
     QString CheckIndexName(const QString& name) const;
 
-    /// Builds CreateSql and IndexSqls from the description.
+    /// Builds CreateSql and IndexSqls from the description: the columns
+    /// with their types, defaults and not-null flags (a key column is always
+    /// not null), the key, the foreign keys; one index for every distinct key
+    /// of the description's indexes (each column's order kept; an index of the
+    /// primary key's columns is the key's own and is not built again).
     void BuildSql();
     /// BuildSql, BeforeCreate, the table statement, AfterCreate.
     bool CreateTableOnly();
@@ -108,6 +117,12 @@ private:
     QString CheckName(const QString& label, const QString& name, int maxLength) const;
     QString ReplaceSeparators(QString name) const;
     QString RemoveQuotesAndBadChars(QString name) const;
+    /// The index statements of BuildSql; writtenNameOf maps lower-case source
+    /// column names to the names written.
+    void BuildIndexSqls(const QHash<QString, QString>& writtenNameOf);
+    /// The name an index of the table gets: the kind's form of it, unique
+    /// among the names used and taken.
+    QString IndexName(const QString& indexName, const QStringList& used);
 
     QString m_createSql;
     QStringList m_indexSqls;
@@ -116,7 +131,8 @@ private:
     QStringList m_separatorChars;
     QStringList m_wideParenChars;
     const TTableInfo* m_tableInfo = nullptr; // not owned
-    bool m_keepNotNulls = false;
+    QStringList m_takenNames;
+    QStringList m_notes;
     TFieldInfo m_fieldInfo;
     TStatementRunner m_executor;
     std::unique_ptr<TDBHelper> m_helper;

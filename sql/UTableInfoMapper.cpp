@@ -123,14 +123,15 @@ QString SimplifyKnownForms(const QString& value, const QString& sourceKind) {
     if (match.hasMatch()) {
         const QString function = match.captured(1).toLower();
         const bool noArguments = match.captured(2).trimmed().isEmpty();
+        // Access computes these in local time; SQLite's CURRENT_TIMESTAMP is UTC.
         if (noArguments && function == QLatin1String("now")) {
-            return QStringLiteral("CURRENT_TIMESTAMP");
+            return QStringLiteral("Now()");
         }
         if (noArguments && function == QLatin1String("date")) {
-            return QStringLiteral("CURRENT_DATE");
+            return QStringLiteral("Date()");
         }
         if (noArguments && function == QLatin1String("time")) {
-            return QStringLiteral("CURRENT_TIME");
+            return QStringLiteral("Time()");
         }
         return {};
     }
@@ -161,6 +162,12 @@ void LogDefaultChange(const char* operation, const QString& before, const QStrin
 }
 
 } // namespace
+
+bool IsLocalTimeDefault(const QString& value) {
+    return value.compare(QLatin1String("Now()"), Qt::CaseInsensitive) == 0 ||
+           value.compare(QLatin1String("Date()"), Qt::CaseInsensitive) == 0 ||
+           value.compare(QLatin1String("Time()"), Qt::CaseInsensitive) == 0;
+}
 
 bool IsCurrentTimeDefault(const QString& value) {
     return value.compare(QLatin1String("CURRENT_TIMESTAMP"), Qt::CaseInsensitive) == 0 ||
@@ -206,7 +213,7 @@ void TTableInfoMapper::MapInfo(TTableInfo& info, const QString& sourceKind,
         QString value = SimplifyDefaultValue(original, sourceCanonical);
         const QString type = info.FieldDBTypes().Value(column).toLower();
         if (kindsDiffer && (type == QLatin1String("boolean") || type == QLatin1String("bit")) &&
-            !IsCurrentTimeDefault(value)) {
+            !IsCurrentTimeDefault(value) && !IsLocalTimeDefault(value)) {
             // Yes/No words and "t"/"f" as the numbers every kind reads.
             const QString lower = original.toLower();
             const bool isTrue =
@@ -228,8 +235,9 @@ void TTableInfoMapper::MapInfo(TTableInfo& info, const QString& sourceKind,
 
     if (kindsDiffer) {
         for (const auto& [column, flag] : info.AutoIncrements().Entries()) {
-            if (IsTrueFlag(flag) &&
-                info.FieldDBTypes().Value(column) == QLatin1String("numeric(18,0)")) {
+            const QString type = info.FieldDBTypes().Value(column);
+            if (IsTrueFlag(flag) && (type == QLatin1String("numeric(18,0)") ||
+                                     type == QLatin1String("decimal_blob(18,0)"))) {
                 info.FieldDBTypes().SetValue(column, QStringLiteral("bigint"));
             }
         }

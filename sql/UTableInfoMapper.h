@@ -37,8 +37,10 @@ private:
 };
 
 /// A default value as the destination gets it from a source default:
-/// functions of the current date and time become CURRENT_TIMESTAMP,
-/// CURRENT_DATE or CURRENT_TIME, other function calls are dropped (empty),
+/// Access's functions of the current local date and time become "Now()",
+/// "Date()" and "Time()" (the destination's creator writes its own form of
+/// local time), a source's CURRENT_TIMESTAMP, CURRENT_DATE and CURRENT_TIME
+/// stay, other function calls are dropped (empty),
 /// quoted texts lose their quotes, an Access date literal (#m/d/yyyy#)
 /// becomes "yyyy-MM-dd[ hh:mm:ss]"; anything else is simplified by the
 /// general rules: "(0)" gives "0", "'abc'" gives "abc", "N'x'" gives "x".
@@ -46,5 +48,8 @@ QString SimplifyDefaultValue(const QString& value, const QString& sourceCanonica
 
 /// Whether the default is one of the keywords of the current date or time.
 bool IsCurrentTimeDefault(const QString& value);
+/// Whether the default is "Now()", "Date()" or "Time()" (any case): the
+/// current local date and time, as Access computes them.
+bool IsLocalTimeDefault(const QString& value);
 
 } // namespace tarnwick

@@ -163,11 +163,11 @@ QString TAccessSqlTranslator::TablePrimary() {
             columns << column.name;
     }
     AddSource(alias.isEmpty() ? name.text : alias, table, columns, table != nullptr);
-    const QString quoted = QuoteName(table ? table->name : name.text);
+    const QString accessName = table ? table->name : name.text;
     if (m_materialize)
-        return RowSource(quoted, alias.isEmpty() ? (table ? table->name : name.text) : alias, true,
-                         true);
-    return quoted + (alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(alias));
+        return RowSource(QuoteName(EngineTableName(accessName)),
+                         alias.isEmpty() ? accessName : alias, true, true);
+    return TableReference(accessName, alias);
 }
 
 QString TAccessSqlTranslator::RowSource(const QString& from, const QString& alias, bool table,

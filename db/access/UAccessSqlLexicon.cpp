@@ -39,6 +39,28 @@ QString QuoteName(const QString& name) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString EngineTableName(const QString& accessName) {
+    // SQLite's own test folds ASCII letters only.
+    static const QString reserved = QStringLiteral("sqlite_");
+    bool isReserved = accessName.size() >= reserved.size();
+    for (qsizetype i = 0; isReserved && i < reserved.size(); ++i) {
+        const char16_t c = accessName.at(i).unicode();
+        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        isReserved = lower == reserved.at(i).unicode();
+    }
+    return isReserved ? QLatin1Char('!') + accessName : accessName;
+}
+
+QString TableReference(const QString& accessName, const QString& alias) {
+    const QString engineName = EngineTableName(accessName);
+    if (!alias.isEmpty()) {
+        return QuoteName(engineName) + QStringLiteral(" AS ") + QuoteName(alias);
+    }
+    return engineName == accessName
+               ? QuoteName(engineName)
+               : QuoteName(engineName) + QStringLiteral(" AS ") + QuoteName(accessName);
+}
+
 QString QuoteString(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -20,6 +20,15 @@ const QSet<QString>& EngineFunctions();
 
 /// A SQLite "name".
 QString QuoteName(const QString& name);
+/// The name an Access table has in the engine: its own, except a name SQLite
+/// keeps for itself (beginning "sqlite_" in any case, as its catalog
+/// "sqlite_master" does), which gets "!" before it, a character no Access
+/// name holds.
+QString EngineTableName(const QString& accessName);
+/// The engine's quoted name of an Access table, followed where it differs
+/// by " AS " + the Access name quoted, so that the statement can still name
+/// the table as Access does; with an alias, the alias is used instead.
+QString TableReference(const QString& accessName, const QString& alias);
 /// A SQLite 'string'.
 QString QuoteString(const QString& text);
 /// function(a, b)

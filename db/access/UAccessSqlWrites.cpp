@@ -72,8 +72,7 @@ TAccessSqlTranslator::RowTarget(const char* after, const char* aliasEnd, const Q
 }
 
 QString TAccessSqlTranslator::RowTargetSql(const TRowTarget& target) const {
-    return QuoteName(target.table->name) +
-           (target.alias.isEmpty() ? QString() : QStringLiteral(" AS ") + QuoteName(target.alias));
+    return TableReference(target.table->name, target.alias);
 }
 
 QString TAccessSqlTranslator::RowCondition() {
@@ -124,7 +123,7 @@ QString TAccessSqlTranslator::Insert() {
             columns << QuoteName(column.name);
     }
     const QString target =
-        QStringLiteral("INSERT INTO ") + QuoteName(table.name) + QStringLiteral(" (") +
+        QStringLiteral("INSERT INTO ") + QuoteName(EngineTableName(table.name)) + QStringLiteral(" (") +
         (columns + defaultColumns).join(QStringLiteral(", ")) + QStringLiteral(") ");
     auto countMismatch = [this] {
         throw TDbError(QStringLiteral("Number of query values and destination fields are not the "

@@ -1,5 +1,7 @@
 #include "db/access/UAccessVirtualTable.h"
 
+#include "db/access/UAccessSqlLexicon.h"
+
 #include "db/access/UAccessStoredValue.h"
 #include "util/UError.h"
 
@@ -301,7 +303,7 @@ bool IsDeclaringAccessTable() {
 }
 
 void RegisterAccessVirtualTable(sqlite3* db, const TAccessTableSource& source, bool writable) {
-    const QByteArray name = source.Info().name.toUtf8();
+    const QByteArray name = accesssql::EngineTableName(source.Info().name).toUtf8();
     const int rc = sqlite3_create_module_v2(db, name.constData(), &Module(writable),
                                             const_cast<TAccessTableSource*>(&source), nullptr);
     if (rc != SQLITE_OK) {

@@ -5,6 +5,7 @@
 
 #include "db/access/UMdbAccessEngine.h"
 
+#include "db/access/UAccessSqlLexicon.h"
 #include "db/access/UMdbTableSource.h"
 
 #include "util/UError.h"
@@ -88,8 +89,16 @@ int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const cha
     case SQLITE_DELETE: {
         // Rows of the file's own user tables, when it was opened to be written.
         const auto* engine = static_cast<TMdbAccessEngine*>(self);
-        if (engine->m_writable && a != nullptr) {
-            const auto found = engine->m_byLowerName.find(QString::fromUtf8(a).toLower());
+        // The engine's name of the table: an Access table that SQLite's own
+        // names would hide goes by "!" + its name; a "sqlite_" name is SQLite's.
+        QString name = QString::fromUtf8(a ? a : "");
+        const bool hidden = name.startsWith(QLatin1Char('!'));
+        if (hidden) {
+            name.remove(0, 1);
+        }
+        const bool sqlitesOwn = accesssql::EngineTableName(name) != name;
+        if (engine->m_writable && a != nullptr && hidden == sqlitesOwn) {
+            const auto found = engine->m_byLowerName.find(name.toLower());
             if (found != engine->m_byLowerName.end() && !found->second->info.system &&
                 !found->second->info.linked) {
                 return SQLITE_OK;

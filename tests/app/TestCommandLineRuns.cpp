@@ -203,7 +203,10 @@ TEST_F(CommandLineRunTest, SimilarTablesIntoOneTableCommitEvenWhenTheLastItemFai
               QStringList{QStringLiteral("11")});
     const QString text = ReadText(log);
     EXPECT_TRUE(text.contains(QStringLiteral("Failed (partly) tables:"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Item on index: 2"))) << text.toStdString();
+    // The failed item is named by its table, even though it failed while it
+    // was being selected.
+    const QString failedList = text.section(QStringLiteral("Failed (partly) tables:"), 1);
+    EXPECT_TRUE(failedList.contains(QStringLiteral("Table: NoSuchTable"))) << text.toStdString();
 }
 
 TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
@@ -219,10 +222,42 @@ TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
                     QStringLiteral("exitcode=status")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(Parents().size(), 3);
-    const QString bad = ReadText(qEnvironmentVariable("XDG_DOCUMENTS_DIR") +
-                                 QStringLiteral("/Tarnwick/parent_bad.csv"));
+    const QString badFile = qEnvironmentVariable("XDG_DOCUMENTS_DIR") +
+                            QStringLiteral("/Tarnwick/parent_bad.csv");
+    const QString bad = ReadText(badFile);
     EXPECT_TRUE(bad.contains(QStringLiteral("parent 4"))) << bad.toStdString();
     EXPECT_TRUE(bad.contains(QStringLiteral("parent 5")));
+    EXPECT_EQ(FileMode(badFile), 0600) << "rejected rows are the user's data";
+    EXPECT_FALSE(QFileInfo::exists(badFile + QStringLiteral(".bak")));
+    const QString text = ReadText(log);
+    EXPECT_EQ(text.count(QStringLiteral("Write Data Error")), 2) << text.toStdString();
+
+    // Without a log file the terminal gets the item's line with the file,
+    // not the rows; the file of the run before is kept beside the new one.
+    result = RunProgram({QStringLiteral("session=") + session, QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Write Data Error"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2 rows can not convert.  Rejected rows: ") +
+                                    badFile))
+        << result.err.toStdString();
+    EXPECT_EQ(ReadText(badFile + QStringLiteral(".bak")), bad);
+    EXPECT_EQ(FileMode(badFile + QStringLiteral(".bak")), 0600);
+
+    // Over the error limit nothing of the item is kept: the table stays as
+    // the run before left it, and the rejected rows are still filed.
+    ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("delete from Parents where ParentID = 3;")));
+    const QString strict = Path(QStringLiteral("strict.uld"));
+    WriteText(strict, ReadText(session)
+                          .replace(QStringLiteral("ErrorsToAllow=50"), QStringLiteral("ErrorsToAllow=1"))
+                          .replace(QStringLiteral("ErrorsToAllow=0"), QStringLiteral("ErrorsToAllow=1")));
+    result = RunProgram({QStringLiteral("session=") + strict, QStringLiteral("exitcode=status")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(QStringLiteral(
+        "Rolled back: more rows failed than the error limit (1) allows; the table \"Parents\" "
+        "is as it was before this item.")))
+        << result.err.toStdString();
+    EXPECT_EQ(Parents(), kAllParents.mid(0, 2));
+    EXPECT_TRUE(ReadText(badFile).contains(QStringLiteral("parent 4")));
 }
 
 TEST_F(CommandLineRunTest, WorkspaceRunsEveryExistingSession) {
@@ -325,33 +360,41 @@ TEST_F(CommandLineRunTest, TablesRunWithoutASessionAndAgainFromTheSavedOne) {
     EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Failed (partly) 1 tables")));
 }
 
-TEST_F(CommandLineRunTest, AnIndexThatCannotBeBuiltAfterTheRowsFailsTheItem) {
+TEST_F(CommandLineRunTest, IndexNamesTheTargetHoldsAlreadyAreNotTakenAgain) {
     // A first copy shows the names the indexes of Indexed get; a second target
-    // already uses those names, so the indexes built after the rows fail there.
+    // already uses those names, so the copy's indexes there take others.
     const QString first = Path(QStringLiteral("first.db"));
-    const auto copyIndexed = [this](const QString& out) {
+    const QString log = Path(QStringLiteral("index.log"));
+    const auto copyIndexed = [this, &log](const QString& out) {
         return RunProgram({QStringLiteral("access_database=") + m_source,
                            QStringLiteral("sqlite_database=") + out,
                            QStringLiteral("tables=Indexed"), QStringLiteral("exitcode=status"),
-                           QStringLiteral("logfile=") + Path(QStringLiteral("index.log"))})
+                           QStringLiteral("logfile=") + log})
             .exitCode;
     };
     ASSERT_EQ(copyIndexed(first), 0);
-    const QStringList names = SqliteRows(
-        first, QStringLiteral("select name from sqlite_master where type = 'index' and sql is "
-                              "not null"));
+    const QString indexes = QStringLiteral("select name from sqlite_master where type = 'index' "
+                                           "and sql is not null and tbl_name = 'Indexed' order by "
+                                           "name");
+    const QStringList names = SqliteRows(first, indexes);
     ASSERT_FALSE(names.isEmpty());
     const QString second = Path(QStringLiteral("second.db"));
     ASSERT_TRUE(SqliteExec(second, QStringLiteral("create table Other (x);")));
+    QStringList renamed;
     for (const QString& name : names) {
         ASSERT_TRUE(SqliteExec(second, QStringLiteral("create index \"") + name +
                                            QStringLiteral("\" on Other (x);")));
+        renamed << name + QStringLiteral("_2");
     }
-    EXPECT_EQ(copyIndexed(second), 2); // the item is partly done, not a success
-    const QString log = ReadText(Path(QStringLiteral("index.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("ConvertSessionExecutor.Convert "
-                                            "ConvertSession.AfterConvertOne(0) Exception")))
-        << log.toStdString();
+    EXPECT_EQ(copyIndexed(second), 0);
+    EXPECT_EQ(SqliteRows(second, indexes), renamed);
+    const QString text = ReadText(log);
+    for (const QString& name : names) {
+        EXPECT_TRUE(text.contains(QStringLiteral("is created as \"") + name +
+                                  QStringLiteral("_2\": the name \"") + name +
+                                  QStringLiteral("\" is taken")))
+            << text.toStdString();
+    }
 }
 
 TEST_F(CommandLineRunTest, EnforcedRelationshipsBetweenCreatedTablesBecomeForeignKeys) {

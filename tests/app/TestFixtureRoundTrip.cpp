@@ -79,6 +79,16 @@ QString Difference(const TStoredCell& cell, const QJsonValue& expected, const QS
                       cell.integer == static_cast<qint64>(expected.toDouble()));
     }
     const QString text = expected.toString();
+    // A REAL holds no NaN and, by the program's rule, no infinity: the texts
+    // "NaN", "Infinity" and "-Infinity" stand in, as the expected contents say them.
+    if ((type == QLatin1String("DOUBLE") || type == QLatin1String("FLOAT")) &&
+        cell.storage == TUniStorage::Text) {
+        const QString special = text == QLatin1String("nan")    ? QStringLiteral("NaN")
+                                : text == QLatin1String("inf")  ? QStringLiteral("Infinity")
+                                : text == QLatin1String("-inf") ? QStringLiteral("-Infinity")
+                                                                : QString();
+        return unless(!special.isEmpty() && cell.text == special);
+    }
     if (type == QLatin1String("DOUBLE")) {
         return unless(number && SameDouble(cell.real, text.toDouble()));
     }
@@ -88,16 +98,24 @@ QString Difference(const TStoredCell& cell, const QJsonValue& expected, const QS
                                            static_cast<float>(text.toDouble())));
     }
     if (type == QLatin1String("MONEY") || type == QLatin1String("NUMERIC")) {
+        // Exact: an integer when whole, a real only when its double gives
+        // the decimal back (15 significant digits at most), else the text.
+        QString digits = PlainDecimal(text);
+        digits.remove(QLatin1Char('-'));
+        digits.remove(QLatin1Char('.'));
+        while (digits.startsWith(QLatin1Char('0'))) {
+            digits.remove(0, 1);
+        }
+        while (digits.endsWith(QLatin1Char('0'))) {
+            digits.chop(1);
+        }
         if (cell.storage == TUniStorage::Integer) {
-            // Exact, or a real that SQLite's numeric affinity stored as the
-            // integer it equals (99999999999999.9999 is the double 1e14).
-            return unless(QString::number(cell.integer) == PlainDecimal(text) ||
-                          static_cast<double>(cell.integer) == text.toDouble());
+            return unless(QString::number(cell.integer) == PlainDecimal(text));
         }
         if (cell.storage == TUniStorage::Float) {
-            return unless(cell.real == text.toDouble());
+            return unless(digits.size() <= 15 && cell.real == text.toDouble());
         }
-        return unless(PlainDecimal(cell.text) == PlainDecimal(text));
+        return unless(digits.size() > 15 && cell.text == text);
     }
     // Columns of types the reader does not know are named UNKNOWN_* or
     // UNSUPPORTED_* in the expected contents; their values are bytes.
@@ -202,10 +220,8 @@ void CompareTable(TUniConnection& connection, const QString& file, const QJsonOb
     report.cells += static_cast<int>(expected.size()) * static_cast<int>(shape.names.size());
     std::vector<TStoredRow> stored;
     try {
-        // A table made for a source table is named as it is, "/" and "\" made "_".
-        stored = ReadStored(connection, QString(name)
-                                            .replace(QLatin1Char('/'), QLatin1Char('_'))
-                                            .replace(QLatin1Char('\\'), QLatin1Char('_')));
+        // A table made for a source table is named as it is.
+        stored = ReadStored(connection, name);
     } catch (const std::exception& error) {
         report.unequal << where + QStringLiteral(": ") + ExceptionMessage(error);
         return;
@@ -253,10 +269,6 @@ void CompareTable(TUniConnection& connection, const QString& file, const QJsonOb
 
 /// Differences known today, each with its reason; anything else fails the test.
 const std::pair<const char*, const char*> kKnownDifferences[] = {
-    {"edge_V2000.mdb / Floats: D: NULL", "SQLite stores a NaN real as NULL"},
-    {"edge_V2000.mdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
-    {"edge_V2010.accdb / Floats: D: NULL", "SQLite stores a NaN real as NULL"},
-    {"edge_V2010.accdb / Floats: F: NULL", "SQLite stores a NaN real as NULL"},
     {"queryTestV2007.accdb / MSysCompactError:",
      "the catalog leaves out MSys tables, this one included"},
 };

@@ -72,11 +72,11 @@ TEST_F(AccessProviderTest, CompoundKeysAreKeptWhole) {
     EXPECT_EQ(compound->PrimaryKeys().Lines(),
               (QStringList{QStringLiteral("Region=-1"), QStringLiteral("YearNo=-1"),
                            QStringLiteral("Seq=-1")}));
-    EXPECT_EQ(compound->IndexFields().Value(QStringLiteral("PrimaryKey")),
-              QStringLiteral("Region,YearNo,Seq"));
-    EXPECT_EQ(compound->IndexKinds().Value(QStringLiteral("PrimaryKey")), QStringLiteral("UNIQUE"));
-    EXPECT_FALSE(compound->IndexKinds().Contains(QStringLiteral(".rB")))
-        << "relationship indexes are not copied";
+    const TIndexInfo* key = compound->FindIndex(QStringLiteral("PrimaryKey"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->ColumnNames(), (QStringList{QStringLiteral("Region"), QStringLiteral("YearNo"),
+                                               QStringLiteral("Seq")}));
+    EXPECT_TRUE(key->primaryKey && key->unique);
     EXPECT_EQ(compound->NotNulls().Value(QStringLiteral("Region")), QStringLiteral("-1"));
     EXPECT_TRUE(
         m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("CompoundPK")).isEmpty())
@@ -139,13 +139,20 @@ TEST_F(AccessProviderTest, IndexesInKeyOrder) {
     TARNWICK_REQUIRE_FIXTURES();
     Open(QStringLiteral("edge_V2000.mdb"));
     const auto indexed = m_dictionary.GetTableInfo(QString(), QStringLiteral("Indexed"));
-    EXPECT_EQ(indexed->IndexKinds().Lines(),
-              (QStringList{QStringLiteral("PrimaryKey=UNIQUE"), QStringLiteral("UQ_Email=UNIQUE"),
-                           QStringLiteral("IX_Name=NON_UNIQUE"),
-                           QStringLiteral("IX_CityScoreDesc=NON_UNIQUE"),
-                           QStringLiteral("IX_Created=NON_UNIQUE")}));
-    EXPECT_EQ(indexed->IndexFields().Value(QStringLiteral("IX_Name")),
-              QStringLiteral("LastName,FirstName"));
+    QStringList indexes;
+    for (const TIndexInfo& index : indexed->Indexes()) {
+        QStringList columns;
+        for (const TIndexColumn& column : index.columns) {
+            columns << column.name + (column.descending ? QStringLiteral(" DESC") : QString());
+        }
+        indexes << index.name + (index.unique ? QStringLiteral(" UNIQUE ") : QStringLiteral(" ")) +
+                       columns.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(indexes, (QStringList{QStringLiteral("PrimaryKey UNIQUE ID"),
+                                    QStringLiteral("UQ_Email UNIQUE Email"),
+                                    QStringLiteral("IX_Name LastName,FirstName"),
+                                    QStringLiteral("IX_CityScoreDesc City,Score DESC"),
+                                    QStringLiteral("IX_Created Created")}));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("Indexed")),
               (QStringList{QStringLiteral("ID"), QStringLiteral("Email")}));
 }

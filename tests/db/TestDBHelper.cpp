@@ -35,15 +35,17 @@ TEST(DBHelper, QuoteName) {
         {"opening bracket only", QStringLiteral("a[b"), QStringLiteral("[a[b]"),
          QStringLiteral("[a[b]")},
         {"already quoted", QStringLiteral("[Order Details]"), QStringLiteral("[Order Details]"),
-         QStringLiteral("[Order Details]")},
+         QStringLiteral("\"[Order Details]\"")},
         {"already quoted with escape", QStringLiteral("[a]]b]"), QStringLiteral("[a]]b]"),
          QStringLiteral("\"[a]]b]\"")},
         {"looks quoted but is not", QStringLiteral("[a]b]"), QStringLiteral("[[a]]b]]]"),
          QStringLiteral("\"[a]b]\"")},
         {"two quoted names", QStringLiteral("[a].[b]"), QStringLiteral("[[a]].[b]]]"),
          QStringLiteral("\"[a].[b]\"")},
-        {"double-quoted for sqlite", QStringLiteral("\"x\"\"y\""), QStringLiteral("[\"x\"\"y\"]"),
-         QStringLiteral("\"x\"\"y\"")},
+        {"quotes are part of the name", QStringLiteral("\"x\"\"y\""),
+         QStringLiteral("[\"x\"\"y\"]"), QStringLiteral("[\"x\"\"y\"]")},
+        {"two double quotes", QStringLiteral("\"\""), QStringLiteral("[\"\"]"),
+         QStringLiteral("[\"\"]")},
     };
     for (const TCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -64,7 +66,9 @@ TEST(DBHelper, SqliteQuotedNamesReachTheirTables) {
     const TSqliteDBHelper helper;
     const QString names[] = {QStringLiteral("a]b"), QStringLiteral("x'); drop table keep; --"),
                              QStringLiteral("Special Chars #1 'q' \"dq\" ;"),
-                             QStringLiteral("[br]ack\"ets")};
+                             QStringLiteral("[br]ack\"ets"), QStringLiteral("\"\""),
+                             QStringLiteral("\"k ref\""), QStringLiteral("[x]"),
+                             QStringLiteral(" lead and trail "), QStringLiteral("顧客 Größe 🙂")};
     TUniQuery query(&connection);
     query.SetSQL(QStringLiteral("create table keep (n)"));
     query.Execute();
@@ -105,8 +109,8 @@ TEST(DBHelper, DialectAnswers) {
     EXPECT_EQ(sqlite.GetClobTypeName(), QStringLiteral("CLOB"));
     EXPECT_EQ(sqlite.GetParamPlaceholder(QStringLiteral("p1"), QStringLiteral("int")),
               QStringLiteral(":p1"));
-    EXPECT_EQ(sqlite.GetCommitInterval(), 1000);
     EXPECT_TRUE(sqlite.UseTransactions());
+    EXPECT_FALSE(access.UseTransactions());
     EXPECT_TRUE(sqlite.GetTestSql().isEmpty());
     EXPECT_TRUE(access.GetStringToDateFunction(TFieldType::ftDate).isEmpty());
 

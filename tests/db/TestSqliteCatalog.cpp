@@ -102,11 +102,12 @@ TEST_F(SqliteCatalogTest, TableInfoOfATableWithAutoIncrementAndIndexes) {
     EXPECT_EQ(info->PrimaryKeys().Lines(), QStringList{QStringLiteral("id=1")});
     // Declared AUTOINCREMENT counts even before the first row is inserted.
     EXPECT_EQ(info->AutoIncrements().Lines(), QStringList{QStringLiteral("id=-1")});
-    EXPECT_EQ(info->IndexKinds().Value(QStringLiteral("ux_email")), QStringLiteral("UNIQUE"));
-    EXPECT_EQ(info->IndexKinds().Value(QStringLiteral("ix_name_code")),
-              QStringLiteral("NON_UNIQUE"));
-    EXPECT_EQ(info->IndexFields().Value(QStringLiteral("ix_name_code")),
-              QStringLiteral("name,code"));
+    ASSERT_NE(info->FindIndex(QStringLiteral("ux_email")), nullptr);
+    EXPECT_TRUE(info->FindIndex(QStringLiteral("ux_email"))->unique);
+    const TIndexInfo* nameCode = info->FindIndex(QStringLiteral("ix_name_code"));
+    ASSERT_NE(nameCode, nullptr);
+    EXPECT_FALSE(nameCode->unique);
+    EXPECT_EQ(nameCode->ColumnNames(), (QStringList{QStringLiteral("name"), QStringLiteral("code")}));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("customers")),
               QStringList{QStringLiteral("id")});
 }
@@ -121,10 +122,11 @@ TEST_F(SqliteCatalogTest, KeysWithoutAutoIncrementAndCompoundKeys) {
     EXPECT_EQ(details->PrimaryKeys().Lines(),
               (QStringList{QStringLiteral("OrderID=1"), QStringLiteral("ProductID=2")}));
     EXPECT_EQ(details->FieldDBTypes().Value(QStringLiteral("qty")), QStringLiteral("int"));
-    EXPECT_EQ(details->IndexKinds().Value(QStringLiteral("sqlite_autoindex_Order Details_1")),
-              QStringLiteral("UNIQUE"));
-    EXPECT_EQ(details->IndexFields().Value(QStringLiteral("sqlite_autoindex_Order Details_1")),
-              QStringLiteral("OrderID,ProductID"));
+    const TIndexInfo* key = details->FindIndex(QStringLiteral("sqlite_autoindex_Order Details_1"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->unique && key->primaryKey);
+    EXPECT_EQ(key->ColumnNames(),
+              (QStringList{QStringLiteral("OrderID"), QStringLiteral("ProductID")}));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("Order Details")),
               (QStringList{QStringLiteral("OrderID"), QStringLiteral("ProductID")}));
 }

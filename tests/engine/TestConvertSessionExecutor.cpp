@@ -138,7 +138,8 @@ TEST_F(ConvertSessionExecutorTest, TheBatchOutputerGetsEachItemAfterItEndsItsDes
     EXPECT_EQ(batch.calls,
               QStringList({"RunStart", "RunItemCount 3", "ItemStart Parent", "ItemResult Success",
                            "ItemRows 5", "ItemDest Parent", "ItemStart Child",
-                           "ItemResult Partly", "ItemRows 0", "ItemDest Child", "RunTotal 5"}));
+                           "ItemResult Failed", "ItemDest Child", "RunTotal 5"}))
+        << "a stopped item is rolled back: it failed and kept no row";
 
     // A failed item gives no rows; the next one still reports.
     // A destination with fewer columns than its source fails the item.

@@ -168,7 +168,8 @@ TEST_F(GridDataConverter, RowSelectionTakesItsRangeOrNothing) {
     }
 }
 
-TEST_F(GridDataConverter, StopMidRunCommitsWhatWasWritten) {
+TEST_F(GridDataConverter, StopMidRunKeepsNothingOfTheItem) {
+    test::Exec(m_dest.Connection(), QStringLiteral("insert into t (k, n) values (9, 'old')"));
     TRowsReader reader({QStringLiteral("k"), QStringLiteral("n")}, Rows({"1", "2", "x", "4", "5"}));
     TTestItem item(reader, m_dest.Writer());
     TGridDataConverter converter;
@@ -180,7 +181,8 @@ TEST_F(GridDataConverter, StopMidRunCommitsWhatWasWritten) {
     EXPECT_EQ(converter.LoopCount(), 3);
     EXPECT_FALSE(m_dest.Writer().IsWorking());
     EXPECT_FALSE(m_dest.Connection().InTransaction());
-    EXPECT_EQ(m_dest.Rows(QStringLiteral("select k from t order by k")), QStringList({"1", "2"}));
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select k, n from t order by k")),
+              QStringList({"9|old"}));
 }
 
 TEST_F(GridDataConverter, RowsReadAheadArriveInOrderWithTheirOwnRejectsAndStop) {
@@ -198,7 +200,7 @@ TEST_F(GridDataConverter, RowsReadAheadArriveInOrderWithTheirOwnRejectsAndStop) 
         QString lastKey;
     };
     for (const TCase& run : {TCase{"to the end", false, 3000, "2996", "3000"},
-                             TCase{"stopped", true, 2100, "2097", "2099"}}) {
+                             TCase{"stopped: nothing kept", true, 2100, "0", ""}}) {
         TSqliteDest dest({QStringLiteral("create table t (k integer primary key, n text)")});
         TRowsReader reader({QStringLiteral("k"), QStringLiteral("n")}, Rows(keys));
         TTestItem item(reader, dest.Writer());
@@ -237,7 +239,7 @@ TEST_F(GridDataConverter, RowsReadAheadArriveInOrderWithTheirOwnRejectsAndStop) 
     }
 }
 
-TEST_F(GridDataConverter, AReaderThatBreaksFailsTheItemAfterItsRowsAreWritten) {
+TEST_F(GridDataConverter, AReaderThatBreaksFailsTheItemAndKeepsNoneOfItsRows) {
     QStringList keys;
     for (int k = 1; k <= 1500; ++k) {
         keys << QString::number(k);
@@ -256,8 +258,8 @@ TEST_F(GridDataConverter, AReaderThatBreaksFailsTheItemAfterItsRowsAreWritten) {
     EXPECT_EQ(converter.LoopCount(), 1200);
     EXPECT_EQ(converter.Step(), QStringLiteral("HasNext"));
     EXPECT_FALSE(m_dest.Writer().IsWorking());
-    EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*), max(k) from t")),
-              QStringList({"1200|1200"}));
+    EXPECT_FALSE(m_dest.Connection().InTransaction());
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*), max(k) from t")), QStringList({"0|"}));
 }
 
 TEST_F(GridDataConverter, TextArrivesByteForByteAndRejectedTextIsFiledAsRead) {

@@ -107,9 +107,8 @@ TEST_F(MessagePump, AStopAskedForInsideThePumpEndsTheLoopAtTheNextRow) {
     EXPECT_TRUE(converter.IsStopped());
     EXPECT_LT(convertedAtStop, kRows);
     EXPECT_EQ(converter.Status().Converted, convertedAtStop);
-    // What was written before the stop is committed.
-    EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*) from t")),
-              QStringList{QString::number(convertedAtStop)});
+    // A stopped item keeps nothing: the table is as it was.
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select count(*) from t")), QStringList{"0"});
 }
 
 } // namespace

@@ -153,36 +153,43 @@ TEST_F(Writers, LoadTypesLeaveTheRowsTheySay) {
     }
 }
 
-TEST_F(Writers, RowsAreCommittedInGroupsOfAThousand) {
-    TSqliteDest dest({QStringLiteral("create table t (k integer, n text)")});
+TEST_F(Writers, TheEmptyingAndEveryRowAreOneTransaction) {
+    TSqliteDest dest({QStringLiteral("create table t (k integer, n text)"),
+                      QStringLiteral("insert into t values (-1, 'old')")});
+    dest.SetLoadType(QStringLiteral("Replace"));
     TUniConnection observer;
     observer.SetProviderName(QStringLiteral("SQLite"));
     observer.SetDatabase(dest.FileName());
     observer.Connect();
-    auto committed = [&] {
+    auto seen = [&] {
         TUniQuery query(&observer);
-        query.SetSQL(QStringLiteral("select count(*) from t"));
+        query.SetSQL(QStringLiteral("select count(*), min(k) from t"));
         query.Open();
-        return query.Field(0).AsInteger();
+        return query.Field(0).AsString() + QLatin1Char('|') + query.Field(1).AsString();
     };
-    TSqliteWriter& writer = dest.Writer();
-    writer.BeforeWork();
-    for (int row = 0; row < 2500; ++row) {
-        writer.NewRow();
-        writer.SetValue(0, Typed(QString::number(row)));
-        writer.SetValue(1, Text(QStringLiteral("r")));
-        writer.Write();
-        if (row == 998) {
-            EXPECT_EQ(committed(), 0);
+    const auto writeRows = [&](TSqliteWriter& writer) {
+        writer.BeforeWork();
+        for (int row = 0; row < 2500; ++row) {
+            writer.NewRow();
+            writer.SetValue(0, Typed(QString::number(row)));
+            writer.SetValue(1, Text(QStringLiteral("r")));
+            writer.Write();
+            if (row == 1999) {
+                EXPECT_EQ(seen(), QStringLiteral("1|-1")) << "nothing is visible before the end";
+            }
         }
-        if (row == 999 || row == 1999) {
-            EXPECT_EQ(committed(), row + 1);
-        }
-    }
-    EXPECT_EQ(committed(), 2000);
-    writer.AfterWork();
-    EXPECT_EQ(committed(), 2500);
-    EXPECT_FALSE(writer.IsWorking());
+    };
+    // Abandoned (a failure or a stop): the table is as it was.
+    writeRows(dest.Writer());
+    dest.Writer().AbandonWork();
+    EXPECT_FALSE(dest.Writer().IsWorking());
+    EXPECT_FALSE(dest.Connection().InTransaction());
+    EXPECT_EQ(seen(), QStringLiteral("1|-1"));
+    // Ended: the whole new table at once.
+    writeRows(dest.Writer());
+    dest.Writer().AfterWork();
+    EXPECT_FALSE(dest.Connection().InTransaction());
+    EXPECT_EQ(seen(), QStringLiteral("2500|0"));
 }
 
 TEST_F(Writers, AFailedCommitFailsTheGroupAndReleasesTheDatabase) {

@@ -42,10 +42,11 @@ TEST(FieldTypeMap, AccessToSqlite) {
                  {"counter", "integer"},
                  {"real", "real"},
                  {"double", "real"},
-                 {"numeric(18,4)", "numeric(18,4)"},
-                 {"numeric(28,28)", "numeric(28,28)"},
-                 {"numeric(,)", "numeric"},
-                 {"currency", "numeric"},
+                 // No affinity: an exact decimal too precise for a double stays text.
+                 {"numeric(18,4)", "decimal_blob(18,4)"},
+                 {"numeric(28,28)", "decimal_blob(28,28)"},
+                 {"numeric(,)", "decimal_blob"},
+                 {"currency", "currency_blob"},
                  {"guid", "varchar(255)"},
                  {"datetime", "datetime"},
                  {"date", "date"},
@@ -123,9 +124,10 @@ TEST(FieldTypeMap, DefaultValues) {
         {"access", "(0)", "0"},
         {"access", "((0))", "0"},
         {"access", "42", "42"},
-        {"access", "Now()", "CURRENT_TIMESTAMP"},
-        {"access", "=Date()", "CURRENT_DATE"},
-        {"access", "time ( )", "CURRENT_TIME"},
+        // Access's clock is local time; the destination writes its own form of it.
+        {"access", "Now()", "Now()"},
+        {"access", "=Date()", "Date()"},
+        {"access", "time ( )", "Time()"},
         {"access", "GenGUID()", ""},
         {"access", "Format(Now(),\"yyyy\")", ""},
         {"access", "\"abc\"", "abc"},
@@ -190,7 +192,7 @@ TEST(TableInfoMapper, AccessTableToSqlite) {
     EXPECT_EQ(
         info.DefaultValues().Lines(),
         (QStringList{QStringLiteral("amount=0"), QStringLiteral("done=0"), QStringLiteral("open=1"),
-                     QStringLiteral("created=CURRENT_TIMESTAMP"), QStringLiteral("name=x")}));
+                     QStringLiteral("created=Now()"), QStringLiteral("name=x")}));
     EXPECT_EQ(info.PrimaryKeys().Lines(),
               (QStringList{QStringLiteral("id=-1"), QStringLiteral("big=-1")}))
         << "auto-increment columns key a table that has no key";

@@ -55,13 +55,14 @@ QString ExpectedType(const QJsonObject& column) {
     if (type == QLatin1String("FLOAT") || type == QLatin1String("DOUBLE")) {
         return QStringLiteral("real");
     }
+    // Exact numbers get no affinity: a value too precise for a double stays text.
     if (type == QLatin1String("NUMERIC")) {
-        return QStringLiteral("numeric(%1,%2)")
+        return QStringLiteral("decimal_blob(%1,%2)")
             .arg(column.value(QStringLiteral("precision")).toInt())
             .arg(column.value(QStringLiteral("scale")).toInt());
     }
     if (type == QLatin1String("MONEY")) {
-        return QStringLiteral("numeric");
+        return QStringLiteral("currency_blob");
     }
     if (type == QLatin1String("GUID")) {
         return QStringLiteral("varchar(255)");
@@ -83,9 +84,16 @@ QString ExpectedType(const QJsonObject& column) {
 QString ExpectedDefault(const QJsonObject& column) {
     const QString value = column.value(QStringLiteral("defaultValue")).toString();
     if (value.isEmpty() || value.endsWith(QLatin1String("()"))) {
-        return value.compare(QLatin1String("Now()"), Qt::CaseInsensitive) == 0
-                   ? QStringLiteral("CURRENT_TIMESTAMP")
-                   : QString(); // other functions have no destination form
+        // Access's clock is local time, SQLite's CURRENT_TIMESTAMP is not.
+        for (const auto& [access, sqlite] :
+             {std::pair{"Now()", "datetime('now','localtime')"},
+              std::pair{"Date()", "date('now','localtime')"},
+              std::pair{"Time()", "time('now','localtime')"}}) {
+            if (value.compare(QLatin1String(access), Qt::CaseInsensitive) == 0) {
+                return QLatin1String(sqlite);
+            }
+        }
+        return {}; // other functions have no destination form
     }
     if (column.value(QStringLiteral("type")).toString() == QLatin1String("BOOLEAN")) {
         const bool isTrue = value.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
@@ -182,8 +190,13 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
     QStringList types;
     QStringList defaults;
     QStringList autoNumbers;
+    QStringList required;
     for (const QJsonObject& column : ordered) {
         names.append(column.value(QStringLiteral("name")).toString());
+        if (column.value(QStringLiteral("required")).toBool() ||
+            column.value(QStringLiteral("autoNumber")).toBool()) {
+            required.append(names.last());
+        }
         types.append(ExpectedType(column));
         defaults.append(ExpectedDefault(column));
         if (column.value(QStringLiteral("autoNumber")).toBool()) {
@@ -227,8 +240,14 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
                         QString::number(static_cast<int>(autoIncrement));
     }
 
-    QStringList indexes;
-    const QStringList& notNull = keys; // unique columns may hold several NULLs
+    // Not null: the key and what Access requires (unique columns may hold
+    // several NULLs).
+    QStringList notNull = keys;
+    for (const QString& column : required) {
+        if (!notNull.contains(column)) {
+            notNull << column;
+        }
+    }
     // Access's index on the key of a multi-value or attachment column is not
     // copied: the column reads as its values' text.
     QStringList complexText;
@@ -240,22 +259,47 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
             complexText << column.value(QStringLiteral("name")).toString();
         }
     }
+    // One index per distinct key, relationships' indexes too, unique when any
+    // index of the key is; none that repeats the primary key.
+    QStringList keyOrder;
     for (const auto& value : schema.value(QStringLiteral("indexes")).toArray()) {
         const QJsonObject index = value.toObject();
-        if (index.value(QStringLiteral("primaryKey")).toBool() ||
-            index.value(QStringLiteral("foreignKey")).toBool()) {
-            continue;
+        if (index.value(QStringLiteral("primaryKey")).toBool()) {
+            keyOrder = Names(index.value(QStringLiteral("columns")).toArray());
         }
-        const QStringList indexColumns = Names(index.value(QStringLiteral("columns")).toArray());
-        const bool unique = index.value(QStringLiteral("unique")).toBool();
-        if (std::any_of(indexColumns.begin(), indexColumns.end(),
-                        [&keys, &complexText](const QString& column) {
-                            return keys.contains(column) || complexText.contains(column);
+    }
+    if (keyOrder.isEmpty()) {
+        keyOrder = keys;
+    }
+    std::map<QString, bool> distinct; // columns (with their order) -> unique
+    for (const auto& value : schema.value(QStringLiteral("indexes")).toArray()) {
+        const QJsonObject index = value.toObject();
+        QStringList indexColumns;
+        QStringList withOrder;
+        for (const auto& column : index.value(QStringLiteral("columns")).toArray()) {
+            const QJsonObject object = column.toObject();
+            indexColumns << object.value(QStringLiteral("name")).toString();
+            withOrder << indexColumns.last() +
+                             (object.value(QStringLiteral("ascending")).toBool(true)
+                                  ? QString()
+                                  : QStringLiteral(" desc"));
+        }
+        if (index.value(QStringLiteral("primaryKey")).toBool() ||
+            withOrder == keyOrder ||
+            std::any_of(indexColumns.begin(), indexColumns.end(),
+                        [&complexText](const QString& column) {
+                            return complexText.contains(column);
                         })) {
             continue;
         }
+        const QString key = indexColumns.join(QLatin1Char(',')) + QLatin1Char('|') +
+                            withOrder.join(QLatin1Char(','));
+        distinct[key] = distinct[key] || index.value(QStringLiteral("unique")).toBool();
+    }
+    QStringList indexes;
+    for (const auto& [key, unique] : distinct) {
         indexes.append((unique ? QStringLiteral("unique:") : QStringLiteral("index:")) +
-                       indexColumns.join(QLatin1Char(',')));
+                       key.section(QLatin1Char('|'), 0, 0));
     }
     if (Sorted(created.indexes) != Sorted(indexes)) {
         problems << QStringLiteral("indexes ") + Sorted(created.indexes).join(QLatin1Char(' ')) +

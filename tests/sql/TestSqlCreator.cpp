@@ -139,9 +139,10 @@ TEST_F(SqlCreatorTest, StatementsOfEveryWriteMode) {
 TEST_F(SqlCreatorTest, NamesAreQuotedOnceAndEscaped) {
     const TColumns columns{{QStringLiteral("[Order]"), TFieldType::ftString},
                            {QStringLiteral("a]b"), TFieldType::ftString}};
-    EXPECT_EQ(
-        Make(QStringLiteral("Sqlite"), columns).GetInsertSql(),
-        QStringLiteral("insert into [t] ([Order],\"a]b\") \r\n  values (:p__Order__0,:p_a_b_0) "));
+    // SQLite names may hold brackets: "[Order]" is a name of its own there.
+    EXPECT_EQ(Make(QStringLiteral("Sqlite"), columns).GetInsertSql(),
+              QStringLiteral(
+                  "insert into [t] (\"[Order]\",\"a]b\") \r\n  values (:p__Order__0,:p_a_b_0) "));
     EXPECT_EQ(
         Make(QStringLiteral("Access"), columns).GetInsertSql(),
         QStringLiteral("insert into [t] ([Order],[a]]b]) \r\n  values (:p__Order__0,:p_a_b_0) "));

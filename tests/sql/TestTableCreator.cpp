@@ -69,10 +69,8 @@ TEST_F(TableCreatorTest, SqliteStatementsAsText) {
     TTableInfo info = Table(QStringLiteral("t"), {{"id", "integer"}, {"name", "nvarchar(50)"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.AutoIncrements().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
-    info.IndexFields().SetValue(QStringLiteral("idx_name"), QStringLiteral("name"));
-    info.IndexKinds().SetValue(QStringLiteral("idx_name"), QStringLiteral("NON_UNIQUE"));
-    info.IndexFields().SetValue(QStringLiteral("PrimaryKey"), QStringLiteral("id"));
-    info.IndexKinds().SetValue(QStringLiteral("PrimaryKey"), QStringLiteral("UNIQUE"));
+    info.AddIndex(QStringLiteral("idx_name"), {QStringLiteral("name")}, false);
+    info.AddIndex(QStringLiteral("PrimaryKey"), {QStringLiteral("id")}, true);
     TSqliteTableCreator creator;
     creator.SetTableInfo(&info);
     creator.BuildSql();
@@ -94,8 +92,7 @@ TEST_F(TableCreatorTest, AccessStatementsAsText) {
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.AutoIncrements().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
     info.DefaultValues().SetValue(QStringLiteral("name"), QStringLiteral("x"));
-    info.IndexFields().SetValue(QStringLiteral("idx_name"), QStringLiteral("name"));
-    info.IndexKinds().SetValue(QStringLiteral("idx_name"), QStringLiteral("UNIQUE"));
+    info.AddIndex(QStringLiteral("idx_name"), {QStringLiteral("name")}, true);
     TAccessTableCreator creator;
     creator.SetTableInfo(&info);
     creator.BuildSql();
@@ -122,8 +119,7 @@ TEST_F(TableCreatorTest, AccessStatementsCreateTheTableInAnAccessFile) {
                                                            {"flag", "YesNo"},
                                                            {"picture", "OLE Object"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
-    info.IndexFields().SetValue(QStringLiteral("by_text"), QStringLiteral("text,when"));
-    info.IndexKinds().SetValue(QStringLiteral("by_text"), QStringLiteral("UNIQUE"));
+    info.AddIndex(QStringLiteral("by_text"), {QStringLiteral("text"), QStringLiteral("when")}, true);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("made.accdb"));
     CreateAccessDatabase(file, QString(), QString());
@@ -239,8 +235,7 @@ TEST_F(TableCreatorTest, RenamedColumnsKeepTypeFlagsAndDefault) {
     info.FieldDBTypes().Add(longName + QStringLiteral("2"), QStringLiteral("datetime"));
     info.PrimaryKeys().SetValue(longName + QStringLiteral("2"), QStringLiteral("-1"));
     info.DefaultValues().SetValue(longName + QStringLiteral("2"), QStringLiteral("x"));
-    info.IndexFields().SetValue(QStringLiteral("ix"), longName + QStringLiteral("1"));
-    info.IndexKinds().SetValue(QStringLiteral("ix"), QStringLiteral("NON_UNIQUE"));
+    info.AddIndex(QStringLiteral("ix"), {longName + QStringLiteral("1")}, false);
     TAccessTableCreator creator; // names are cut to 64 characters
     creator.SetTableInfo(&info);
     creator.BuildSql();
@@ -320,9 +315,7 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     info.DefaultValues().SetValue(QStringLiteral("c"), QStringLiteral("7"));
     info.DefaultValues().SetValue(QStringLiteral("when"), QStringLiteral("CURRENT_TIMESTAMP"));
     info.PrimaryKeys().SetValue(QStringLiteral("Primary Key"), QStringLiteral("-1"));
-    info.IndexFields().SetValue(QStringLiteral("ix]; drop table keep; --"), QStringLiteral("b,c"));
-    info.IndexKinds().SetValue(QStringLiteral("ix]; drop table keep; --"),
-                               QStringLiteral("UNIQUE"));
+    info.AddIndex(QStringLiteral("ix]; drop table keep; --"), {QStringLiteral("b"), QStringLiteral("c")}, true);
     TUniQuery keep(&m_connection);
     keep.SetSQL(QStringLiteral("create table keep (x integer)"));
     keep.Execute();
@@ -341,10 +334,9 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     EXPECT_EQ(created->FieldNames(), info.FieldNames());
     EXPECT_EQ(created->PrimaryKeys().Names(), QStringList{QStringLiteral("Primary Key")})
         << "a column named like the key clause does not hide the key";
-    QString indexName = QStringLiteral("ix]; drop table keep; --_") + table;
-    indexName.remove(QLatin1Char(' '));
-    EXPECT_EQ(created->IndexKinds().Value(indexName), QStringLiteral("UNIQUE"))
-        << created->IndexKinds().Lines().join(QLatin1Char(' ')).toStdString();
+    const TIndexInfo* index = created->FindIndex(QStringLiteral("ix]; drop table keep; --_") + table);
+    ASSERT_NE(index, nullptr) << "the index keeps every character of both names";
+    EXPECT_TRUE(index->unique);
 
     TUniQuery insert(&m_connection);
     insert.SetSQL(QStringLiteral("insert into [x'); drop table keep; --] (c) values (1)"));
@@ -358,9 +350,7 @@ TEST_F(TableCreatorTest, AUniqueColumnMayHoldSeveralNulls) {
     TTableInfo info =
         Table(QStringLiteral("people"), {{"id", "integer"}, {"email", "nvarchar(80)"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
-    info.NotNulls().SetValue(QStringLiteral("email"), QStringLiteral("-1"));
-    info.IndexFields().SetValue(QStringLiteral("UQ_Email"), QStringLiteral("email"));
-    info.IndexKinds().SetValue(QStringLiteral("UQ_Email"), QStringLiteral("UNIQUE"));
+    info.AddIndex(QStringLiteral("UQ_Email"), {QStringLiteral("email")}, true);
     TSqliteTableCreator creator;
     creator.SetTableInfo(&info);
     creator.SetExecutor(StatementRunnerFor(m_connection));
@@ -385,8 +375,7 @@ TEST_F(TableCreatorTest, AUniqueColumnMayHoldSeveralNulls) {
     // An index named like its table gets the table's name all the same: a
     // SQLite index cannot share a name with a table.
     TTableInfo data = Table(QStringLiteral("data"), {{"key", "integer"}, {"data", "text"}});
-    data.IndexFields().SetValue(QStringLiteral("data"), QStringLiteral("data"));
-    data.IndexKinds().SetValue(QStringLiteral("data"), QStringLiteral("NON_UNIQUE"));
+    data.AddIndex(QStringLiteral("data"), {QStringLiteral("data")}, false);
     creator.SetTableInfo(&data);
     ASSERT_TRUE(creator.CreateTableAndIndexes());
     EXPECT_EQ(creator.IndexSqls(),

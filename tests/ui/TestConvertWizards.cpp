@@ -114,7 +114,7 @@ private Q_SLOTS:
     void similarTablesToOneTable();
     void tablesToTables();
     void batchFileRunsWithoutWindow();
-    void stopKeepsCommittedRows();
+    void stopKeepsNothingOfTheItem();
 
 private:
     /// Logs the source on to the fixture and the target on to a new SQLite file.
@@ -485,7 +485,7 @@ void TestConvertWizards::batchFileRunsWithoutWindow() {
              expected);
 }
 
-void TestConvertWizards::stopKeepsCommittedRows() {
+void TestConvertWizards::stopKeepsNothingOfTheItem() {
     if (FixturesDir().isEmpty()) {
         QSKIP("TARNWICK_FIXTURES is not set: fixture test skipped");
     }
@@ -541,10 +541,12 @@ void TestConvertWizards::stopKeepsCommittedRows() {
     const QStringList failed = execute.Executor().FailedItems();
     QVERIFY2(failed.size() == 1 && failed[0].endsWith(QStringLiteral("Table: orders")),
              qPrintable(failed.join(QLatin1Char(','))));
-    const int rows = SqliteRows(target, QStringLiteral("select count(*) from orders"))
-                         .value(0)
-                         .toInt();
-    QVERIFY2(rows > 0 && rows < 100000, qPrintable(QString::number(rows)));
+    // Nothing of the stopped item is kept, not even the table it created.
+    QCOMPARE(SqliteRows(target, QStringLiteral("select count(*) from sqlite_master where name = "
+                                               "'orders'")),
+             QStringList{QStringLiteral("0")});
+    QVERIFY2(output.contains(QStringLiteral("Rolled back: the copy was stopped")),
+             qPrintable(output));
 }
 
 } // namespace tarnwick

@@ -86,7 +86,7 @@ private Q_SLOTS:
     void theItemAreaCountsItemsDoneOncePerItem();
     void theResultsGridFindsItsRowAndColoursTheResult();
     void aRunOfThreeTablesFillsBothAreas();
-    void stopDuringARunEndsItWithItsRowsCommitted();
+    void stopDuringARunRollsItsItemBack();
 
 private:
     /// Logs on to the Access file and a new SQLite file, as the application does.
@@ -407,7 +407,7 @@ void TestProgressOutputers::aRunOfThreeTablesFillsBothAreas() {
     test::SaveScreenshot(page, QStringLiteral("progress_three_tables_done"));
 }
 
-void TestProgressOutputers::stopDuringARunEndsItWithItsRowsCommitted() {
+void TestProgressOutputers::stopDuringARunRollsItsItemBack() {
     if (test::FixturesDir().isEmpty()) {
         QSKIP("TARNWICK_FIXTURES is not set or missing: fixture test skipped");
     }
@@ -449,13 +449,20 @@ void TestProgressOutputers::stopDuringARunEndsItWithItsRowsCommitted() {
     QVERIFY2(!shownAtStop.isEmpty(), "the click was never seen during the run");
     QVERIFY(executor.Converter().IsStopped());
     QCOMPARE(executor.FailedItems().size(), 1);
-    const int kept = Count(QStringLiteral("orders"));
-    QVERIFY2(kept >= converted && kept < 100000, qPrintable(QString::number(kept)));
-    QCOMPARE(status.Converted, kept);
-    QVERIFY(page.memOutput->toPlainText().contains(QStringLiteral("\nStopped\n")));
-    QVERIFY(page.memOutput->toPlainText().contains(
-        QStringLiteral("Total Convert Records: %1\n").arg(kept)));
-    QCOMPARE(page.pbBatch->value(), 1); // a part of the item is done: "Partly" counts
+    // The stopped item is rolled back whole: the table it was creating is not there.
+    TUniQuery created(&m_target->Connection());
+    created.SetSQL(QStringLiteral("select count(*) from sqlite_master where name = 'orders'"));
+    created.Open();
+    QCOMPARE(created.Field(0).AsString(), QStringLiteral("0"));
+    QVERIFY(status.Converted >= converted);
+    QVERIFY(status.RolledBack);
+    const QString shown = page.memOutput->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("\nStopped\n")));
+    QVERIFY2(shown.contains(QStringLiteral("Rolled back: the copy was stopped; the table "
+                                           "\"orders\" is as it was before this item.")),
+             qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("Total Convert Records: 0\n")));
+    QCOMPARE(page.pbBatch->value(), 0); // a rolled-back item is no item done
     test::SaveScreenshot(page, QStringLiteral("progress_orders_stopped"));
 }
 

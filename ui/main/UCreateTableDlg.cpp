@@ -395,13 +395,19 @@ void TCreateTableDlg::FillFromTableInfo(const TTableInfo& info) {
         types.Add(name, info.FieldDBTypes().Value(name));
     }
     FillColumns(info.FieldNames(), types, &info);
-    for (const auto& [name, columns] : info.IndexFields().Entries()) {
+    for (const TIndexInfo& index : info.Indexes()) {
         const int row = m_grdIndexes->rowCount();
         m_grdIndexes->insertRow(row);
-        SetCellText(*m_grdIndexes, row, Col(TIndexCol::Name), name);
-        SetCellText(*m_grdIndexes, row, Col(TIndexCol::Columns),
-                    RequireCreator().AdjustName(columns));
-        SetCellText(*m_grdIndexes, row, Col(TIndexCol::IndexType), info.IndexKinds().Value(name));
+        SetCellText(*m_grdIndexes, row, Col(TIndexCol::Name), index.name);
+        QStringList columns;
+        for (const TIndexColumn& column : index.columns) {
+            columns << RequireCreator().AdjustName(column.name) +
+                           (column.descending ? QStringLiteral(" DESC") : QString());
+        }
+        SetCellText(*m_grdIndexes, row, Col(TIndexCol::Columns), columns.join(QLatin1Char(',')));
+        SetCellText(*m_grdIndexes, row, Col(TIndexCol::IndexType),
+                    index.unique || index.primaryKey ? QStringLiteral("UNIQUE")
+                                                     : QStringLiteral("NON_UNIQUE"));
     }
     ShowColumnsPage();
 }
@@ -497,16 +503,23 @@ std::unique_ptr<TTableInfo> TCreateTableDlg::DesignToTableInfo() const {
     }
     const QTableWidget& indexes = *m_grdIndexes;
     for (int row = 0; row < indexes.rowCount(); ++row) {
-        const QString name = CellText(indexes, row, Col(TIndexCol::Name)).trimmed();
-        // "a, b" names the columns a and b.
-        QStringList indexColumns =
-            CellText(indexes, row, Col(TIndexCol::Columns)).split(QLatin1Char(','));
-        for (QString& column : indexColumns) {
-            column = column.trimmed();
+        TIndexInfo index;
+        index.name = CellText(indexes, row, Col(TIndexCol::Name)).trimmed();
+        index.unique = CellText(indexes, row, Col(TIndexCol::IndexType)) == QLatin1String("UNIQUE");
+        // "a, b DESC" names the columns a and b, b descending.
+        for (const QString& text :
+             CellText(indexes, row, Col(TIndexCol::Columns)).split(QLatin1Char(','))) {
+            TIndexColumn column{text.trimmed(), false};
+            if (column.name.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+                column.name.chop(5);
+                column.name = column.name.trimmed();
+                column.descending = true;
+            }
+            if (!column.name.isEmpty()) {
+                index.columns.push_back(column);
+            }
         }
-        indexColumns.removeAll(QString());
-        info->IndexFields().SetValue(name, indexColumns.join(QLatin1Char(',')));
-        info->IndexKinds().SetValue(name, CellText(indexes, row, Col(TIndexCol::IndexType)));
+        info->Indexes().push_back(std::move(index));
     }
     return info;
 }
@@ -515,8 +528,6 @@ void TCreateTableDlg::ShowSqlView() {
     TTableCreator& creator = RequireCreator();
     m_designInfo = DesignToTableInfo();
     creator.SetTableInfo(m_designInfo.get());
-    // The "Not Null" boxes are the user's own choice: they are written.
-    creator.SetKeepNotNulls(true);
     creator.BuildSql();
     m_synSql->setText(PlainLines(creator.GetSqlText()));
     m_btnChangeView->setText(tr("View SQL"));
@@ -641,8 +652,6 @@ void TCreateTableDlg::CreateTable() {
     TTableCreator& creator = RequireCreator();
     m_designInfo = DesignToTableInfo();
     creator.SetTableInfo(m_designInfo.get());
-    // The "Not Null" boxes are the user's own choice: they are written.
-    creator.SetKeepNotNulls(true);
     // A design the creator cannot write (a type that is no type) raises here,
     // before anything runs.
     creator.BuildSql();

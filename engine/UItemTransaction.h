@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace tarnwick {
+
+class TUniConnection;
+
+/// The transaction of one item on its destination: what the item does there
+/// (creating its table, emptying it, its rows, its indexes) is kept by Commit
+/// or undone by Rollback, so a table is either the item's whole result or
+/// exactly as it was. One that ends neither way is rolled back; a process
+/// that dies meanwhile leaves the database's journal to undo it.
+class TItemTransaction {
+public:
+    /// Begins on the connection (not owned) when its kind can roll back
+    /// rows; a null connection (no database destination) does nothing.
+    explicit TItemTransaction(TUniConnection* connection);
+    ~TItemTransaction();
+    TItemTransaction(const TItemTransaction&) = delete;
+    TItemTransaction& operator=(const TItemTransaction&) = delete;
+
+    /// Keeps the item's work. TWriteGroupError when the commit fails (the
+    /// transaction is then rolled back) or the database already rolled it back.
+    void Commit();
+    /// Undoes the item's work; a failure to do so is logged.
+    void Rollback();
+    bool Active() const { return m_active; }
+
+private:
+    TUniConnection* m_connection = nullptr; // not owned
+    bool m_active = false;
+};
+
+} // namespace tarnwick

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tarnwick {
+
+/// How an exact decimal (a Currency or Decimal value) is stored in SQLite so
+/// that it reads back as the same number: an INTEGER when it is whole and
+/// within 64 bits; a REAL when it has at most 15 significant digits (every
+/// such decimal is the shortest text of its nearest double, so the REAL
+/// gives the same decimal back); otherwise the TEXT of the exact decimal,
+/// which no SQLite number could hold.
+struct TDecimalStorage {
+    enum class TKind { Integer, Real, Text };
+
+    TKind kind = TKind::Text;
+    qint64 integer = 0;
+    double real = 0;
+    /// The plain decimal: an optional "-", the whole digits (at least "0"),
+    /// and "." with the fraction digits when there is a fraction; no exponent,
+    /// no leading or trailing zeros beyond those. A Text kind keeps the
+    /// literal as given (its trailing zeros tell its scale) unless it had an
+    /// exponent or a "+".
+    QString text;
+};
+
+/// The storage of a decimal literal (optional sign, digits with an optional
+/// "." and fraction, an optional exponent, blanks around); an empty optional
+/// for anything else.
+std::optional<TDecimalStorage> DecimalStorage(const QString& literal);
+
+} // namespace tarnwick
