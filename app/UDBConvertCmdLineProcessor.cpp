@@ -223,18 +223,18 @@ bool TDBConvertCmdLineProcessor::Process() {
                       (secret && !value.isEmpty() ? QStringLiteral("******") : value));
     }
     m_sessionFile = Param(QStringLiteral("session"));
-    const bool loggedOn = Logon();
-    if (!loggedOn) {
-        NoteOutcome(TRunOutcome::SetupFailed);
-        return false;
-    }
     const QString workspace = Param(QStringLiteral("workspace"));
     const bool converts = !workspace.isEmpty() || !m_sessionFile.isEmpty() ||
                           !Param(QStringLiteral("tables")).isEmpty();
     if (converts) {
         // Ctrl-C, a terminal closed or a service stopped: the copy under way
-        // is rolled back as the window's Stop button would.
+        // is rolled back as the window's Stop button would, and none starts.
         m_stopSignals = std::make_unique<TStopSignals>();
+    }
+    const bool loggedOn = Logon();
+    if (!loggedOn) {
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return false;
     }
     if (!workspace.isEmpty()) {
         RunWorkspace(workspace);
