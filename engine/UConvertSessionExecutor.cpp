@@ -139,7 +139,8 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
     QString name;
     // Everything the item does on the destination, from creating its table
     // to its indexes, lands whole or not at all.
-    TItemTransaction transaction(m_session->TargetConnection());
+    TItemTransaction transaction(m_session->TargetConnection(),
+                                 TItemTransaction::TOpen::RollBackLeftover);
     // A many-to-one writer started by an earlier, kept item goes on; one this
     // item started is let go with the rollback of its start.
     const bool writerWasWorking = m_session->WriterIsWorking();

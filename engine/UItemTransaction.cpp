@@ -9,12 +9,15 @@
 
 namespace tarnwick {
 
-TItemTransaction::TItemTransaction(TUniConnection* connection) {
+TItemTransaction::TItemTransaction(TUniConnection* connection, TOpen open) {
     if (connection == nullptr || !connection->Connected() ||
         !TDBObjectFactory::CreateHelper(connection->ProviderName())->UseTransactions()) {
         return;
     }
     if (connection->InTransaction()) {
+        if (open == TOpen::JoinOpen) {
+            return;
+        }
         // Work left open on the connection (a statement of the SQL window)
         // would otherwise be committed with the item's rows.
         TLog::Global().Info(QStringLiteral("TItemTransaction: a transaction left open on the "

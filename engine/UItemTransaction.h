@@ -13,9 +13,19 @@ class TUniConnection;
 /// that dies meanwhile leaves the database's journal to undo it.
 class TItemTransaction {
 public:
+    /// What to do about a transaction already open on the connection.
+    enum class TOpen {
+        /// It is work left over (a statement of the SQL window): roll it back
+        /// and begin anew, so that it is not committed with the item.
+        RollBackLeftover,
+        /// It is the item's, begun around this work: take part in it; Commit
+        /// and Rollback then leave it to its owner.
+        JoinOpen,
+    };
+
     /// Begins on the connection (not owned) when its kind can roll back
     /// rows; a null connection (no database destination) does nothing.
-    explicit TItemTransaction(TUniConnection* connection);
+    TItemTransaction(TUniConnection* connection, TOpen open);
     ~TItemTransaction();
     TItemTransaction(const TItemTransaction&) = delete;
     TItemTransaction& operator=(const TItemTransaction&) = delete;

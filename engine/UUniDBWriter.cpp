@@ -7,9 +7,8 @@
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "engine/UDBWriteExecutor.h"
+#include "engine/UItemTransaction.h"
 #include "sql/USqlCreator.h"
-
-#include <utility>
 
 namespace tarnwick {
 
@@ -32,7 +31,8 @@ void TUniDBWriter::BeforeWork() {
         throw TError(QStringLiteral("FieldNames is not init."));
     }
     RefuseReservedTable();
-    BeginTransaction();
+    m_transaction =
+        std::make_unique<TItemTransaction>(m_query->Connection(), TItemTransaction::TOpen::JoinOpen);
     try {
         if (WriteMode().toLower() == QLatin1String("replace")) {
             EmptyTable();
@@ -49,7 +49,7 @@ void TUniDBWriter::BeforeWork() {
         executor->Prepare();
         m_executor = std::move(executor);
     } catch (...) {
-        RollbackOwnTransaction();
+        m_transaction.reset();
         throw;
     }
 }
@@ -62,30 +62,6 @@ void TUniDBWriter::RefuseReservedTable() const {
         throw TError(QStringLiteral("The table name \"") + table +
                      QStringLiteral("\" is reserved by the database for its own use: no rows are "
                                     "written into it. Choose another destination table."));
-    }
-}
-
-void TUniDBWriter::BeginTransaction() {
-    m_ownsTransaction = false;
-    TUniConnection* connection = m_query->Connection();
-    if (connection == nullptr ||
-        !TDBObjectFactory::CreateHelper(connection->ProviderName())->UseTransactions() ||
-        connection->InTransaction()) {
-        return;
-    }
-    connection->StartTransaction();
-    m_ownsTransaction = true;
-}
-
-void TUniDBWriter::RollbackOwnTransaction() {
-    TUniConnection* connection = m_query->Connection();
-    if (!std::exchange(m_ownsTransaction, false) || !connection->InTransaction()) {
-        return;
-    }
-    try {
-        connection->Rollback();
-    } catch (const TError& error) {
-        TLog::Global().Error(QStringLiteral("TUniDBWriter, rollback: ") + error.Message());
     }
 }
 
@@ -115,60 +91,35 @@ QStringList TUniDBWriter::TakeNotes() {
     return notes;
 }
 
-void TUniDBWriter::AfterWork() {
+void TUniDBWriter::EndExecutor() {
     std::unique_ptr<TDBWriteExecutor> executor = std::move(m_executor);
     if (executor) {
         for (const QString& note : executor->TakeNotes()) {
             AddNote(note);
         }
+        executor->Finish();
     }
-    try {
-        if (executor) {
-            executor->Finish();
-        }
-    } catch (...) {
-        RollbackOwnTransaction();
-        throw;
-    }
-    TUniConnection* connection = m_query->Connection();
-    if (!std::exchange(m_ownsTransaction, false)) {
-        return;
-    }
-    if (!connection->InTransaction()) {
-        throw TWriteGroupError(QStringLiteral("The transaction was rolled back by the database; "
-                                              "the rows are not kept."));
-    }
-    try {
-        connection->Commit();
-    } catch (const TError& error) {
-        // Nothing of the item can be kept; free the write lock before failing.
-        if (connection->InTransaction()) {
-            try {
-                connection->Rollback();
-            } catch (const TError& rollbackError) {
-                TLog::Global().Error(QStringLiteral("TUniDBWriter, rollback: ") +
-                                     rollbackError.Message());
-            }
-        }
-        throw TWriteGroupError(QStringLiteral("Commit failed: ") + error.Message());
+}
+
+void TUniDBWriter::AfterWork() {
+    // A transaction not committed here is rolled back when it goes.
+    std::unique_ptr<TItemTransaction> transaction = std::move(m_transaction);
+    EndExecutor();
+    if (transaction) {
+        transaction->Commit();
     }
 }
 
 void TUniDBWriter::AbandonWork() {
-    std::unique_ptr<TDBWriteExecutor> executor = std::move(m_executor);
-    if (executor) {
-        for (const QString& note : executor->TakeNotes()) {
-            AddNote(note);
-        }
-    }
+    std::unique_ptr<TItemTransaction> transaction = std::move(m_transaction);
     try {
-        if (executor) {
-            executor->Finish();
-        }
+        EndExecutor();
     } catch (const TError& error) {
         TLog::Global().Debug(QStringLiteral("TUniDBWriter.AbandonWork: ") + error.Message());
     }
-    RollbackOwnTransaction();
+    if (transaction) {
+        transaction->Rollback();
+    }
 }
 
 void TUniDBWriter::NewRow() {

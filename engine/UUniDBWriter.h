@@ -7,6 +7,7 @@
 namespace tarnwick {
 
 class TDBWriteExecutor;
+class TItemTransaction;
 class TUniConnection;
 class TUniQuery;
 
@@ -56,14 +57,14 @@ private:
     void EmptyTable();
     /// The database's own tables (SQLite's "sqlite_" ones) are never written.
     void RefuseReservedTable() const;
-    void BeginTransaction();
-    void RollbackOwnTransaction();
+    /// Frees the strategy after its notes and its Finish.
+    void EndExecutor();
 
     std::unique_ptr<TUniQuery> m_query;
     std::unique_ptr<TDBWriteExecutor> m_executor;
     int m_rowIndex = 0;
     QString m_strategy;
-    bool m_ownsTransaction = false;
+    std::unique_ptr<TItemTransaction> m_transaction;
 };
 
 } // namespace tarnwick

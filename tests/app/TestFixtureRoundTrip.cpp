@@ -10,6 +10,7 @@
 #include "db/UUniDataSet.h"
 #include "db/UUniQuery.h"
 #include "tests/app/UProgramRun.h"
+#include "tests/support/UDecimalText.h"
 #include "tests/support/UTestSupport.h"
 
 #include <QCryptographicHash>
@@ -37,19 +38,6 @@ struct TStoredCell {
     QByteArray bytes;
 };
 using TStoredRow = std::vector<TStoredCell>;
-
-/// A decimal text without trailing fraction zeros ("1.5000" -> "1.5", "-0" -> "0").
-QString PlainDecimal(QString text) {
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) {
-            text.chop(1);
-        }
-        if (text.endsWith(QLatin1Char('.'))) {
-            text.chop(1);
-        }
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
 
 bool SameDouble(double stored, double expected) {
     return (std::isnan(stored) && std::isnan(expected)) || stored == expected;
@@ -100,22 +88,13 @@ QString Difference(const TStoredCell& cell, const QJsonValue& expected, const QS
     if (type == QLatin1String("MONEY") || type == QLatin1String("NUMERIC")) {
         // Exact: an integer when whole, a real only when its double gives
         // the decimal back (15 significant digits at most), else the text.
-        QString digits = PlainDecimal(text);
-        digits.remove(QLatin1Char('-'));
-        digits.remove(QLatin1Char('.'));
-        while (digits.startsWith(QLatin1Char('0'))) {
-            digits.remove(0, 1);
-        }
-        while (digits.endsWith(QLatin1Char('0'))) {
-            digits.chop(1);
-        }
         if (cell.storage == TUniStorage::Integer) {
             return unless(QString::number(cell.integer) == PlainDecimal(text));
         }
         if (cell.storage == TUniStorage::Float) {
-            return unless(digits.size() <= 15 && cell.real == text.toDouble());
+            return unless(SignificantDigits(text) <= 15 && cell.real == text.toDouble());
         }
-        return unless(digits.size() > 15 && cell.text == text);
+        return unless(SignificantDigits(text) > 15 && cell.text == text);
     }
     // Columns of types the reader does not know are named UNKNOWN_* or
     // UNSUPPORTED_* in the expected contents; their values are bytes.

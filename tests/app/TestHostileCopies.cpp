@@ -6,6 +6,7 @@
 #include "db/UUniQuery.h"
 #include "db/access/UAccessCreator.h"
 #include "tests/app/UProgramRun.h"
+#include "tests/support/UDecimalText.h"
 #include "tests/support/UTestSupport.h"
 
 #include <QFile>
@@ -148,33 +149,6 @@ TEST_F(HostileCopyTest, EveryNameArrivesAsAccessHasItOrRenamedOnceAndSaid) {
               QStringList{QStringLiteral("10")});
     EXPECT_EQ(SqliteRows(target, QStringLiteral("select count(*) from [_sqlite_sequence]")),
               QStringList{QStringLiteral("1")});
-}
-
-/// The text of a decimal without the zeros that carry no digit: "1.5000"
-/// gives "1.5", "100.0" gives "100", "-0.0" gives "0".
-QString PlainDecimal(QString text) {
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) {
-            text.chop(1);
-        }
-        if (text.endsWith(QLatin1Char('.'))) {
-            text.chop(1);
-        }
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
-int SignificantDigits(const QString& plain) {
-    QString digits = plain;
-    digits.remove(QLatin1Char('-'));
-    digits.remove(QLatin1Char('.'));
-    while (digits.startsWith(QLatin1Char('0'))) {
-        digits.remove(0, 1);
-    }
-    while (digits.endsWith(QLatin1Char('0'))) {
-        digits.chop(1);
-    }
-    return static_cast<int>(digits.size());
 }
 
 TEST_F(HostileCopyTest, ExactNumbersStayExactAndNanIsKeptAsText) {
