@@ -180,7 +180,7 @@ int TCmdLineProcessor::ExitCode() const {
 }
 
 TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile,
-                                                  const std::atomic<bool>* stopSignal) {
+                                                 const std::atomic<bool>* stopSignal) {
     std::unique_ptr<TLogConvertOutputer> outputer;
     if (StderrIsTerminal()) {
         outputer = std::make_unique<TEchoingOutputer<TConsoleConvertOutputer>>(stderr);
@@ -339,8 +339,8 @@ void TDBConvertCmdLineProcessor::RunSessionFile() {
         NoteOutcome(TRunOutcome::SetupFailed);
         return;
     }
-    NoteOutcome(
-        TConvertSessionCmdHandler(SessionFactory(), StopFlag()).RunSession(m_sessionFile, LogFile()));
+    NoteOutcome(TConvertSessionCmdHandler(SessionFactory(), StopFlag())
+                    .RunSession(m_sessionFile, LogFile()));
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {

@@ -24,9 +24,9 @@ std::vector<std::pair<QString, QString>>
 TSqliteDBDictionary::GetObjectNames(const QString& schema) {
     std::unique_ptr<TUniQuery> query = NewQuery();
     query->SetSQL(QStringLiteral("select name, type from ") +
-                  (schema.trimmed().isEmpty() ? QString()
-                                              : Helper().QuoteName(schema.trimmed()) +
-                                                    QLatin1Char('.')) +
+                  (schema.trimmed().isEmpty()
+                       ? QString()
+                       : Helper().QuoteName(schema.trimmed()) + QLatin1Char('.')) +
                   QStringLiteral("sqlite_master"));
     query->Open();
     std::vector<std::pair<QString, QString>> names;

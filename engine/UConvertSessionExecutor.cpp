@@ -231,9 +231,10 @@ void TConvertSessionExecutor::ReportRolledBack(const QString& reason, bool stopp
         TLog::Global().Debug(QStringLiteral("TConvertSessionExecutor.ReportRolledBack: ") +
                              ExceptionMessage(error));
     }
-    const QString text = QStringLiteral("Rolled back: ") + reason + QStringLiteral("; the table ") +
-                         (dest.isEmpty() ? QString() : QLatin1Char('"') + dest + QStringLiteral("\" ")) +
-                         QStringLiteral("is as it was before this item.");
+    const QString text =
+        QStringLiteral("Rolled back: ") + reason + QStringLiteral("; the table ") +
+        (dest.isEmpty() ? QString() : QLatin1Char('"') + dest + QStringLiteral("\" ")) +
+        QStringLiteral("is as it was before this item.");
     if (m_outputer != nullptr) {
         m_outputer->OutputLine(text);
     }

@@ -91,10 +91,10 @@ void TFlatFileWriter::OpenFile() {
     }
     {
         QFile created(fileName);
-        const bool opened =
-            m_ownerOnly ? created.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                        : created.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const bool opened = m_ownerOnly
+                                ? created.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                               QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                                : created.open(QIODevice::WriteOnly | QIODevice::Truncate);
         if (!opened || created.write("\r\n", 2) != 2) {
             throw TIoError(QStringLiteral("Cannot create \"") + fileName + QStringLiteral("\": ") +
                            created.errorString());

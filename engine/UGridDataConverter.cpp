@@ -231,8 +231,7 @@ void TGridDataConverter::ConvertOneRecord() {
                                                 "DataReader.FilteredValue(") +
                                  QString::number(c) + QLatin1Char(')'));
             ++Status().Errors;
-            RecordError(QStringLiteral("Read Data Error, at: ") + PositionText(),
-                        m_row->readError);
+            RecordError(QStringLiteral("Read Data Error, at: ") + PositionText(), m_row->readError);
             return;
         }
         try {
@@ -246,8 +245,8 @@ void TGridDataConverter::ConvertOneRecord() {
             ++Status().Errors;
             RecordError(QStringLiteral("Set Value Error, at ") + PositionText() +
                             QStringLiteral(", Col: ") + QString::number(c) + QStringLiteral(" [") +
-                            m_columnNames.at(c) + QLatin1Char(']') +
-                            QStringLiteral(", Value: ") + value.Text(),
+                            m_columnNames.at(c) + QLatin1Char(']') + QStringLiteral(", Value: ") +
+                            value.Text(),
                         error.Message());
             m_badFile->WriteBadRow(m_row->values);
             return;

@@ -31,8 +31,8 @@ void TUniDBWriter::BeforeWork() {
         throw TError(QStringLiteral("FieldNames is not init."));
     }
     RefuseReservedTable();
-    m_transaction =
-        std::make_unique<TItemTransaction>(m_query->Connection(), TItemTransaction::TOpen::JoinOpen);
+    m_transaction = std::make_unique<TItemTransaction>(m_query->Connection(),
+                                                       TItemTransaction::TOpen::JoinOpen);
     try {
         if (WriteMode().toLower() == QLatin1String("replace")) {
             EmptyTable();

@@ -91,7 +91,8 @@ bool TItemMapSourceColumnOptions::Equals(const TDataConvertModel& other) const {
            SameClass<TItemMapSourceColumnOptions>(*this, other).m_includeAllSourceItems;
 }
 
-QStringList TItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
+QStringList
+TItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& sourceToDest) {
     QStringList names;
     for (const auto& [source, dest] : sourceToDest) {
         names << dest;

@@ -17,8 +17,8 @@ QString TSqliteTableCreator::GetDefaultClause() const {
     const QString value = FieldInfo().defaultValue;
     if (IsLocalTimeDefault(value)) {
         const QString function = value.left(value.indexOf(QLatin1Char('('))).toLower();
-        const QString sqliteFunction = function == QLatin1String("now") ? QStringLiteral("datetime")
-                                                                        : function;
+        const QString sqliteFunction =
+            function == QLatin1String("now") ? QStringLiteral("datetime") : function;
         return QStringLiteral(" DEFAULT (") + sqliteFunction +
                QStringLiteral("('now','localtime')) ");
     }

@@ -268,8 +268,7 @@ void TTableCreator::BuildSql() {
         m_fieldInfo.name = m_columnNames.at(i);
         m_fieldInfo.type = info.FieldDBTypes().Value(source).trimmed();
         m_fieldInfo.primaryKey = isKey(source);
-        m_fieldInfo.notNull =
-            m_fieldInfo.primaryKey || IsTrueFlag(info.NotNulls().Value(source));
+        m_fieldInfo.notNull = m_fieldInfo.primaryKey || IsTrueFlag(info.NotNulls().Value(source));
         m_fieldInfo.autoIncrement = IsTrueFlag(info.AutoIncrements().Value(source));
         m_fieldInfo.defaultValue = info.DefaultValues().Value(source).trimmed();
 
@@ -370,15 +369,17 @@ void TTableCreator::BuildIndexSqls(const QHash<QString, QString>& writtenNameOf)
         if (index.primaryKey || index.columns.empty() || sameKey(index.columns, keyColumns)) {
             continue;
         }
-        const bool written = std::all_of(
-            index.columns.begin(), index.columns.end(),
-            [&](const TIndexColumn& column) { return writtenNameOf.contains(column.name.toLower()); });
+        const bool written = std::all_of(index.columns.begin(), index.columns.end(),
+                                         [&](const TIndexColumn& column) {
+                                             return writtenNameOf.contains(column.name.toLower());
+                                         });
         if (!written) {
             continue;
         }
-        const auto same = std::find_if(distinct.begin(), distinct.end(), [&](const TIndexInfo& other) {
-            return sameKey(other.columns, index.columns);
-        });
+        const auto same =
+            std::find_if(distinct.begin(), distinct.end(), [&](const TIndexInfo& other) {
+                return sameKey(other.columns, index.columns);
+            });
         if (same != distinct.end()) {
             same->unique = same->unique || index.unique;
             TLog::Global().Debug(QStringLiteral("TTableCreator.BuildSql: the index ") + index.name +
@@ -411,14 +412,15 @@ QString TTableCreator::IndexName(const QString& indexName, const QStringList& us
     // Where index names share one name space with tables, an index named
     // like its table would collide with it, and two tables' indexes of one
     // name with each other: the table's name goes with the index's.
-    if (!IndexNameHasTableName() &&
-        (!name.endsWith(info.TableName(), Qt::CaseInsensitive) ||
-         name.compare(info.TableName(), Qt::CaseInsensitive) == 0)) {
+    if (!IndexNameHasTableName() && (!name.endsWith(info.TableName(), Qt::CaseInsensitive) ||
+                                     name.compare(info.TableName(), Qt::CaseInsensitive) == 0)) {
         name += QLatin1Char('_') + info.TableName();
     }
     name = m_helper->UsableName(name.left(MaxFieldNameLength()));
     const auto taken = [&](const QString& candidate) {
-        const auto same = [&](const QString& other) { return m_helper->SameName(other, candidate); };
+        const auto same = [&](const QString& other) {
+            return m_helper->SameName(other, candidate);
+        };
         return std::any_of(used.begin(), used.end(), same) ||
                std::any_of(m_takenNames.begin(), m_takenNames.end(), same) ||
                same(info.TableName()) || m_helper->IsReservedName(candidate);
@@ -428,13 +430,15 @@ QString TTableCreator::IndexName(const QString& indexName, const QStringList& us
     }
     QString candidate;
     for (int counter = 2;; ++counter) {
-        candidate = WithSuffix(name, QLatin1Char('_') + QString::number(counter), MaxFieldNameLength());
+        candidate =
+            WithSuffix(name, QLatin1Char('_') + QString::number(counter), MaxFieldNameLength());
         if (!taken(candidate)) {
             break;
         }
     }
-    m_notes.append(QStringLiteral("The index \"") + indexName + QStringLiteral("\" of the table \"") +
-                   info.TableName() + QStringLiteral("\" is created as \"") + candidate +
+    m_notes.append(QStringLiteral("The index \"") + indexName +
+                   QStringLiteral("\" of the table \"") + info.TableName() +
+                   QStringLiteral("\" is created as \"") + candidate +
                    QStringLiteral("\": the name \"") + name +
                    QStringLiteral("\" is taken by another index or table."));
     return candidate;

@@ -122,9 +122,10 @@ QString TAccessSqlTranslator::Insert() {
         for (const TAccessColumnInfo& column : table.columns)
             columns << QuoteName(column.name);
     }
-    const QString target =
-        QStringLiteral("INSERT INTO ") + QuoteName(EngineTableName(table.name)) + QStringLiteral(" (") +
-        (columns + defaultColumns).join(QStringLiteral(", ")) + QStringLiteral(") ");
+    const QString target = QStringLiteral("INSERT INTO ") + QuoteName(EngineTableName(table.name)) +
+                           QStringLiteral(" (") +
+                           (columns + defaultColumns).join(QStringLiteral(", ")) +
+                           QStringLiteral(") ");
     auto countMismatch = [this] {
         throw TDbError(QStringLiteral("Number of query values and destination fields are not the "
                                       "same."),

@@ -222,8 +222,8 @@ TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
                     QStringLiteral("exitcode=status")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(Parents().size(), 3);
-    const QString badFile = qEnvironmentVariable("XDG_DOCUMENTS_DIR") +
-                            QStringLiteral("/Tarnwick/parent_bad.csv");
+    const QString badFile =
+        qEnvironmentVariable("XDG_DOCUMENTS_DIR") + QStringLiteral("/Tarnwick/parent_bad.csv");
     const QString bad = ReadText(badFile);
     EXPECT_TRUE(bad.contains(QStringLiteral("parent 4"))) << bad.toStdString();
     EXPECT_TRUE(bad.contains(QStringLiteral("parent 5")));
@@ -236,9 +236,10 @@ TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
     // not the rows; the file of the run before is kept beside the new one.
     result = RunProgram({QStringLiteral("session=") + session, QStringLiteral("exitcode=status")});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_FALSE(result.err.contains(QStringLiteral("Write Data Error"))) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("2 rows can not convert.  Rejected rows: ") +
-                                    badFile))
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Write Data Error")))
+        << result.err.toStdString();
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("2 rows can not convert.  Rejected rows: ") + badFile))
         << result.err.toStdString();
     EXPECT_EQ(ReadText(badFile + QStringLiteral(".bak")), bad);
     EXPECT_EQ(FileMode(badFile + QStringLiteral(".bak")), 0600);
@@ -247,9 +248,10 @@ TEST_F(CommandLineRunTest, RejectedRowsGoToTheBadRecordFile) {
     // the run before left it, and the rejected rows are still filed.
     ASSERT_TRUE(SqliteExec(m_target, QStringLiteral("delete from Parents where ParentID = 3;")));
     const QString strict = Path(QStringLiteral("strict.uld"));
-    WriteText(strict, ReadText(session)
-                          .replace(QStringLiteral("ErrorsToAllow=50"), QStringLiteral("ErrorsToAllow=1"))
-                          .replace(QStringLiteral("ErrorsToAllow=0"), QStringLiteral("ErrorsToAllow=1")));
+    WriteText(strict,
+              ReadText(session)
+                  .replace(QStringLiteral("ErrorsToAllow=50"), QStringLiteral("ErrorsToAllow=1"))
+                  .replace(QStringLiteral("ErrorsToAllow=0"), QStringLiteral("ErrorsToAllow=1")));
     result = RunProgram({QStringLiteral("session=") + strict, QStringLiteral("exitcode=status")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_TRUE(result.err.contains(QStringLiteral(
@@ -453,10 +455,10 @@ TEST_F(CommandLineRunTest, ATableOfADamagedFileFailsItsItemAndTheOthersAreCopied
 
     const QString out = Path(QStringLiteral("damaged.db"));
     const QString log = Path(QStringLiteral("damaged.log"));
-    const TProgramRun result = RunProgram(
-        {QStringLiteral("access_database=") + damaged, QStringLiteral("sqlite_database=") + out,
-         QStringLiteral("tables=*"), QStringLiteral("exitcode=status"),
-         QStringLiteral("logfile=") + log});
+    const TProgramRun result =
+        RunProgram({QStringLiteral("access_database=") + damaged,
+                    QStringLiteral("sqlite_database=") + out, QStringLiteral("tables=*"),
+                    QStringLiteral("exitcode=status"), QStringLiteral("logfile=") + log});
     EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString(); // nothing from libmdb
     const QString text = ReadText(log);

@@ -119,11 +119,11 @@ TEST_F(HostileCopyTest, EveryNameArrivesAsAccessHasItOrRenamedOnceAndSaid) {
               QStringList{QStringLiteral("1|slash")});
     EXPECT_EQ(SqliteRows(target, QStringLiteral("select * from [Sales_Returns]")),
               QStringList{QStringLiteral("2|under|score")});
-    EXPECT_EQ(SqliteRows(target, QStringLiteral("select name from pragma_table_info('\"Quoted "
-                                                "whole\"') order by cid")),
-              (QStringList{QStringLiteral("id"), QStringLiteral("\"\""),
-                           QStringLiteral("\"k ref\""), QStringLiteral("lead;trail "),
-                           QStringLiteral("顧客 Größe")}));
+    EXPECT_EQ(
+        SqliteRows(target, QStringLiteral("select name from pragma_table_info('\"Quoted "
+                                          "whole\"') order by cid")),
+        (QStringList{QStringLiteral("id"), QStringLiteral("\"\""), QStringLiteral("\"k ref\""),
+                     QStringLiteral("lead;trail "), QStringLiteral("顧客 Größe")}));
     EXPECT_EQ(SqliteRows(target, QStringLiteral("select * from [\"Quoted whole\"]")),
               QStringList{QStringLiteral("1|q|7|x|y")});
 
@@ -161,8 +161,7 @@ TEST_F(HostileCopyTest, ExactNumbersStayExactAndNanIsKeptAsText) {
     ASSERT_EQ(run.exitCode, 0) << ReadText(log).toStdString();
     const QString oracle = FixturesDir() + QStringLiteral("/oracle/edge_V2000.mdb/");
     int checked = 0;
-    for (const auto& [table, columns] :
-         std::vector<std::pair<QString, QStringList>>{
+    for (const auto& [table, columns] : std::vector<std::pair<QString, QStringList>>{
              {QStringLiteral("Currency"), {QStringLiteral("Amount")}},
              {QStringLiteral("Numerics"),
               {"N18_4", "N28_0", "N28_10", "N10_2", "N5_5", "N1_0", "N28_28", "N19_0", "N15_3"}}}) {

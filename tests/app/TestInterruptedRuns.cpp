@@ -90,8 +90,8 @@ TEST_F(InterruptedRunTest, ATableIsTheOldOneOrTheWholeNewOne) {
     // rows repeat: those are rejected).
     const QString appended = m_dir.filePath(QStringLiteral("appended.db"));
     ASSERT_TRUE(QFile::copy(whole, appended));
-    ASSERT_TRUE(SqliteExec(appended,
-                           QStringLiteral("delete from orders where rowid > %1").arg(kOldRows)));
+    ASSERT_TRUE(
+        SqliteExec(appended, QStringLiteral("delete from orders where rowid > %1").arg(kOldRows)));
     const TProgramRun append = RunProgram(Arguments(appended, QStringLiteral("Append")));
     const QString allAppended = Count(appended);
     ASSERT_NE(allAppended, QString::number(kOldRows)) << append.err.toStdString();
@@ -127,8 +127,8 @@ TEST_F(InterruptedRunTest, ATableIsTheOldOneOrTheWholeNewOne) {
             QFile::remove(target + QStringLiteral("-journal"));
             ASSERT_TRUE(QFile::copy(whole, target));
             if (test.existing) {
-                ASSERT_TRUE(SqliteExec(target, QStringLiteral("delete from orders where rowid > %1")
-                                                   .arg(kOldRows)));
+                ASSERT_TRUE(SqliteExec(
+                    target, QStringLiteral("delete from orders where rowid > %1").arg(kOldRows)));
             } else {
                 ASSERT_TRUE(SqliteExec(target, QStringLiteral("drop table orders")));
             }

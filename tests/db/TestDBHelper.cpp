@@ -64,11 +64,15 @@ TEST(DBHelper, SqliteQuotedNamesReachTheirTables) {
     connection.CreateDatabase();
     connection.Connect();
     const TSqliteDBHelper helper;
-    const QString names[] = {QStringLiteral("a]b"), QStringLiteral("x'); drop table keep; --"),
+    const QString names[] = {QStringLiteral("a]b"),
+                             QStringLiteral("x'); drop table keep; --"),
                              QStringLiteral("Special Chars #1 'q' \"dq\" ;"),
-                             QStringLiteral("[br]ack\"ets"), QStringLiteral("\"\""),
-                             QStringLiteral("\"k ref\""), QStringLiteral("[x]"),
-                             QStringLiteral(" lead and trail "), QStringLiteral("顧客 Größe 🙂")};
+                             QStringLiteral("[br]ack\"ets"),
+                             QStringLiteral("\"\""),
+                             QStringLiteral("\"k ref\""),
+                             QStringLiteral("[x]"),
+                             QStringLiteral(" lead and trail "),
+                             QStringLiteral("顧客 Größe 🙂")};
     TUniQuery query(&connection);
     query.SetSQL(QStringLiteral("create table keep (n)"));
     query.Execute();

@@ -107,7 +107,8 @@ TEST_F(SqliteCatalogTest, TableInfoOfATableWithAutoIncrementAndIndexes) {
     const TIndexInfo* nameCode = info->FindIndex(QStringLiteral("ix_name_code"));
     ASSERT_NE(nameCode, nullptr);
     EXPECT_FALSE(nameCode->unique);
-    EXPECT_EQ(nameCode->ColumnNames(), (QStringList{QStringLiteral("name"), QStringLiteral("code")}));
+    EXPECT_EQ(nameCode->ColumnNames(),
+              (QStringList{QStringLiteral("name"), QStringLiteral("code")}));
     EXPECT_EQ(m_dictionary.GetUniqueIndexFields(QString(), QStringLiteral("customers")),
               QStringList{QStringLiteral("id")});
 }

@@ -137,8 +137,8 @@ TEST_F(ConvertSessionExecutorTest, TheBatchOutputerGetsEachItemAfterItEndsItsDes
     ASSERT_TRUE(executor.Execute());
     EXPECT_EQ(batch.calls,
               QStringList({"RunStart", "RunItemCount 3", "ItemStart Parent", "ItemResult Success",
-                           "ItemRows 5", "ItemDest Parent", "ItemStart Child",
-                           "ItemResult Failed", "ItemDest Child", "RunTotal 5"}))
+                           "ItemRows 5", "ItemDest Parent", "ItemStart Child", "ItemResult Failed",
+                           "ItemDest Child", "RunTotal 5"}))
         << "a stopped item is rolled back: it failed and kept no row";
 
     // A failed item gives no rows; the next one still reports.
@@ -150,9 +150,8 @@ TEST_F(ConvertSessionExecutorTest, TheBatchOutputerGetsEachItemAfterItEndsItsDes
     ASSERT_TRUE(executor.Execute());
     EXPECT_EQ(batch.calls.mid(6, 3),
               QStringList({"ItemStart Child", "ItemResult Failed", "ItemDest Child"}));
-    EXPECT_EQ(batch.calls.mid(9),
-              QStringList({"ItemStart Integers", "ItemResult Success", "ItemRows 9",
-                           "ItemDest Integers", "RunTotal 14"}));
+    EXPECT_EQ(batch.calls.mid(9), QStringList({"ItemStart Integers", "ItemResult Success",
+                                               "ItemRows 9", "ItemDest Integers", "RunTotal 14"}));
 }
 
 TEST_F(ConvertSessionExecutorTest, StructOnlyItemsSucceedWithoutRows) {

@@ -181,8 +181,7 @@ TEST_F(GridDataConverter, StopMidRunKeepsNothingOfTheItem) {
     EXPECT_EQ(converter.LoopCount(), 3);
     EXPECT_FALSE(m_dest.Writer().IsWorking());
     EXPECT_FALSE(m_dest.Connection().InTransaction());
-    EXPECT_EQ(m_dest.Rows(QStringLiteral("select k, n from t order by k")),
-              QStringList({"9|old"}));
+    EXPECT_EQ(m_dest.Rows(QStringLiteral("select k, n from t order by k")), QStringList({"9|old"}));
 }
 
 TEST_F(GridDataConverter, RowsReadAheadArriveInOrderWithTheirOwnRejectsAndStop) {
@@ -266,12 +265,13 @@ TEST_F(GridDataConverter, TextArrivesByteForByteAndRejectedTextIsFiledAsRead) {
     // Read by the real reader from a SQLite source: well-formed UTF-8 goes
     // through as it is (a leading U+FEFF too); bytes that are no UTF-8 are
     // read as the replacement character, as every text of the layer is.
-    TSqliteDest source({QStringLiteral("create table s (k integer, n text)"),
-                        QStringLiteral("insert into s values (1, ''), (2, 'null'), (3, 'caf\u00e9'), "
-                                       "(4, '\u65e5\u672c'), (5, char(128512)), "
-                                       "(6, char(65279) || 'bom'), (7, cast(x'61ff62' as text)), "
-                                       "(3, 'd\u00e9j\u00e0')")},
-                       QString());
+    TSqliteDest source(
+        {QStringLiteral("create table s (k integer, n text)"),
+         QStringLiteral("insert into s values (1, ''), (2, 'null'), (3, 'caf\u00e9'), "
+                        "(4, '\u65e5\u672c'), (5, char(128512)), "
+                        "(6, char(65279) || 'bom'), (7, cast(x'61ff62' as text)), "
+                        "(3, 'd\u00e9j\u00e0')")},
+        QString());
     TUniDBReader reader;
     reader.SetConnection(&source.Connection());
     reader.SetTableName(QStringLiteral("s"));
@@ -302,12 +302,15 @@ TEST(Utf8, WellFormedIsExactlyWhatDecodesToTheSameBytes) {
         const char* bytes;
         bool wellFormed;
     };
-    for (const TCase& c : {TCase{"", true}, TCase{"plain", true}, TCase{"caf\xC3\xA9", true},
-                           TCase{"\xE6\x97\xA5", true}, TCase{"\xF0\x9F\x98\x80", true},
-                           TCase{"\xEF\xBB\xBF", true}, TCase{"\xC0\x80", false},
-                           TCase{"\xE0\x80\xAF", false}, TCase{"\xED\xA0\x80", false},
-                           TCase{"\xF4\x90\x80\x80", false}, TCase{"\xE6\x97", false},
-                           TCase{"a\xFF" "b", false}, TCase{"\xC3\x28", false}}) {
+    for (const TCase& c :
+         {TCase{"", true}, TCase{"plain", true}, TCase{"caf\xC3\xA9", true},
+          TCase{"\xE6\x97\xA5", true}, TCase{"\xF0\x9F\x98\x80", true}, TCase{"\xEF\xBB\xBF", true},
+          TCase{"\xC0\x80", false}, TCase{"\xE0\x80\xAF", false}, TCase{"\xED\xA0\x80", false},
+          TCase{"\xF4\x90\x80\x80", false}, TCase{"\xE6\x97", false},
+          TCase{"a\xFF"
+                "b",
+                false},
+          TCase{"\xC3\x28", false}}) {
         const QByteArray bytes(c.bytes);
         EXPECT_EQ(IsWellFormedUtf8(bytes), c.wellFormed) << bytes.toHex().toStdString();
         if (c.wellFormed) {

@@ -85,10 +85,9 @@ QString ExpectedDefault(const QJsonObject& column) {
     const QString value = column.value(QStringLiteral("defaultValue")).toString();
     if (value.isEmpty() || value.endsWith(QLatin1String("()"))) {
         // Access's clock is local time, SQLite's CURRENT_TIMESTAMP is not.
-        for (const auto& [access, sqlite] :
-             {std::pair{"Now()", "datetime('now','localtime')"},
-              std::pair{"Date()", "date('now','localtime')"},
-              std::pair{"Time()", "time('now','localtime')"}}) {
+        for (const auto& [access, sqlite] : {std::pair{"Now()", "datetime('now','localtime')"},
+                                             std::pair{"Date()", "date('now','localtime')"},
+                                             std::pair{"Time()", "time('now','localtime')"}}) {
             if (value.compare(QLatin1String(access), Qt::CaseInsensitive) == 0) {
                 return QLatin1String(sqlite);
             }
@@ -284,12 +283,10 @@ QStringList Compare(const QJsonObject& schema, const TCreatedTable& created) {
                                   ? QString()
                                   : QStringLiteral(" desc"));
         }
-        if (index.value(QStringLiteral("primaryKey")).toBool() ||
-            withOrder == keyOrder ||
-            std::any_of(indexColumns.begin(), indexColumns.end(),
-                        [&complexText](const QString& column) {
-                            return complexText.contains(column);
-                        })) {
+        if (index.value(QStringLiteral("primaryKey")).toBool() || withOrder == keyOrder ||
+            std::any_of(
+                indexColumns.begin(), indexColumns.end(),
+                [&complexText](const QString& column) { return complexText.contains(column); })) {
             continue;
         }
         const QString key = indexColumns.join(QLatin1Char(',')) + QLatin1Char('|') +

@@ -119,7 +119,8 @@ TEST_F(TableCreatorTest, AccessStatementsCreateTheTableInAnAccessFile) {
                                                            {"flag", "YesNo"},
                                                            {"picture", "OLE Object"}});
     info.PrimaryKeys().SetValue(QStringLiteral("id"), QStringLiteral("-1"));
-    info.AddIndex(QStringLiteral("by_text"), {QStringLiteral("text"), QStringLiteral("when")}, true);
+    info.AddIndex(QStringLiteral("by_text"), {QStringLiteral("text"), QStringLiteral("when")},
+                  true);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("made.accdb"));
     CreateAccessDatabase(file, QString(), QString());
@@ -315,7 +316,8 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     info.DefaultValues().SetValue(QStringLiteral("c"), QStringLiteral("7"));
     info.DefaultValues().SetValue(QStringLiteral("when"), QStringLiteral("CURRENT_TIMESTAMP"));
     info.PrimaryKeys().SetValue(QStringLiteral("Primary Key"), QStringLiteral("-1"));
-    info.AddIndex(QStringLiteral("ix]; drop table keep; --"), {QStringLiteral("b"), QStringLiteral("c")}, true);
+    info.AddIndex(QStringLiteral("ix]; drop table keep; --"),
+                  {QStringLiteral("b"), QStringLiteral("c")}, true);
     TUniQuery keep(&m_connection);
     keep.SetSQL(QStringLiteral("create table keep (x integer)"));
     keep.Execute();
@@ -334,7 +336,8 @@ TEST_F(TableCreatorTest, HostileNamesAndDefaultsStayInsideTheirQuotes) {
     EXPECT_EQ(created->FieldNames(), info.FieldNames());
     EXPECT_EQ(created->PrimaryKeys().Names(), QStringList{QStringLiteral("Primary Key")})
         << "a column named like the key clause does not hide the key";
-    const TIndexInfo* index = created->FindIndex(QStringLiteral("ix]; drop table keep; --_") + table);
+    const TIndexInfo* index =
+        created->FindIndex(QStringLiteral("ix]; drop table keep; --_") + table);
     ASSERT_NE(index, nullptr) << "the index keeps every character of both names";
     EXPECT_TRUE(index->unique);
 

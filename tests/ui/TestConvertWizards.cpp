@@ -186,9 +186,8 @@ void TestConvertWizards::SaveSession(TConvertWizard& wizard, const QString& file
                                      bool makeBatch) {
     AnswerModalNamed(QStringLiteral("SessionSaveDlg"), [fileName, makeBatch](QWidget& dialog) {
         Control<QLineEdit>(dialog, "edtFile")->setText(fileName);
-        QTest::mouseClick(
-            Control<QPushButton>(dialog, makeBatch ? "btnSaveAndMake" : "btnOK"),
-            Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog, makeBatch ? "btnSaveAndMake" : "btnOK"),
+                          Qt::LeftButton);
     });
     QTest::mouseClick(&wizard.ConvertPage().SaveButton(), Qt::LeftButton);
     QTest::qWait(50);
@@ -204,9 +203,9 @@ void TestConvertWizards::pagesAndSteps_data() {
     QTest::newRow("similar tables")
         << "TableSetToTable" << QStringList{"Open Source", "Target", "Summary", "Convert"}
         << "View";
-    QTest::newRow("tables")
-        << "TableSetToTableSet"
-        << QStringList{"Open Source", "Target", "Map", "Summary", "Convert"} << "View Last";
+    QTest::newRow("tables") << "TableSetToTableSet"
+                            << QStringList{"Open Source", "Target", "Map", "Summary", "Convert"}
+                            << "View Last";
 }
 
 void TestConvertWizards::pagesAndSteps() {
@@ -257,8 +256,9 @@ void TestConvertWizards::tableToTable() {
 
         TWizardDlg& summary = Shown(*wizard);
         QCOMPARE(&summary, static_cast<TWizardDlg*>(&wizard->SummaryPage()));
-        QVERIFY(Control<QPlainTextEdit>(summary, "memSummary")->toPlainText().contains(
-            QStringLiteral("Table1")));
+        QVERIFY(Control<QPlainTextEdit>(summary, "memSummary")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Table1")));
         Photograph(*wizard, QStringLiteral("table"));
         const QString output = RunFromSummary(*wizard);
         QVERIFY2(output.contains(QStringLiteral("2 records")), qPrintable(output));
@@ -272,7 +272,8 @@ void TestConvertWizards::tableToTable() {
     const QStringList expected = {
         QStringLiteral("a|b|0|0|0|0|1981-12-12 00:00:00|<null>|0"),
         QStringLiteral("abcdefg|hijklmnop|2|222|333333333|444.555|1974-09-21 00:00:00|<null>|1")};
-    const QString select = QStringLiteral("select A, B, C, D, E, F, G, H, I from Table1 order by A");
+    const QString select =
+        QStringLiteral("select A, B, C, D, E, F, G, H, I from Table1 order by A");
     QCOMPARE(SqliteRows(target, select), expected);
     QVERIFY(QFileInfo::exists(session));
 
@@ -291,8 +292,8 @@ void TestConvertWizards::tableToTable() {
         QTest::mouseClick(&wizard->ConvertPage().CloseButton(), Qt::LeftButton);
     });
     wizard->ExecuteSession(session);
-    QCOMPARE(SqliteRows(target, select), QStringList() << expected[0] << expected[0] << expected[1]
-                                                       << expected[1]);
+    QCOMPARE(SqliteRows(target, select),
+             QStringList() << expected[0] << expected[0] << expected[1] << expected[1]);
 }
 
 void TestConvertWizards::queryToTable() {
@@ -330,8 +331,9 @@ void TestConvertWizards::queryToTable() {
 }
 
 void TestConvertWizards::similarTablesToOneTable() {
-    const QString target = LogOnBoth(QStringLiteral("testIndexPropertiesV2003.mdb"),
-                                     {QStringLiteral("create table everything (row text, data text)")});
+    const QString target =
+        LogOnBoth(QStringLiteral("testIndexPropertiesV2003.mdb"),
+                  {QStringLiteral("create table everything (row text, data text)")});
     if (target.isEmpty()) {
         QSKIP("TARNWICK_FIXTURES is not set: fixture test skipped");
     }
@@ -401,8 +403,8 @@ void TestConvertWizards::tablesToTables() {
         QTableWidget& items = *Control<QTableWidget>(map, "grdTables");
         // Names are matched without regard to case; the others are created.
         QCOMPARE(destinations(items),
-                 (QStringList{"Table1->TABLE1", "Table2->To Be Created",
-                              "Table3->To Be Created", "Table4->To Be Created"}));
+                 (QStringList{"Table1->TABLE1", "Table2->To Be Created", "Table3->To Be Created",
+                              "Table4->To Be Created"}));
         Photograph(*wizard, QStringLiteral("tables"));
         QTest::mouseClick(&map.NextButton(), Qt::LeftButton);
         Photograph(*wizard, QStringLiteral("tables"));
@@ -420,16 +422,16 @@ void TestConvertWizards::tablesToTables() {
     wizard->ExecuteNew();
     QCOMPARE(SqliteRows(target, QStringLiteral("select A, I from TABLE1 order by A")),
              (QStringList{QStringLiteral("a|0"), QStringLiteral("abcdefg|1")}));
-    QCOMPARE(SqliteRows(target, QStringLiteral("select name from sqlite_master where type = "
-                                               "'table' and name not like 'sqlite%' order by name")),
-             (QStringList{"TABLE1", "Table2", "Table3", "Table4"}));
+    QCOMPARE(
+        SqliteRows(target, QStringLiteral("select name from sqlite_master where type = "
+                                          "'table' and name not like 'sqlite%' order by name")),
+        (QStringList{"TABLE1", "Table2", "Table3", "Table4"}));
     QVERIFY(QFileInfo::exists(session));
 }
 
 void TestConvertWizards::batchFileRunsWithoutWindow() {
-    const QString target =
-        LogOnBoth(QStringLiteral("testIndexPropertiesV2003.mdb"),
-                  {QStringLiteral("create table copy (row text, data text)")});
+    const QString target = LogOnBoth(QStringLiteral("testIndexPropertiesV2003.mdb"),
+                                     {QStringLiteral("create table copy (row text, data text)")});
     if (target.isEmpty()) {
         QSKIP("TARNWICK_FIXTURES is not set: fixture test skipped");
     }
@@ -449,9 +451,8 @@ void TestConvertWizards::batchFileRunsWithoutWindow() {
         AnswerModalNamed(QStringLiteral("LogonBatchFileCreateDlg"), [&](QWidget& dialog) {
             QCOMPARE(Control<QLineEdit>(dialog, "edtBatchFile")->text(), batch);
             AnswerNextModal<QMessageBox>([](QMessageBox& box) { box.accept(); });
-            AnswerModalNamed(QStringLiteral("TextViewerForm"), [](QWidget& viewer) {
-                viewer.close();
-            });
+            AnswerModalNamed(QStringLiteral("TextViewerForm"),
+                             [](QWidget& viewer) { viewer.close(); });
             QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
         });
         SaveSession(*wizard, session, true);
@@ -472,9 +473,9 @@ void TestConvertWizards::batchFileRunsWithoutWindow() {
     (void)log.open(QIODevice::ReadOnly);
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError() + log.readAll());
     QStringList expected;
-    for (const QJsonObject& row :
-         ReadJsonLines(FixturesDir() +
-                       QStringLiteral("/oracle/testIndexPropertiesV2003.mdb/TableIgnoreNulls1.jsonl"))) {
+    for (const QJsonObject& row : ReadJsonLines(
+             FixturesDir() +
+             QStringLiteral("/oracle/testIndexPropertiesV2003.mdb/TableIgnoreNulls1.jsonl"))) {
         expected << row.value(QStringLiteral("row")).toString() + QLatin1Char('|') +
                         (row.value(QStringLiteral("data")).isNull()
                              ? QStringLiteral("<null>")
@@ -536,8 +537,8 @@ void TestConvertWizards::stopKeepsNothingOfTheItem() {
     wizard->ExecuteNew();
     QVERIFY(refusedClose);
     QVERIFY2(output.contains(QStringLiteral("Stopped")), qPrintable(output));
-    auto& execute =
-        dynamic_cast<TConvertSessionExecuteController&>(wizard->Configuration().ExecuteController());
+    auto& execute = dynamic_cast<TConvertSessionExecuteController&>(
+        wizard->Configuration().ExecuteController());
     const QStringList failed = execute.Executor().FailedItems();
     QVERIFY2(failed.size() == 1 && failed[0].endsWith(QStringLiteral("Table: orders")),
              qPrintable(failed.join(QLatin1Char(','))));

@@ -59,8 +59,8 @@ TEST(ExactDecimal, EachDecimalIsStoredWhereItReadsBackTheSame) {
 }
 
 TEST(ExactDecimal, AnythingElseIsNoDecimal) {
-    for (const char* literal : {"", " ", "-", ".", "1.2.3", "1,5", "1e", "e5", "nan", "inf",
-                                "0x10", "12abc", "1e999", "1 2"}) {
+    for (const char* literal : {"", " ", "-", ".", "1.2.3", "1,5", "1e", "e5", "nan", "inf", "0x10",
+                                "12abc", "1e999", "1 2"}) {
         EXPECT_FALSE(DecimalStorage(QString::fromLatin1(literal)).has_value()) << literal;
     }
 }
