@@ -107,6 +107,41 @@ TEST_F(Writers, EachValueIsStoredAsItsDestinationColumnTypeSays) {
     }
 }
 
+TEST_F(Writers, ExactNumbersAndNonFiniteDoublesKeepTheirValueWithANoteWhereTheyMust) {
+    // An exact column of a created table (no affinity) and a numeric column of
+    // a user's table (whose affinity rounds what a double cannot hold).
+    TSqliteDest dest({QStringLiteral("create table t (e decimal_blob(28,10), n numeric(28,10), "
+                                     "r real)")});
+    TSqliteWriter& writer = dest.Writer();
+    const std::vector<std::vector<TValue>> rows = {
+        {Typed("999999999999999999.9999999999"), Typed("999999999999999999.9999999999"),
+         Typed("nan")},
+        {Typed("19.9900000000"), Typed("19.9900000000"), Typed("inf")},
+        {Typed("-12.0000000000"), Typed("-12.0000000000"), Typed("-inf")},
+    };
+    writer.BeforeWork();
+    for (const auto& row : rows) {
+        writer.NewRow();
+        for (int c = 0; c < 3; ++c) {
+            writer.SetValue(c, row[static_cast<size_t>(c)]);
+        }
+        writer.Write();
+    }
+    writer.AfterWork();
+    EXPECT_EQ(dest.Rows(QStringLiteral("select typeof(e) || ':' || e, typeof(n), typeof(r) || ':' "
+                                       "|| r from t order by rowid")),
+              (QStringList{"text:999999999999999999.9999999999|integer|text:NaN",
+                           "real:19.99|real|text:Infinity", "integer:-12|integer|text:-Infinity"}));
+    const QStringList notes = writer.TakeNotes();
+    ASSERT_EQ(notes.size(), 2) << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(notes.at(0).startsWith(QStringLiteral(
+        "Column \"n\" is declared \"numeric(28,10)\", whose numeric affinity rounds")))
+        << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(1).startsWith(QStringLiteral("Column \"r\" holds NaN or infinite values")))
+        << notes.at(1).toStdString();
+    EXPECT_TRUE(writer.TakeNotes().isEmpty()) << "each note is given once";
+}
+
 TEST_F(Writers, ValuesThatAreNoNumberRejectTheRowWithTheColumnName) {
     TSqliteDest dest({QStringLiteral("create table t (i integer, r real)")});
     TSqliteWriter& writer = dest.Writer();
