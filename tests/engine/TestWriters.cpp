@@ -1,6 +1,6 @@
 // The SQLite writer on real SQLite files: how each value is bound by the
-// destination column's type, every load type, commits in groups of 1000, and
-// a failed commit failing the write instead of one row.
+// destination column's type, every load type, its one transaction (kept or
+// abandoned whole), and a failed commit failing the write instead of one row.
 
 #include "engine/UDBWriteExecutor.h"
 #include "engine/USqlWriter.h"
