@@ -13,9 +13,71 @@ bool IsDigit(QChar ch) {
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
 }
 
+/// Powers of ten a double holds exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+/// Digits an unsigned 64-bit integer always takes.
+constexpr int kFastDigits = 18;
+
+/// The common case without building any text: a plain literal ("-19.9900")
+/// of at most 18 digits. Empty when the literal is not of that form.
+std::optional<TDecimalStorage> PlainStorage(const QString& literal) {
+    const QChar* at = literal.constData();
+    const QChar* const end = at + literal.size();
+    bool negative = false;
+    if (at != end && *at == QLatin1Char('-')) {
+        negative = true;
+        ++at;
+    }
+    quint64 mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool point = false;
+    for (; at != end; ++at) {
+        const char16_t c = at->unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > kFastDigits) {
+                return std::nullopt;
+            }
+            mantissa = mantissa * 10 + (c - u'0');
+            scale += point ? 1 : 0;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    while (scale > 0 && mantissa % 10 == 0) {
+        mantissa /= 10;
+        --scale;
+    }
+    TDecimalStorage storage;
+    if (scale == 0) {
+        storage.kind = TDecimalStorage::TKind::Integer;
+        storage.integer = negative ? -static_cast<qint64>(mantissa) : static_cast<qint64>(mantissa);
+        return storage;
+    }
+    if (mantissa < 1000000000000000ULL) { // at most 15 digits
+        // Both operands are exact doubles: one division, correctly rounded.
+        storage.kind = TDecimalStorage::TKind::Real;
+        storage.real = static_cast<double>(mantissa) / kPowersOfTen[scale];
+        storage.real = negative ? -storage.real : storage.real;
+        return storage;
+    }
+    storage.kind = TDecimalStorage::TKind::Text;
+    storage.text = literal;
+    return storage;
+}
+
 } // namespace
 
 std::optional<TDecimalStorage> DecimalStorage(const QString& literal) {
+    if (std::optional<TDecimalStorage> plain = PlainStorage(literal)) {
+        return plain;
+    }
     const QString text = literal.trimmed();
     qsizetype at = 0;
     bool negative = false;
@@ -66,7 +128,6 @@ std::optional<TDecimalStorage> DecimalStorage(const QString& literal) {
     TDecimalStorage storage;
     if (first == last) {
         storage.kind = TDecimalStorage::TKind::Integer;
-        storage.text = QStringLiteral("0");
         return storage;
     }
     const QString significant = digits.mid(first, last - first);
@@ -87,11 +148,11 @@ std::optional<TDecimalStorage> DecimalStorage(const QString& literal) {
         whole = significant.left(pointAfter);
         fraction = significant.mid(pointAfter);
     }
-    storage.text = (negative ? QStringLiteral("-") : QString()) + whole +
-                   (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    const QString plain = (negative ? QStringLiteral("-") : QString()) + whole +
+                          (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
     if (fraction.isEmpty()) {
         bool ok = false;
-        const qint64 integer = storage.text.toLongLong(&ok);
+        const qint64 integer = plain.toLongLong(&ok);
         if (ok) {
             storage.kind = TDecimalStorage::TKind::Integer;
             storage.integer = integer;
@@ -100,15 +161,13 @@ std::optional<TDecimalStorage> DecimalStorage(const QString& literal) {
     }
     if (significant.size() <= kDoubleDigits) {
         storage.kind = TDecimalStorage::TKind::Real;
-        storage.real = storage.text.toDouble(); // always the C locale
+        storage.real = plain.toDouble(); // always the C locale
         return storage;
     }
     // The decimal as it was given keeps its scale ("...5000000000", as Access
     // shows a Decimal(28,10)); only an exponent or a "+" is written out.
     storage.kind = TDecimalStorage::TKind::Text;
-    if (exponent == 0 && !text.startsWith(QLatin1Char('+'))) {
-        storage.text = text;
-    }
+    storage.text = exponent == 0 && !text.startsWith(QLatin1Char('+')) ? text : plain;
     return storage;
 }
 

@@ -18,11 +18,10 @@ struct TDecimalStorage {
     TKind kind = TKind::Text;
     qint64 integer = 0;
     double real = 0;
-    /// The plain decimal: an optional "-", the whole digits (at least "0"),
-    /// and "." with the fraction digits when there is a fraction; no exponent,
-    /// no leading or trailing zeros beyond those. A Text kind keeps the
-    /// literal as given (its trailing zeros tell its scale) unless it had an
-    /// exponent or a "+".
+    /// For the Text kind: the decimal as given (its trailing zeros tell its
+    /// scale), or its plain form (an optional "-", the whole digits, "." and
+    /// the fraction) when it was given with an exponent or a "+". Empty for
+    /// the other kinds, whose number says it all.
     QString text;
 };
 
