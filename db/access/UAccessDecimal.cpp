@@ -70,36 +70,18 @@ TWide RoundedToScale(TWide value, int from, int to) {
     return negative ? -quotient : quotient;
 }
 
-std::optional<TWide> RoundDouble(double value, int scale) {
-    // value = mantissa * 2^exponent exactly, with a 53-bit mantissa; times
-    // 10^scale it is a whole number shifted by the exponent, and the bits
-    // shifted out decide the rounding.
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const auto mantissa = static_cast<TWide>(std::ldexp(fraction, 53));
-    exponent -= 53;
-    TWide digits = mantissa;
-    for (int i = 0; i < scale; ++i)
-        digits *= 10;
-    TWide result = 0;
-    if (exponent >= 0) {
-        if (exponent > 125 - 53 - 4 * scale)
-            return std::nullopt;
-        result = digits << exponent;
-    } else if (-exponent >= 120) {
-        result = 0; // far below half of the last place
-    } else {
-        const int shift = -exponent;
-        result = digits >> shift;
-        const TWide rest = digits - (result << shift);
-        const TWide half = TWide(1) << (shift - 1);
-        if (rest > half || (rest == half && result % 2 != 0))
-            ++result;
-    }
-    const TWide limit = TWide(1) << 125;
-    if (result >= limit)
+std::optional<qint64> CurrencyUnitsFromDouble(double value) {
+    // The product is rounded once to a double before the rounding to a whole
+    // number: 4.80375, a hair below the half as a double, times 10,000 is
+    // exactly 48037.5 and so rounds to 48038, as Access gives it.
+    const double scaled = value * 10000.0;
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(scaled) || scaled >= kLimit || scaled < -kLimit)
         return std::nullopt;
-    return value < 0 ? -result : result;
+    const double rounded = std::nearbyint(scaled); // the default mode rounds half to even
+    if (rounded >= kLimit)
+        return std::nullopt;
+    return qint64(rounded);
 }
 
 QByteArray ShortestDecimalText(double value) {

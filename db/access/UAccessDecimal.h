@@ -5,6 +5,7 @@
 // products and roundings give Access's exact results rather than a double's.
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -21,9 +22,11 @@ QByteArray DecimalText(TWide value, int scale);
 
 /// `value` at scale `from` rounded half to even to the smaller scale `to`.
 TWide RoundedToScale(TWide value, int from, int to);
-/// The exact binary value of a finite double rounded half to even at `scale`
-/// places, as the digits at that scale; empty when they would not fit in 38 digits.
-std::optional<TWide> RoundDouble(double value, int scale);
+/// A double as Currency's count of ten-thousandths, as OLE Automation (and so
+/// Access) converts it: the double times 10,000 in double precision, then
+/// that product rounded half to even. Empty when it is no finite number or
+/// falls outside Currency's 64 bits.
+std::optional<qint64> CurrencyUnitsFromDouble(double value);
 /// The shortest plain decimal text that reads back as the double ("0.1", "58.35").
 QByteArray ShortestDecimalText(double value);
 

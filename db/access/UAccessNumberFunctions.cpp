@@ -99,9 +99,8 @@ void ResultCurrency(TCall& c, TWide scaled) {
     c.ResultDecimal(DecimalText(scaled, kCurrencyScale));
 }
 
-// CCur rounds half to even at four places: a decimal text or whole number
-// exactly, a double from its exact binary value (so 0.285 * 100, a hair
-// below 28.5, gives what Access gives).
+// CCur: a decimal text or whole number rounded half to even at four places
+// exactly; a double as OLE Automation converts it (see CurrencyUnitsFromDouble).
 void CCur(TCall& c) {
     if (c.AnyNull())
         return c.Null();
@@ -109,12 +108,10 @@ void CCur(TCall& c) {
     int scale = 0;
     if (c.Type(0) != SQLITE_FLOAT && ReadDecimal(c.Value(0), digits, scale))
         return ResultCurrency(c, RoundedToScale(digits, scale, kCurrencyScale));
-    const double n = c.Number(0);
-    const std::optional<TWide> scaled =
-        std::isfinite(n) ? RoundDouble(n, kCurrencyScale) : std::nullopt;
-    if (!scaled)
+    const std::optional<qint64> units = CurrencyUnitsFromDouble(c.Number(0));
+    if (!units)
         Fail("Overflow");
-    ResultCurrency(c, *scaled);
+    ResultCurrency(c, *units);
 }
 void CDec(TCall& c) {
     if (c.AnyNull())
@@ -294,6 +291,44 @@ void Modulo(TCall& c) {
     c.Result(RoundedOperand(c, 0) % b);
 }
 
+// Not, And, Or, Xor, Eqv and Imp on numbers work bit by bit on the operands
+// rounded half to even to whole numbers. A NULL operand gives NULL unless the
+// other operand decides every bit: 0 And NULL is 0, -1 Or NULL is -1, 0 Imp
+// NULL and NULL Imp -1 are -1.
+void BitNot(TCall& c) {
+    c.AnyNull() ? c.Null() : c.Result(qint64(~RoundedOperand(c, 0)));
+}
+
+template <char kOp> void Bitwise(TCall& c) {
+    if (c.AnyNull()) {
+        const int known = c.IsNull(0) ? 1 : 0;
+        if (c.IsNull(known))
+            return c.Null();
+        const qint64 n = RoundedOperand(c, known);
+        if (kOp == '&' && n == 0)
+            return c.Result(qint64(0));
+        if (kOp == '|' && n == -1)
+            return c.Result(qint64(-1));
+        if (kOp == 'i' && ((known == 0 && n == 0) || (known == 1 && n == -1)))
+            return c.Result(qint64(-1));
+        return c.Null();
+    }
+    const qint64 a = RoundedOperand(c, 0);
+    const qint64 b = RoundedOperand(c, 1);
+    switch (kOp) {
+    case '&':
+        return c.Result(a & b);
+    case '|':
+        return c.Result(a | b);
+    case '^':
+        return c.Result(a ^ b);
+    case '=':
+        return c.Result(~(a ^ b));
+    default:
+        return c.Result(~a | b);
+    }
+}
+
 void Power(TCall& c) {
     if (c.AnyNull())
         return c.Null();
@@ -435,6 +470,12 @@ void RegisterNumberFunctions(sqlite3* db) {
         {"access_mod", 2, &Invoke<Modulo>, true},
         {"access_pow", 2, &Invoke<Power>, true},
         {"access_neg", 1, &Invoke<Negate>, true},
+        {"access_bitnot", 1, &Invoke<BitNot>, true},
+        {"access_bitand", 2, &Invoke<Bitwise<'&'>>, true},
+        {"access_bitor", 2, &Invoke<Bitwise<'|'>>, true},
+        {"access_bitxor", 2, &Invoke<Bitwise<'^'>>, true},
+        {"access_biteqv", 2, &Invoke<Bitwise<'='>>, true},
+        {"access_bitimp", 2, &Invoke<Bitwise<'i'>>, true},
         {"access_num", 1, &Invoke<NumberOfText>, true},
         {"access_like", 2, &Invoke<Like>, true},
     };

@@ -74,31 +74,82 @@ QString TAccessSqlTranslator::ExactOf(const TExpr& e) {
 }
 
 TAccessSqlTranslator::TExpr TAccessSqlTranslator::Expression() {
-    TExpr out = AndExpression();
-    for (;;) {
-        if (AcceptWord("OR")) {
-            const TExpr right = AndExpression();
-            out = Condition(ConditionOf(out) + QStringLiteral(" OR ") + ConditionOf(right));
-        } else if (IsWord("XOR") || IsWord("EQV") || IsWord("IMP")) {
-            Unsupported(Peek(), QStringLiteral("operator ") + Peek().text);
-        } else {
-            return out;
-        }
-    }
+    return LogicalExpression(0);
 }
 
-TAccessSqlTranslator::TExpr TAccessSqlTranslator::AndExpression() {
-    TExpr out = NotExpression();
-    while (AcceptWord("AND")) {
-        const TExpr right = NotExpression();
-        out = Condition(ConditionOf(out) + QStringLiteral(" AND ") + ConditionOf(right));
-    }
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::LogicalExpression(int level) {
+    static const char* const kWords[] = {"IMP", "EQV", "XOR", "OR", "AND"};
+    constexpr int kLevels = 5;
+    const auto operand = [&] {
+        return level + 1 < kLevels ? LogicalExpression(level + 1) : NotExpression();
+    };
+    TExpr out = operand();
+    while (AcceptWord(kWords[level]))
+        out = Logical(QLatin1String(kWords[level]), out, operand());
     return out;
 }
 
+namespace {
+
+// A number that is no Yes/No value meets Not, And, Or, ... bit by bit, as in
+// Access (6 And 3 is 2, Not 5 is -6); Yes/No values and comparisons stay
+// logical (True is -1, all bits set, so both readings agree on them).
+bool IsBitwiseOperand(TAccessType type) {
+    return NumericRank(type) > 0 && type != TType::Boolean;
+}
+
+// The type of a bitwise result: the variant operators work in the operands'
+// whole-number type, a Long for anything with a fraction.
+TAccessType BitwiseType(TAccessType a, TAccessType b) {
+    const auto whole = [](TAccessType type) {
+        if (type == TType::Boolean || type == TType::Unknown)
+            return TType::Int;
+        return IsWholeNumber(type) ? type : TType::Long;
+    };
+    const TAccessType wa = a == TType::Unknown ? whole(b) : whole(a);
+    const TAccessType wb = b == TType::Unknown ? whole(a) : whole(b);
+    return NumericRank(wa) >= NumericRank(wb) ? wa : wb;
+}
+
+} // namespace
+
+TAccessSqlTranslator::TExpr TAccessSqlTranslator::Logical(const QString& word, const TExpr& a,
+                                                          const TExpr& b) {
+    if (IsBitwiseOperand(a.type) || IsBitwiseOperand(b.type)) {
+        const QString function = QStringLiteral("access_bit") + word.toLower();
+        return {function + QLatin1Char('(') + ValueOf(a) + QStringLiteral(", ") + ValueOf(b) +
+                    QLatin1Char(')'),
+                BitwiseType(a.type, b.type)};
+    }
+    // SQLite's AND binds tighter than its OR, as Access's do, and an operand
+    // of either is at most a comparison: no parentheses needed.
+    if (word == QLatin1String("AND") || word == QLatin1String("OR"))
+        return Condition(ConditionOf(a) + QLatin1Char(' ') + word + QLatin1Char(' ') +
+                         ConditionOf(b));
+    // SQLite's NULL logic gives Access's: NULL Xor or Eqv anything is NULL,
+    // False Imp NULL and NULL Imp True are True.
+    const QString l = QStringLiteral("((") + ConditionOf(a) + QStringLiteral(") <> 0)");
+    const QString r = QStringLiteral("((") + ConditionOf(b) + QStringLiteral(") <> 0)");
+    if (word == QLatin1String("XOR"))
+        return Condition(l + QStringLiteral(" <> ") + r);
+    if (word == QLatin1String("EQV"))
+        return Condition(l + QStringLiteral(" = ") + r);
+    return Condition(QStringLiteral("(NOT ") + l + QStringLiteral(" OR ") + r + QLatin1Char(')'));
+}
+
 TAccessSqlTranslator::TExpr TAccessSqlTranslator::NotExpression() {
-    if (AcceptWord("NOT"))
-        return Condition(QStringLiteral("NOT ") + ConditionOf(NotExpression()));
+    if (AcceptWord("NOT")) {
+        const TExpr operand = NotExpression();
+        if (IsBitwiseOperand(operand.type)) {
+            const TType type = BitwiseType(operand.type, TType::Unknown);
+            const QString sql =
+                QStringLiteral("access_bitnot(") + ValueOf(operand) + QLatin1Char(')');
+            // Not of a Byte stays a Byte: the low eight bits.
+            return {type == TType::Byte ? QStringLiteral("(255 & ") + sql + QLatin1Char(')') : sql,
+                    type};
+        }
+        return Condition(QStringLiteral("NOT ") + ConditionOf(operand));
+    }
     return Comparison();
 }
 
@@ -181,7 +232,7 @@ TAccessSqlTranslator::TExpr TAccessSqlTranslator::Concatenation() {
 // binary double; text and dates by the functions that know them.
 TAccessSqlTranslator::TExpr TAccessSqlTranslator::Arithmetic(char op, const TExpr& a,
                                                              const TExpr& b) {
-    TType type = WiderNumber(a.type, b.type);
+    TType type = ArithmeticType(op, a.type, b.type);
     if (op == '+' && (IsTextType(a.type) || a.type == TType::Unknown) &&
         (IsTextType(b.type) || b.type == TType::Unknown) &&
         !(a.type == TType::Unknown && b.type == TType::Unknown)) {
@@ -191,18 +242,28 @@ TAccessSqlTranslator::TExpr TAccessSqlTranslator::Arithmetic(char op, const TExp
     } else if (op != '*' && (IsDateType(a.type) || (op == '+' && IsDateType(b.type)))) {
         type = TType::ShortDateTime;
     }
-    const TArithmetic arithmetic = ArithmeticOf(a.type, b.type);
+    const TArithmetic arithmetic = ArithmeticOf(op, a.type, b.type);
     if (arithmetic == TArithmetic::Currency || arithmetic == TArithmetic::Decimal) {
         static const char* const kCurrency[] = {"access_curadd", "access_cursub", "access_curmul"};
         static const char* const kDecimal[] = {"access_decadd", "access_decsub", "access_decmul"};
         const int index = op == '+' ? 0 : op == '-' ? 1 : 2;
         const char* function =
             arithmetic == TArithmetic::Currency ? kCurrency[index] : kDecimal[index];
-        return {Call(function, ExactOf(a), ExactOf(b)), type, TForm::DecimalText};
+        // A Single or Double added to Currency becomes Currency first, as CCur
+        // converts it (times 10,000 in double precision, half to even).
+        const auto operand = [&](const TExpr& e) {
+            return arithmetic == TArithmetic::Currency && IsFloating(e.type)
+                       ? QStringLiteral("access_ccur(") + ValueOf(e) + QLatin1Char(')')
+                       : ExactOf(e);
+        };
+        return {Call(function, operand(a), operand(b)), type, TForm::DecimalText};
     }
-    if (op == '*')
-        return {Parenthesized(ValueOf(a) + QStringLiteral(" * ") + ValueOf(b)), type};
-    return {Call(op == '+' ? "access_add" : "access_sub", ValueOf(a), ValueOf(b)), type};
+    QString sql = op == '*' ? Parenthesized(ValueOf(a) + QStringLiteral(" * ") + ValueOf(b))
+                            : Call(op == '+' ? "access_add" : "access_sub", ValueOf(a), ValueOf(b));
+    // A Single result is computed in double and then held in a Single.
+    if (type == TType::Float)
+        sql = QStringLiteral("access_csng(") + sql + QLatin1Char(')');
+    return {sql, type};
 }
 
 TAccessSqlTranslator::TExpr TAccessSqlTranslator::Additive() {
@@ -239,10 +300,17 @@ TAccessSqlTranslator::TExpr TAccessSqlTranslator::Multiplicative() {
             out = Arithmetic('*', out, Unary());
         } else if (AcceptSymbol("/")) {
             const TExpr right = Unary();
-            const TType type = out.type == TType::Numeric || right.type == TType::Numeric
+            const bool numbers = NumericRank(out.type) > 0 && NumericRank(right.type) > 0;
+            const TType type = numbers ? ArithmeticType('/', out.type, right.type)
+                               : out.type == TType::Numeric || right.type == TType::Numeric
                                    ? TType::Numeric
                                    : TType::Double;
-            out = {Call("access_div", ValueOf(out), ValueOf(right)), type};
+            const QString quotient = Call("access_div", ValueOf(out), ValueOf(right));
+            // Singles and small whole numbers divide to a Single.
+            out = {type == TType::Float
+                       ? QStringLiteral("access_csng(") + quotient + QLatin1Char(')')
+                       : quotient,
+                   type};
         } else {
             return out;
         }

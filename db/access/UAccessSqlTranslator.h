@@ -165,7 +165,9 @@ private:
     static QString AsDateFor(const TExpr& date, const TExpr& other);
     TExpr Arithmetic(char op, const TExpr& a, const TExpr& b);
     TExpr Expression();
-    TExpr AndExpression();
+    /// Imp (level 0), Eqv, Xor, Or and And (level 4), each binding tighter than the one before.
+    TExpr LogicalExpression(int level);
+    static TExpr Logical(const QString& word, const TExpr& a, const TExpr& b);
     TExpr NotExpression();
     TExpr Comparison();
     TExpr Concatenation();

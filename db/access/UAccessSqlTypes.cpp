@@ -206,18 +206,63 @@ bool IsWholeNumber(TType type) {
            type == TType::Long || type == TType::BigInt;
 }
 
-TArithmetic ArithmeticOf(TType a, TType b) {
-    if (IsFloating(a) || IsFloating(b))
-        return TArithmetic::Double;
-    const bool exactA = IsWholeNumber(a) || a == TType::Money || a == TType::Numeric;
-    const bool exactB = IsWholeNumber(b) || b == TType::Money || b == TType::Numeric;
-    if (!exactA || !exactB)
-        return TArithmetic::Dynamic;
-    if (a == TType::Numeric || b == TType::Numeric)
+// The variant arithmetic orders the types by how much they hold, but not in
+// one order for every operator: + and - rank Currency above Double (a Double
+// added to Currency is converted to Currency), * ranks Double and Single above
+// Currency, and / gives a Double unless a Decimal or only Singles and small
+// whole numbers take part. A Single meeting a Long, BigInt (or, for *,
+// Currency) becomes a Double; a Yes/No value counts as an Integer.
+TType ArithmeticType(char op, TType a, TType b) {
+    if (a == TType::Unknown || b == TType::Unknown || NumericRank(a) == 0 || NumericRank(b) == 0)
+        return WiderNumber(a, b);
+    const auto has = [a, b](TType type) { return a == type || b == type; };
+    const bool wideWhole = has(TType::Long) || has(TType::BigInt);
+    if (has(TType::Numeric))
+        return TType::Numeric;
+    if (op == '/') {
+        const bool single =
+            has(TType::Float) && !has(TType::Double) && !has(TType::Money) && !wideWhole;
+        return single ? TType::Float : TType::Double;
+    }
+    if (op == '*') {
+        if (has(TType::Double))
+            return TType::Double;
+        if (has(TType::Float))
+            return has(TType::Money) || wideWhole ? TType::Double : TType::Float;
+        if (has(TType::Money))
+            return TType::Money;
+    } else {
+        if (has(TType::Money))
+            return TType::Money;
+        if (has(TType::Double))
+            return TType::Double;
+        if (has(TType::Float))
+            return wideWhole ? TType::Double : TType::Float;
+    }
+    if (has(TType::BigInt))
+        return TType::BigInt;
+    if (has(TType::Long))
+        return TType::Long;
+    if (has(TType::Int) || has(TType::Boolean))
+        return TType::Int;
+    return TType::Byte;
+}
+
+TArithmetic ArithmeticOf(char op, TType a, TType b) {
+    const auto number = [](TType type) { return NumericRank(type) > 0; };
+    if (!number(a) || !number(b))
+        return IsFloating(a) || IsFloating(b) ? TArithmetic::Double : TArithmetic::Dynamic;
+    switch (ArithmeticType(op, a, b)) {
+    case TType::Numeric:
         return TArithmetic::Decimal;
-    if (a == TType::Money || b == TType::Money)
+    case TType::Money:
         return TArithmetic::Currency;
-    return TArithmetic::Whole;
+    case TType::Float:
+    case TType::Double:
+        return TArithmetic::Double;
+    default:
+        return TArithmetic::Whole;
+    }
 }
 
 } // namespace tarnwick::accesssql

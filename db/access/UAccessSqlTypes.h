@@ -33,6 +33,11 @@ TAccessType FunctionType(const QString& upper, const std::vector<TAccessType>& a
 /// The type of a number as written: Integer, Long, or Double.
 TAccessType NumberType(const QString& text);
 
+/// The type of `a op b` for an arithmetic operator (+ - * /) on two numbers,
+/// as OLE Automation's variant arithmetic (which Access computes with) gives
+/// it; a NULL (Unknown) or a non-number operand leaves WiderNumber's answer.
+TAccessType ArithmeticType(char op, TAccessType a, TAccessType b);
+
 /// How Access computes + - * on operands of two types.
 enum class TArithmetic {
     Whole,    // whole numbers: SQLite's integers
@@ -41,6 +46,6 @@ enum class TArithmetic {
     Double,   // a Single or Double takes part: binary double
     Dynamic,  // text, dates, unknown types: decided by the values
 };
-TArithmetic ArithmeticOf(TAccessType a, TAccessType b);
+TArithmetic ArithmeticOf(char op, TAccessType a, TAccessType b);
 
 } // namespace tarnwick::accesssql

@@ -66,16 +66,17 @@ QByteArray Utf16(const QString& text) {
 }
 
 /// A Currency value as the ten-thousandths a row and a key hold: exact from
-/// a whole number or a decimal text ("-922337203685477.5808"), rounded from
-/// a floating number. TDbError for other values and those out of range.
+/// a whole number or a decimal text ("-922337203685477.5808"), a floating
+/// number times 10,000 rounded half to even. TDbError for other values and those out of range.
 qint64 CurrencyUnits(const TAccessColumnDef& column, const TAccessWriteValue& value) {
     constexpr int kCurrencyScale = 4;
     TWide units = 0;
     if (std::holds_alternative<qint64>(value)) {
         units = Scaled(std::get<qint64>(value), 0, kCurrencyScale);
     } else if (std::holds_alternative<double>(value)) {
-        const auto rounded = RoundDouble(std::get<double>(value), kCurrencyScale);
-        units = rounded ? *rounded : TWide(1) << 100;
+        // As Access converts a Double to Currency.
+        const auto rounded = CurrencyUnitsFromDouble(std::get<double>(value));
+        units = rounded ? TWide(*rounded) : TWide(1) << 100;
     } else {
         int scale = 0;
         if (!std::holds_alternative<QString>(value) ||

@@ -6,6 +6,7 @@
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSqlTranslator.h"
+#include "db/access/UAccessSqlTypes.h"
 #include "tests/support/UTestSupport.h"
 #include "util/UError.h"
 
@@ -375,35 +376,38 @@ private:
 
 // The order-line total of the classic order databases,
 //     CCur([UnitPrice]*[Quantity]*(1-[Discount])/100)*100,
-// worked out by hand from Jet's rules:
-//   1. P = UnitPrice * Quantity is Currency times Integer: exact.
-//   2. (1 - Discount) involves a Single: a double from the float's exact
-//      value (0.15 is stored as 0.1500000059604644775390625).
-//   3. y = P * (1 - Discount) / 100 is binary double arithmetic.
-//   4. CCur rounds y's exact binary value half to even at four places.
+// worked out by hand from the variant arithmetic Access computes with:
+//   1. P = UnitPrice * Quantity is Currency times Integer: Currency, exact.
+//   2. 1 - Discount is Integer minus Single: a Single, the double difference
+//      rounded to the nearest float (1 - 0.15f is 0.85000002384185791015625).
+//   3. P * (1 - Discount) is Currency times Single: a Double; / 100 too.
+//   4. CCur multiplies y by 10,000 in double precision, then rounds that
+//      product half to even to a whole number of ten-thousandths.
 //   5. times 100 is Currency times Integer again: exact.
-// The third column gives y * 10^4 as the exact decimal of the double y (the
-// binary value written out in full, cut after 22 places): where it lies
-// just below a half, Access rounds down although y's 15-digit text shows
-// the half; exactly on a half it rounds to the even digit.
+// The third column is y * 10^4 as step 4 computes it (one rounding to a
+// double), written out: where y lies a hair off a half, the product often
+// lands on the half itself and goes to the even digit (4.80375 is stored
+// below the half, yet 21.35 x 30 gives 480.38).
 struct TLineCase {
     const char* unitPrice;
     int quantity;
     float discount;
-    const char* yTimes10000; // exact decimal value of the double y, times 10^4
+    const char* yTimes10000; // the double product y * 10^4
     const char* total;
 };
 
 const TLineCase kLineCases[] = {
-    {"21.35", 6, 0.25f, "9607.4999999999988187227", "96.07"}, // just below the half
-    {"9.65", 6, 0.25f, "4342.4999999999996935784", "43.42"},  // just below the half
-    {"0.05", 10, 0.15f, "42.4999997019767736944340", "0.42"}, // below, through the Single
-    {"21.35", 2, 0.25f, "3202.5000000000003463895", "32.03"}, // just above the half
-    {"0.0050", 1, 0.0f, "0.5000000000000000239608", "0.01"},  // just above the half
+    {"21.35", 30, 0.25f, "48037.5", "480.38"},                // y below the half, product on it
+    {"21.35", 6, 0.25f, "9607.4999999999981810106", "96.07"}, // product still below the half
+    {"9.65", 6, 0.25f, "4342.5", "43.42"},                    // y below, product on: to even (2)
+    {"0.05", 10, 0.15f, "42.500001192092895507812", "0.43"},  // above, through the Single
+    {"0.05", 10, 0.05f, "47.499999403953552246094", "0.47"},  // below, through the Single
+    {"21.35", 2, 0.25f, "3202.5000000000004547474", "32.03"}, // just above the half
+    {"0.0050", 1, 0.0f, "0.5", "0.0"},                        // y above, product on: to even (0)
     {"12.50", 3, 0.25f, "2812.5", "28.12"},                   // on the half: to even (2)
     {"12.50", 1, 0.25f, "937.5", "9.38"},                     // on the half: to even (8)
-    {"19.45", 3, 0.05f, "5543.2499956525871365187", "55.43"}, // not near a half
-    {"14.00", 12, 0.0f, "16799.999999999999378275", "168.0"}, // whole Currency stays whole
+    {"19.45", 3, 0.05f, "5543.2499304413795471191", "55.43"}, // not near a half
+    {"14.00", 12, 0.0f, "16800", "168.0"},                    // whole Currency stays whole
 };
 
 TEST(JetArithmetic, OrderLineTotalsGiveAccessCents) {
@@ -444,9 +448,12 @@ TEST(JetArithmetic, CurrencyStaysExactAndSinglesMeetDoublesAsTheirFloat) {
         {"[UnitPrice]+1", 4, "100000000000001.0001"},
         // Sums of Currency expressions are exact too.
         {"(SELECT Sum([UnitPrice]*[Quantity]) FROM Lines WHERE ID IN (1, 3))", 1, "17.8"},
-        // A Single meets a whole number or a Double as the double of its float.
-        {"1-[Discount]", 1, "0.849999994039536"},
-        {"[Discount]*100", 1, "15.0000005960464"},
+        // A Single meets a Double as the double of its float; with a whole
+        // number (not a Long) it gives a Single, computed in double and then
+        // held in a float (1 - 0.15f is 0.8499999940395355 as a double).
+        {"1-[Discount]", 1, "0.850000023841858"},
+        {"[Discount]*100", 1, "15.0000009536743"},
+        {"[Discount]*100.0", 1, "15.0000005960464"},
         {"CCur([Discount])", 1, "0.15"},
         // \ and Mod round their operands half to even first.
         {"[UnitPrice]\\1", 3, "2"},
@@ -454,9 +461,118 @@ TEST(JetArithmetic, CurrencyStaysExactAndSinglesMeetDoublesAsTheirFloat) {
         {"[Quantity]\\2", 3, "3"},
         {"-[Quantity]\\2", 3, "-3"},
         {"[Quantity] Mod -4", 3, "3"},
-        // CCur: 1.03125 is a double exactly on the half; 1.03135 lies below it.
+        // CCur: 1.03125 is a double exactly on the half; 1.03135 lies below
+        // it, but times 10,000 it rounds to 10313.5 and so to the even 10314.
         {"CCur(1.03125)", 1, "1.0312"},
-        {"CCur(1.03135)", 1, "1.0313"},
+        {"CCur(1.03135)", 1, "1.0314"},
+    };
+    for (const TCase& c : cases) {
+        QString value;
+        try {
+            value = lines.Value(QString::fromUtf8(c.expression), c.line);
+        } catch (const TDbError& error) {
+            value = error.Message();
+        }
+        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.expression;
+    }
+}
+
+// The type of each arithmetic operator on two Access types, as the variant
+// operators give it (VarAdd, VarSub, VarMul, VarDiv): Currency beats a
+// Double under + and -, loses to it under *, and / gives a Double unless a
+// Decimal or only a Single and small whole numbers take part.
+TEST(VariantArithmetic, OperatorsGiveTheVariantResultTypes) {
+    using T = TAccessType;
+    struct TCase {
+        char op;
+        T a;
+        T b;
+        T result;
+    };
+    const TCase cases[] = {
+        {'+', T::Money, T::Double, T::Money},   {'+', T::Float, T::Money, T::Money},
+        {'-', T::Double, T::Money, T::Money},   {'+', T::Money, T::Int, T::Money},
+        {'+', T::Float, T::Int, T::Float},      {'-', T::Float, T::Boolean, T::Float},
+        {'+', T::Float, T::Long, T::Double},    {'+', T::BigInt, T::Float, T::Double},
+        {'+', T::Byte, T::Byte, T::Byte},       {'+', T::Boolean, T::Byte, T::Int},
+        {'-', T::Long, T::BigInt, T::BigInt},   {'+', T::Numeric, T::Double, T::Numeric},
+        {'*', T::Money, T::Double, T::Double},  {'*', T::Money, T::Float, T::Double},
+        {'*', T::Money, T::Long, T::Money},     {'*', T::Float, T::Int, T::Float},
+        {'*', T::Float, T::Long, T::Double},    {'*', T::Numeric, T::Float, T::Numeric},
+        {'*', T::Byte, T::Int, T::Int},         {'/', T::Money, T::Int, T::Double},
+        {'/', T::Int, T::Int, T::Double},       {'/', T::Float, T::Int, T::Float},
+        {'/', T::Byte, T::Float, T::Float},     {'/', T::Float, T::Boolean, T::Float},
+        {'/', T::Float, T::Float, T::Float},    {'/', T::Float, T::Long, T::Double},
+        {'/', T::Float, T::Money, T::Double},   {'/', T::Double, T::Float, T::Double},
+        {'/', T::Numeric, T::Long, T::Numeric}, {'+', T::Unknown, T::Boolean, T::Int},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(accesssql::ArithmeticType(c.op, c.a, c.b), c.result)
+            << int(c.a) << ' ' << c.op << ' ' << int(c.b);
+    }
+}
+
+// Values the variant rules give near halves, and the logical operators that
+// work bit by bit on numbers. Line 1: UnitPrice 0.1, Quantity 3, Discount
+// 0.15f; line 3: 2.5, 7, 0.5f.
+TEST(VariantArithmetic, ConversionsFromDoubleAndBitwiseOperators) {
+    TOrderLines lines;
+    lines.Add(1, "0.1000", 3, 0.15f);
+    lines.Add(3, "2.5000", 7, 0.5f);
+    struct TCase {
+        const char* expression;
+        int line;
+        const char* value;
+    };
+    const TCase cases[] = {
+        // A Double added to Currency is converted first: times 10,000 in
+        // double precision (0.00015 gives 1.4999999999999998, 0.00025 gives
+        // 2.5), then half to even.
+        {"[UnitPrice]+0.00015", 1, "0.1001"},
+        {"[UnitPrice]+0.00025", 1, "0.1002"},
+        {"[UnitPrice]+0.00035", 1, "0.1004"},
+        {"[UnitPrice]+0.00005", 1, "0.1"},
+        {"[UnitPrice]-[Discount]", 1, "-0.05"},
+        // Currency times a Single or divided by anything is a Double.
+        {"[UnitPrice]*[Discount]", 1, "0.0150000005960464"},
+        {"[UnitPrice]/[Quantity]", 1, "0.0333333333333333"},
+        // Integer / Single is a Single: 19.99999920527... held in a float is 20.
+        {"[Quantity]/[Discount]", 1, "20.0"},
+        {"[Quantity]/[Discount]", 3, "14.0"},
+        // CInt, CLng, CByte, \ and Mod round the double itself half to even.
+        {"CInt(2.5)", 1, "2"},
+        {"CInt(-1.5)", 1, "-2"},
+        {"CInt(2.5000000000000004)", 1, "3"},
+        {"CLng(0.5)", 1, "0"},
+        {"CByte(1.5)", 1, "2"},
+        {"7.5 \\ 2", 1, "4"},
+        {"6.5 Mod 4", 1, "2"},
+        {"-2.5 Mod 3", 1, "-2"},
+        // Bitwise on numbers that are no Yes/No values.
+        {"Not 5", 1, "-6"},
+        {"Not [Quantity]", 1, "-4"},
+        {"6 And 3", 1, "2"},
+        {"6 Or 3", 1, "7"},
+        {"6 Xor 3", 1, "5"},
+        {"6 Eqv 3", 1, "-6"},
+        {"6 Imp 3", 1, "-5"},
+        {"2.5 And 3", 1, "2"},
+        {"[Quantity] And True", 1, "3"},
+        {"0 And Null", 1, "0"},
+        {"Null And 5", 1, "NULL"},
+        {"Null Or -1", 1, "-1"},
+        {"Null Or 6", 1, "NULL"},
+        {"0 Imp Null", 1, "-1"},
+        // Logical on comparisons and Yes/No values (a Yes/No result leaves as 1 or 0).
+        {"Not (1 > 2)", 1, "1"},
+        {"(1 < 2) And (2 > 3)", 1, "0"},
+        {"(1 < 2) Xor (2 < 3)", 1, "0"},
+        {"(1 < 2) Xor (2 > 3)", 1, "1"},
+        {"True Eqv False", 1, "0"},
+        {"(1 > 2) Imp (Null > 1)", 1, "1"},
+        {"Null Imp True", 1, "1"},
+        {"True Imp Null", 1, "NULL"},
+        {"1 < 2 Or 3 < 2 Xor 1 = 1", 1, "0"},
     };
     for (const TCase& c : cases) {
         QString value;

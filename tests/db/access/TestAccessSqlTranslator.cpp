@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT \"a\" AS \"a\" FROM \"T\" WHERE \"a\" IS NOT NULL AND \"b\" COLLATE "
             "\"ACCESS\" NOT IN (1, 2) AND \"c\" COLLATE \"ACCESS\" BETWEEN 1 AND 5 AND NOT "
             "access_like(\"d\", 'ab*?')"},
+        // Xor, Eqv and Imp were once refused; on values of unknown type they are
+        // logical, below Or in precedence (Imp lowest).
+        TTranslation{"LogicalOperators", "select * from T where a or b xor c imp d",
+                     "SELECT * FROM \"T\" WHERE (NOT ((((\"a\" OR \"b\") <> 0) <> ((\"c\") "
+                     "<> 0)) <> 0) OR ((\"d\") <> 0))"},
         TTranslation{
             "Operators", "select a & b, a + b, a - b, a / b, a \\ b, a mod b, a ^ 2, -a from T",
             "SELECT access_concat(\"a\", \"b\") AS \"Expr1000\", access_add(\"a\", \"b\") AS "
@@ -126,7 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"UnknownFunction", "select Foo(a) from T", "function Foo", "position 8"},
         TRefusal{"WrongArguments", "select IIf(a, 1) from T", "function IIf with 2 arguments",
                  "position 8"},
-        TRefusal{"Xor", "select * from T where a xor b", "operator xor", "position 25"},
         TRefusal{"ExternalDatabase", "select * from T in 'c:\\x.mdb'", "another database",
                  "position 17"},
         TRefusal{"Parameters",
