@@ -260,7 +260,6 @@ bool TDBConvertCmdLineProcessor::Process() {
                                       "not run."));
         NoteOutcome(TRunOutcome::ItemFailed);
     }
-    m_stopSignals.reset();
     return loggedOn;
 }
 

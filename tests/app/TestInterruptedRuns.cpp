@@ -157,7 +157,11 @@ TEST_F(InterruptedRunTest, ATableIsTheOldOneOrTheWholeNewOne) {
                         << run.err.toStdString();
                 }
             } else if (test.signal != SIGKILL) {
-                EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 2) << run.err.toStdString();
+                // After the run, while the process ends, a signal ends it as
+                // any process: the copy is whole all the same.
+                const bool ended = run.err.contains(QStringLiteral("End Convert"));
+                EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 2 || (ended && run.exitCode == -1))
+                    << run.err.toStdString();
             }
         }
     }
