@@ -4,6 +4,7 @@
 #include "db/UUniConnection.h"
 #include "db/access/UAccessDefinitions.h"
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessSqlLexicon.h"
 #include "util/UError.h"
 
 #include <sqlite3.h>
@@ -337,11 +338,8 @@ void TAccessSession::ViewColumns(const QString& name, TUniMetaResult& result) co
         const char* originColumn = sqlite3_column_origin_name(raw, i);
         const TAccessColumnInfo* origin = nullptr;
         if (originTable && originColumn) {
-            // A table SQLite's own names would hide goes by "!" + its name.
-            QString table = QString::fromUtf8(originTable);
-            if (table.startsWith(QLatin1Char('!'))) {
-                table.remove(0, 1);
-            }
+            const QString table = accesssql::AccessTableName(QString::fromUtf8(originTable))
+                                      .value_or(QString::fromUtf8(originTable));
             for (const TAccessColumnInfo& c : Engine().Table(table).columns) {
                 if (c.name == QString::fromUtf8(originColumn)) {
                     origin = &c;

@@ -1,5 +1,7 @@
 #include "db/UFieldType.h"
 
+#include "util/USqliteRules.h"
+
 #include <array>
 #include <utility>
 
@@ -151,20 +153,22 @@ TFieldType FieldTypeFromDeclaredType(const QString& declaredType) {
             return type;
         }
     }
-    // SQLite accepts any declaration and gives it an affinity by these rules.
-    if (base.contains(QLatin1String("int"))) {
+    // SQLite accepts any declaration and gives it an affinity; no declaration
+    // says nothing of its values.
+    if (base.isEmpty()) {
+        return TFieldType::ftUnknown;
+    }
+    switch (SqliteAffinity(base)) {
+    case TSqliteAffinity::Integer:
         return TFieldType::ftLargeint;
-    }
-    if (base.contains(QLatin1String("char")) || base.contains(QLatin1String("clob")) ||
-        base.contains(QLatin1String("text"))) {
+    case TSqliteAffinity::Text:
         return TFieldType::ftMemo;
-    }
-    if (base.contains(QLatin1String("blob"))) {
+    case TSqliteAffinity::Blob:
         return TFieldType::ftBlob;
-    }
-    if (base.contains(QLatin1String("real")) || base.contains(QLatin1String("floa")) ||
-        base.contains(QLatin1String("doub"))) {
+    case TSqliteAffinity::Real:
         return TFieldType::ftFloat;
+    case TSqliteAffinity::Numeric:
+        break;
     }
     return TFieldType::ftUnknown;
 }

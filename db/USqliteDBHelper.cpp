@@ -1,5 +1,7 @@
 #include "db/USqliteDBHelper.h"
 
+#include "util/USqliteRules.h"
+
 namespace tarnwick {
 
 QString TSqliteDBHelper::QuoteName(const QString& name) const {
@@ -29,8 +31,7 @@ QString TSqliteDBHelper::GetUpsertSql(const QString& schema, const QString& tabl
 }
 
 bool TSqliteDBHelper::IsReservedName(const QString& name) const {
-    // SQLite's own test folds ASCII letters only, so this one does too.
-    return SameName(name.left(7), QStringLiteral("sqlite_"));
+    return IsSqliteReservedName(name);
 }
 
 QString TSqliteDBHelper::UsableName(const QString& name) const {
@@ -38,20 +39,7 @@ QString TSqliteDBHelper::UsableName(const QString& name) const {
 }
 
 bool TSqliteDBHelper::SameName(const QString& left, const QString& right) const {
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < left.size(); ++i) {
-        const char16_t a = left.at(i).unicode();
-        const char16_t b = right.at(i).unicode();
-        const auto fold = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        if (fold(a) != fold(b)) {
-            return false;
-        }
-    }
-    return true;
+    return SqliteSameName(left, right);
 }
 
 QString TSqliteDBHelper::LimitRows(const QString& sql, int count) const {

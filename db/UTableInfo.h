@@ -27,8 +27,6 @@ struct TRelationship {
 struct TIndexColumn {
     QString name;
     bool descending = false;
-
-    bool operator==(const TIndexColumn& other) const = default;
 };
 
 /// An index as the catalog describes it.

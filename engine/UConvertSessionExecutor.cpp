@@ -144,6 +144,16 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
     // A many-to-one writer started by an earlier, kept item goes on; one this
     // item started is let go with the rollback of its start.
     const bool writerWasWorking = m_session->WriterIsWorking();
+    // Nothing of the item is kept: it counts as failed, with no rows.
+    const auto discardItem = [&] {
+        transaction.Rollback();
+        if (!writerWasWorking) {
+            m_session->AbandonItem();
+        }
+        m_failedItems.append(
+            name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index) : name);
+        HandToBatch(QStringLiteral("Failed"), 0);
+    };
     const auto failItem = [&](const QString& place, const QString& message) {
         OutputNotes();
         ReportFailure(place, message);
@@ -152,13 +162,7 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
             // have its source selected.
             name = m_session->SourceDescription();
         }
-        transaction.Rollback();
-        if (!writerWasWorking) {
-            m_session->AbandonItem();
-        }
-        m_failedItems.append(
-            name.isEmpty() ? QStringLiteral("Item on index: ") + QString::number(index) : name);
-        HandToBatch(QStringLiteral("Failed"), 0);
+        discardItem();
     };
     try {
         m_session->ConfigOne(index);
@@ -207,13 +211,8 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
             return;
         }
     } else {
-        transaction.Rollback();
-        if (!writerWasWorking) {
-            m_session->AbandonItem();
-        }
         ReportRolledBack(rollbackReason, m_converter.IsStopped() || StopSignalled());
-        m_failedItems.append(name);
-        HandToBatch(QStringLiteral("Failed"), 0);
+        discardItem();
         return;
     }
     const int rows = converterRan ? status.Converted : 0;

@@ -9,6 +9,7 @@
 #include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
 #include "util/UExactDecimal.h"
+#include "util/USqliteRules.h"
 
 #include <cmath>
 
@@ -43,18 +44,6 @@ QString InsideParentheses(const QString& text) {
 bool IsFloatFieldType(TFieldType type) {
     return type == TFieldType::ftFloat || type == TFieldType::ftSingle ||
            type == TFieldType::ftExtended;
-}
-
-/// Whether a column of that declared type keeps a text that looks like a
-/// number as text: SQLite's affinity rules give it TEXT or BLOB affinity.
-bool SqliteKeepsText(const QString& declaredType) {
-    const QString type = declaredType.toLower();
-    if (type.contains(QLatin1String("int"))) {
-        return false;
-    }
-    return type.isEmpty() || type.contains(QLatin1String("char")) ||
-           type.contains(QLatin1String("clob")) || type.contains(QLatin1String("text")) ||
-           type.contains(QLatin1String("blob"));
 }
 
 bool IsBinaryFieldType(TFieldType type) {
@@ -136,8 +125,11 @@ void TOneByOneExecutor::Prepare() {
             m_params.push_back(index);
             m_classes.push_back(bindClass);
             m_nullIfs.push_back(SqlCreator().GetNullIfs().TryValue(FieldNames().at(i)));
+            // A column of TEXT or BLOB affinity keeps a text that looks like a number.
+            const TSqliteAffinity affinity = SqliteAffinity(SqlCreator().GetColumnDBType(i));
             m_keepsText.push_back(m_providerName != QLatin1String("sqlite") ||
-                                  SqliteKeepsText(SqlCreator().GetColumnDBType(i)));
+                                  affinity == TSqliteAffinity::Text ||
+                                  affinity == TSqliteAffinity::Blob);
         }
     } catch (const TError& error) {
         throw TDbError(sql + kCrLf + error.Message(), sql);

@@ -305,7 +305,6 @@ void TGridDataConverter::EndConvert() {
             if (Incomplete()) {
                 Announce(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AbandonWork"));
                 m_writer->AbandonWork();
-                Status().RolledBack = true;
             } else {
                 Announce(QStringLiteral("TGridDataConverter.EndConvert DataWriter.AfterWork"));
                 m_writer->AfterWork();
@@ -318,9 +317,9 @@ void TGridDataConverter::EndConvert() {
         RecordIndexError(error.Message());
         throw;
     }
-    // A many-to-one item that ends early leaves its writer to the session,
-    // which rolls the item back.
-    Status().RolledBack = Status().RolledBack || Incomplete();
+    // The session rolls the item back (a many-to-one item that ends early
+    // leaves its writer to it).
+    Status().RolledBack = Incomplete();
     if (m_badFile->HasBadRows()) {
         Status().BadFile = m_badFile->BadFileName();
         RecordIndexError(QStringLiteral("Please see the Bad File: ") + m_badFile->BadFileName() +

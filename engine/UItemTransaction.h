@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 namespace tarnwick {
 
 class TUniConnection;

@@ -7,9 +7,7 @@
 namespace tarnwick {
 
 void TOutputer::OutputLine(const QString& text) {
-    if (!m_logFile.isEmpty()) {
-        WriteLogLine(m_logFile, text);
-    }
+    LogLine(text);
 }
 
 void TOutputer::LogLine(const QString& text) {

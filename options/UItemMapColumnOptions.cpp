@@ -202,11 +202,15 @@ TCreateDestTableCommand& TTableItemMapDestColumnOptions::CreateCommand() {
     return *m_createCommand;
 }
 
-QStringList
-TTableItemMapDestColumnOptions::DestTableNames(const QList<QPair<QString, QString>>& sourceToDest) {
-    auto& container = As<TSchemaContainOptions>(
+TSchemaContainOptions& TTableItemMapDestColumnOptions::SchemaContainer() const {
+    return As<TSchemaContainOptions>(
         As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
         "TSchemaContainOptions");
+}
+
+QStringList
+TTableItemMapDestColumnOptions::DestTableNames(const QList<QPair<QString, QString>>& sourceToDest) {
+    TSchemaContainOptions& container = SchemaContainer();
     TDBDictionary& target = TargetDBFactory().GetDictionary();
     const TDBHelper& helper = target.Helper();
     const std::vector<std::pair<QString, QString>> objects =
@@ -237,8 +241,7 @@ TTableItemMapDestColumnOptions::DestTableNames(const QList<QPair<QString, QStrin
         const QString& wanted = sourceToDest.at(i).second;
         const QString usable = helper.UsableName(wanted);
         QString name = usable;
-        for (int counter = 2; takenByItem(name) || heldByOther(name) || helper.IsReservedName(name);
-             ++counter) {
+        for (int counter = 2; takenByItem(name) || heldByOther(name); ++counter) {
             name = usable + QLatin1Char('_') + QString::number(counter);
         }
         names[i] = name;
@@ -258,9 +261,7 @@ TTableItemMapDestColumnOptions::BeforeRun(const QList<QPair<QString, QString>>& 
     m_createdByRun.clear();
     m_relationships.clear();
     const QStringList names = DestTableNames(sourceToDest);
-    auto& container = As<TSchemaContainOptions>(
-        As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
-        "TSchemaContainOptions");
+    TSchemaContainOptions& container = SchemaContainer();
     container.RefreshExistingTables();
     CreateCommand().SetReservedNames(names);
     if (!TDBImportSettings::ForeignKeys()) {
@@ -309,9 +310,7 @@ TTableItemMapDestColumnOptions::ForeignKeysOf(const QString& sourceTable) const 
 
 QString TTableItemMapDestColumnOptions::PrepareDestTable(const QString& destName) {
     m_tableCreated = false;
-    auto& container = As<TSchemaContainOptions>(
-        As<TNItemDestSetOptions>(DestSet(), "TNItemDestSetOptions").Container(),
-        "TSchemaContainOptions");
+    TSchemaContainOptions& container = SchemaContainer();
     container.RefreshExistingTables();
     if (!container.IsNewTable(destName)) {
         return destName;

@@ -17,6 +17,7 @@ namespace tarnwick {
 class TCreateDestTableCommand;
 class TDestOptions;
 class TDestSetOptions;
+class TSchemaContainOptions;
 class TSourceOptions;
 class TSourceSetOptions;
 
@@ -168,6 +169,8 @@ public:
 private:
     void CheckCanSave() const;
     TCreateDestTableCommand& CreateCommand();
+    /// The destination set's container of tables in a schema.
+    TSchemaContainOptions& SchemaContainer() const;
     /// The relationships of a source table that become its foreign keys.
     std::vector<TRelationship> ForeignKeysOf(const QString& sourceTable) const;
     /// The destination name of every item as the target can take it: a name

@@ -423,7 +423,7 @@ QString TTableCreator::IndexName(const QString& indexName, const QStringList& us
         };
         return std::any_of(used.begin(), used.end(), same) ||
                std::any_of(m_takenNames.begin(), m_takenNames.end(), same) ||
-               same(info.TableName()) || m_helper->IsReservedName(candidate);
+               same(info.TableName());
     };
     if (!taken(name)) {
         return name;

@@ -4,10 +4,9 @@
 #include "db/UDBHelper.h"
 #include "db/UTableInfo.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
-
-#include <QHash>
 
 #include <functional>
 #include <memory>

@@ -85,7 +85,7 @@ std::optional<TDecimalStorage> DecimalStorage(const QString& literal) {
         negative = text.at(at) == QLatin1Char('-');
         ++at;
     }
-    // All digits in one string; pointAt counts the whole ones.
+    // All digits in one string; wholeDigits counts those before the point.
     QString digits;
     qsizetype wholeDigits = 0;
     bool point = false;

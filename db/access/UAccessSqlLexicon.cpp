@@ -1,5 +1,7 @@
 #include "db/access/UAccessSqlLexicon.h"
 
+#include "util/USqliteRules.h"
+
 namespace tarnwick::accesssql {
 
 const QSet<QString>& ReservedWords() {
@@ -40,15 +42,15 @@ QString QuoteName(const QString& name) {
 }
 
 QString EngineTableName(const QString& accessName) {
-    // SQLite's own test folds ASCII letters only.
-    static const QString reserved = QStringLiteral("sqlite_");
-    bool isReserved = accessName.size() >= reserved.size();
-    for (qsizetype i = 0; isReserved && i < reserved.size(); ++i) {
-        const char16_t c = accessName.at(i).unicode();
-        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        isReserved = lower == reserved.at(i).unicode();
+    return IsSqliteReservedName(accessName) ? QLatin1Char('!') + accessName : accessName;
+}
+
+std::optional<QString> AccessTableName(const QString& engineName) {
+    if (IsSqliteReservedName(engineName)) {
+        return std::nullopt;
     }
-    return isReserved ? QLatin1Char('!') + accessName : accessName;
+    const QString name = engineName.startsWith(QLatin1Char('!')) ? engineName.mid(1) : engineName;
+    return EngineTableName(name) == engineName ? std::optional<QString>(name) : std::nullopt;
 }
 
 QString TableReference(const QString& accessName, const QString& alias) {

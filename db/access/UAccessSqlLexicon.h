@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 namespace tarnwick::accesssql {
 
 /// Words that end an expression or a list, so they are never taken as a bare
@@ -25,6 +27,9 @@ QString QuoteName(const QString& name);
 /// "sqlite_master" does), which gets "!" before it, a character no Access
 /// name holds.
 QString EngineTableName(const QString& accessName);
+/// The Access table an engine name stands for (EngineTableName turned back);
+/// empty for a name that is SQLite's own ("sqlite_master") or no engine name.
+std::optional<QString> AccessTableName(const QString& engineName);
 /// The engine's quoted name of an Access table, followed where it differs
 /// by " AS " + the Access name quoted, so that the statement can still name
 /// the table as Access does; with an alias, the alias is used instead.

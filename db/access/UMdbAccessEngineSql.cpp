@@ -89,16 +89,12 @@ int TMdbAccessEngine::Authorize(void* self, int action, const char* a, const cha
     case SQLITE_DELETE: {
         // Rows of the file's own user tables, when it was opened to be written.
         const auto* engine = static_cast<TMdbAccessEngine*>(self);
-        // The engine's name of the table: an Access table that SQLite's own
-        // names would hide goes by "!" + its name; a "sqlite_" name is SQLite's.
-        QString name = QString::fromUtf8(a ? a : "");
-        const bool hidden = name.startsWith(QLatin1Char('!'));
-        if (hidden) {
-            name.remove(0, 1);
-        }
-        const bool sqlitesOwn = accesssql::EngineTableName(name) != name;
-        if (engine->m_writable && a != nullptr && hidden == sqlitesOwn) {
-            const auto found = engine->m_byLowerName.find(name.toLower());
+        // SQLite names the table by the engine's name; its own tables
+        // ("sqlite_master") are no Access table's.
+        const std::optional<QString> name =
+            accesssql::AccessTableName(QString::fromUtf8(a ? a : ""));
+        if (engine->m_writable && a != nullptr && name) {
+            const auto found = engine->m_byLowerName.find(name->toLower());
             if (found != engine->m_byLowerName.end() && !found->second->info.system &&
                 !found->second->info.linked) {
                 return SQLITE_OK;

@@ -49,6 +49,17 @@ TValue Null() {
     return value;
 }
 
+/// Every row given to the writer, value by value (the writer is at work).
+void WriteValueRows(TDataWriter& writer, const std::vector<std::vector<TValue>>& rows) {
+    for (const auto& row : rows) {
+        writer.NewRow();
+        for (size_t c = 0; c < row.size(); ++c) {
+            writer.SetValue(static_cast<int>(c), row[c]);
+        }
+        writer.Write();
+    }
+}
+
 struct TBindCase {
     const char* name;
     int column; // i, b, r, c, d, s, x
@@ -120,13 +131,7 @@ TEST_F(Writers, ExactNumbersAndNonFiniteDoublesKeepTheirValueWithANoteWhereTheyM
         {Typed("-12.0000000000"), Typed("-12.0000000000"), Typed("-inf")},
     };
     writer.BeforeWork();
-    for (const auto& row : rows) {
-        writer.NewRow();
-        for (int c = 0; c < 3; ++c) {
-            writer.SetValue(c, row[static_cast<size_t>(c)]);
-        }
-        writer.Write();
-    }
+    WriteValueRows(writer, rows);
     writer.AfterWork();
     EXPECT_EQ(dest.Rows(QStringLiteral("select typeof(e) || ':' || e, typeof(n), typeof(r) || ':' "
                                        "|| r from t order by rowid")),
@@ -264,13 +269,7 @@ TEST_F(Writers, TheSqlFileReplaysToTheSameRows) {
         {Typed("2"), Null(), Text("it's")},
         {Null(), Typed("2021-03-04 05:06:07.890"), Text("")},
     };
-    for (const auto& row : rows) {
-        writer.NewRow();
-        for (int c = 0; c < 3; ++c) {
-            writer.SetValue(c, row[static_cast<size_t>(c)]);
-        }
-        writer.Write();
-    }
+    WriteValueRows(writer, rows);
     writer.AfterWork();
     EXPECT_TRUE(writer.FileName().contains(CurrentDateTime().toString(QStringLiteral("yyyy"))));
     QFile file(writer.FileName());

@@ -410,6 +410,26 @@ const TLineCase kLineCases[] = {
     {"14.00", 12, 0.0f, "16800", "168.0"},                    // whole Currency stays whole
 };
 
+/// An expression and the value it gives on one line of the order lines.
+struct TLineExpression {
+    const char* expression;
+    int line;
+    const char* value; // or the message of the error it raises
+};
+
+template <std::size_t CountT>
+void ExpectValues(TOrderLines& lines, const TLineExpression (&cases)[CountT]) {
+    for (const TLineExpression& c : cases) {
+        QString value;
+        try {
+            value = lines.Value(QString::fromUtf8(c.expression), c.line);
+        } catch (const TDbError& error) {
+            value = error.Message();
+        }
+        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.expression;
+    }
+}
+
 TEST(JetArithmetic, OrderLineTotalsGiveAccessCents) {
     TOrderLines lines;
     int id = 0;
@@ -432,12 +452,7 @@ TEST(JetArithmetic, CurrencyStaysExactAndSinglesMeetDoublesAsTheirFloat) {
     lines.Add(2, "922337203685.4775", 10000, 0.0f);
     lines.Add(3, "2.5000", 7, 0.5f);
     lines.Add(4, "100000000000000.0001", 1, 0.0f);
-    struct TCase {
-        const char* expression;
-        int line;
-        const char* value;
-    };
-    const TCase cases[] = {
+    const TLineExpression cases[] = {
         // Currency times Integer, plus and minus are exact (0.1 * 3 in doubles is
         // 0.30000000000000004).
         {"[UnitPrice]*[Quantity]", 1, "0.3"},
@@ -466,15 +481,7 @@ TEST(JetArithmetic, CurrencyStaysExactAndSinglesMeetDoublesAsTheirFloat) {
         {"CCur(1.03125)", 1, "1.0312"},
         {"CCur(1.03135)", 1, "1.0314"},
     };
-    for (const TCase& c : cases) {
-        QString value;
-        try {
-            value = lines.Value(QString::fromUtf8(c.expression), c.line);
-        } catch (const TDbError& error) {
-            value = error.Message();
-        }
-        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.expression;
-    }
+    ExpectValues(lines, cases);
 }
 
 // The type of each arithmetic operator on two Access types, as the variant
@@ -519,12 +526,7 @@ TEST(VariantArithmetic, ConversionsFromDoubleAndBitwiseOperators) {
     TOrderLines lines;
     lines.Add(1, "0.1000", 3, 0.15f);
     lines.Add(3, "2.5000", 7, 0.5f);
-    struct TCase {
-        const char* expression;
-        int line;
-        const char* value;
-    };
-    const TCase cases[] = {
+    const TLineExpression cases[] = {
         // A Double added to Currency is converted first: times 10,000 in
         // double precision (0.00015 gives 1.4999999999999998, 0.00025 gives
         // 2.5), then half to even.
@@ -574,15 +576,7 @@ TEST(VariantArithmetic, ConversionsFromDoubleAndBitwiseOperators) {
         {"True Imp Null", 1, "NULL"},
         {"1 < 2 Or 3 < 2 Xor 1 = 1", 1, "0"},
     };
-    for (const TCase& c : cases) {
-        QString value;
-        try {
-            value = lines.Value(QString::fromUtf8(c.expression), c.line);
-        } catch (const TDbError& error) {
-            value = error.Message();
-        }
-        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.expression;
-    }
+    ExpectValues(lines, cases);
 }
 
 // Columns an INSERT leaves out get their default values; one that cannot
