@@ -12,6 +12,8 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
+// A page of bits of a usage map (kind 1) covers this many pages, from byte 4 on.
+constexpr std::uint32_t kBitsPerMapPage = (kPageSize - 4) * 8;
 
 } // namespace
 
@@ -79,11 +81,18 @@ void TAccessFilePages::DeleteMovedRow(std::uint32_t pointer) {
 }
 
 bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) {
-    const std::uint32_t pageNumber = pointer >> 8;
-    const int target = int(pointer & 0xFF);
     Row(pointer); // it must be there
+    return LayOutRows(pointer >> 8, int(pointer & 0xFF), row);
+}
+
+bool TAccessFilePages::LayOutRows(std::uint32_t pageNumber, int target, const QByteArray& row) {
     const QByteArray& page = Page(pageNumber);
-    const int count = int(GetUInt16(page, TAccessPageFile::kDataRowCountOffset));
+    TAccessRowTable places(kPageSize, TAccessPageFile::kDataRowCountOffset);
+    if (page[0] != char(TAccessPageType::Data) ||
+        !places.Load(reinterpret_cast<const unsigned char*>(page.constData()))) {
+        throw TDbError(QStringLiteral("page %1 is not a data page").arg(pageNumber));
+    }
+    const int count = places.Count();
     std::vector<QByteArray> rows(static_cast<std::size_t>(count));
     std::vector<unsigned> flags(static_cast<std::size_t>(count));
     int total = 0;
@@ -93,7 +102,13 @@ bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) 
         if (r == target) {
             rows[std::size_t(r)] = row;
         } else if ((offset & kDeletedRowMarks) != kDeletedRowMarks) {
-            rows[std::size_t(r)] = Row(TAccessRowPointer{pageNumber, r}.Packed());
+            const TAccessRowTable::TRow place = places.Row(r);
+            if (place.place == TAccessRowTable::TPlace::Outside) {
+                throw TDbError(QStringLiteral("row %1 of page %2 lies outside its page")
+                                   .arg(r)
+                                   .arg(pageNumber));
+            }
+            rows[std::size_t(r)] = page.mid(place.start, place.end - place.start);
         } else {
             // A deleted row keeps one byte: its offset stays inside the page
             // and apart from its neighbours'.
@@ -106,7 +121,8 @@ bool TAccessFilePages::ReplaceRow(std::uint32_t pointer, const QByteArray& row) 
         return false;
     }
     // Rows lie from the end of the page in the order of their numbers, as
-    // readers that take a row's end from the row before it expect.
+    // readers that take a row's end from the row before it expect; the
+    // free space is the gap between the offsets and the rows, all of it.
     QByteArray rebuilt = page;
     rebuilt.replace(table, kPageSize - table, QByteArray(kPageSize - table, '\0'));
     int end = kPageSize;
@@ -129,12 +145,13 @@ void TAccessFilePages::MarkRow(std::uint32_t pointer, unsigned marks) {
 }
 
 void TAccessFilePages::DeleteRow(std::uint32_t pointer) {
-    const QByteArray row = Row(pointer);
+    Row(pointer); // it must be there
     QByteArray& page = Page(pointer >> 8);
     const int at = TAccessPageFile::kDataRowTableOffset + 2 * int(pointer & 0xFF);
     PutUInt16(page, at, GetUInt16(page, at) | kDeletedRowMarks);
-    PutUInt16(page, TAccessPageFile::kDataFreeSpaceOffset,
-              GetUInt16(page, TAccessPageFile::kDataFreeSpaceOffset) + unsigned(row.size()));
+    // The page closes up over the row's bytes, which become free space: a
+    // program that trusts the free space of the page finds it all free.
+    LayOutRows(pointer >> 8, -1, {});
 }
 
 std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer) {
@@ -151,16 +168,15 @@ std::vector<std::uint32_t> TAccessFilePages::UsageMapPages(std::uint32_t pointer
             }
         }
     } else if (map[0] == '\x01') {
-        constexpr int kBitsPerMapPage = (kPageSize - 4) * 8;
         for (int slot = 0; 1 + 4 * slot + 4 <= map.size(); ++slot) {
             const std::uint32_t mapPage = GetUInt32(map, 1 + 4 * slot);
             if (mapPage == 0) {
                 continue;
             }
             const QByteArray& bits = Page(mapPage);
-            for (int bit = 0; bit < kBitsPerMapPage; ++bit) {
+            for (std::uint32_t bit = 0; bit < kBitsPerMapPage; ++bit) {
                 if ((uchar(bits[4 + bit / 8]) >> (bit % 8)) & 1U) {
-                    pages.push_back(std::uint32_t(slot * kBitsPerMapPage + bit));
+                    pages.push_back(std::uint32_t(slot) * kBitsPerMapPage + bit);
                 }
             }
         }
@@ -209,7 +225,6 @@ void TAccessFilePages::AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pag
     // A map of pages of bits: kind 1, then the numbers of its pages of bits,
     // each a page of type 5 whose bits from byte 4 on cover the next
     // (4096 - 4) * 8 pages of the file; a slot of 0 has no page yet.
-    constexpr std::uint32_t kBitsPerMapPage = (kPageSize - 4) * 8;
     if (SetInUsageMap(pointer, pageNumber, true)) {
         return;
     }
@@ -240,6 +255,32 @@ void TAccessFilePages::AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pag
     QByteArray& bits = Page(mapPage);
     const std::uint32_t bit = pageNumber % kBitsPerMapPage;
     bits[int(4 + bit / 8)] = char(uchar(bits[int(4 + bit / 8)]) | (1U << (bit % 8)));
+}
+
+void TAccessFilePages::SetInAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set) {
+    if (set) {
+        AddToAnyUsageMap(pointer, pageNumber);
+        return;
+    }
+    const QByteArray map = Row(pointer);
+    if (map.isEmpty() || map[0] == '\0') {
+        SetInUsageMap(pointer, pageNumber, false);
+        return;
+    }
+    if (map[0] != '\x01') {
+        throw TDbError(QStringLiteral("a usage map of an unknown kind"));
+    }
+    const std::uint32_t slot = pageNumber / kBitsPerMapPage;
+    if (1 + 4 * qsizetype(slot) + 4 > map.size()) {
+        return;
+    }
+    const std::uint32_t mapPage = GetUInt32(map, int(1 + 4 * slot));
+    if (mapPage == 0) {
+        return;
+    }
+    QByteArray& bits = Page(mapPage);
+    const std::uint32_t bit = pageNumber % kBitsPerMapPage;
+    bits[int(4 + bit / 8)] = char(uchar(bits[int(4 + bit / 8)]) & ~(1U << (bit % 8)));
 }
 
 void TAccessFilePages::MarkFreePages() {
@@ -364,79 +405,6 @@ void TAccessFilePages::FreePage(std::uint32_t page) {
 
 unsigned TAccessFilePages::RowOffset(const QByteArray& page, int row) {
     return GetUInt16(page, TAccessPageFile::kDataRowTableOffset + 2 * row) & kRowOffsetMask;
-}
-
-TAccessLeafIndex::TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page)
-    : m_pages(pages), m_page(page) {
-    const QByteArray& bytes = pages.Page(page);
-    if (bytes[0] != char(TAccessPageType::IndexLeaf)) {
-        throw TDbError(QStringLiteral(
-            "the catalog's index spans more than one page; writing to it is not supported"));
-    }
-    // Access's own leaf pages hold whole entries, this word 0; pages that
-    // share a prefix among their entries are not read here.
-    if (GetUInt16(bytes, kIndexPrefixLength) != 0) {
-        throw TDbError(QStringLiteral(
-            "an index page of a system table holds shortened entries; writing to it is not "
-            "supported"));
-    }
-    int start = kIndexEntriesStart;
-    for (int bit = 0; bit < (kIndexEntriesStart - kIndexEntryMask) * 8; ++bit) {
-        if ((uchar(bytes[kIndexEntryMask + bit / 8]) >> (bit % 8)) & 1U) {
-            const int end = kIndexEntriesStart + bit;
-            m_entries.push_back(bytes.mid(start, end - start));
-            start = end;
-        }
-    }
-}
-
-QByteArray TAccessLeafIndex::KeyOf(const QByteArray& entry) {
-    return entry.left(entry.size() - kIndexEntryPointerSize);
-}
-
-std::uint32_t TAccessLeafIndex::PointerOf(const QByteArray& entry) {
-    return GetBigEndian32(entry, entry.size() - kIndexEntryPointerSize);
-}
-
-std::optional<std::uint32_t> TAccessLeafIndex::Find(const QByteArray& key) const {
-    for (const QByteArray& entry : m_entries) {
-        if (KeyOf(entry) == key) {
-            return PointerOf(entry);
-        }
-    }
-    return std::nullopt;
-}
-
-void TAccessLeafIndex::Add(const QByteArray& key, std::uint32_t pointer) {
-    m_entries.push_back(key + BigEndian32(pointer));
-    Write();
-}
-
-void TAccessLeafIndex::Remove(std::uint32_t pointer) {
-    std::erase_if(m_entries, [&](const QByteArray& entry) { return PointerOf(entry) == pointer; });
-    Write();
-}
-
-void TAccessLeafIndex::Write() {
-    std::sort(m_entries.begin(), m_entries.end(), [](const QByteArray& a, const QByteArray& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return uchar(x) < uchar(y); });
-    });
-    QByteArray& page = m_pages.Page(m_page);
-    page.replace(kIndexEntryMask, kPageSize - kIndexEntryMask,
-                 QByteArray(kPageSize - kIndexEntryMask, '\0'));
-    int at = 0;
-    for (const QByteArray& entry : m_entries) {
-        if (kIndexEntriesStart + at + entry.size() > kPageSize) {
-            throw TDbError(
-                QStringLiteral("an index would need a second page; writing it is not supported"));
-        }
-        page.replace(kIndexEntriesStart + at, entry.size(), entry);
-        at += int(entry.size());
-        page[kIndexEntryMask + at / 8] =
-            char(uchar(page[kIndexEntryMask + at / 8]) | (1U << (at % 8)));
-    }
-    PutUInt16(page, kIndexFreeSpace, unsigned(kPageSize - kIndexEntriesStart - at));
 }
 
 } // namespace tarnwick

@@ -1,8 +1,8 @@
 #pragma once
 
 // The pages of an existing Access file (Jet 4, ACE) read into memory for a
-// change: rows of data pages, usage maps, table definitions as far as a
-// writer needs them, and indexes that live on one leaf page.
+// change: rows of data pages, usage maps, and table definitions as far as a
+// writer needs them.
 
 #include "db/access/UAccessPageWriter.h"
 #include "util/UError.h"
@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tarnwick {
@@ -90,7 +89,8 @@ public:
     /// Sets the marks (0x4000, 0x8000) in the row's offset.
     void MarkRow(std::uint32_t pointer, unsigned marks);
 
-    /// Marks the row deleted and gives its bytes back to the page's free space.
+    /// Marks the row deleted and closes its page up over its bytes, which
+    /// join the page's free space.
     void DeleteRow(std::uint32_t pointer);
 
     /// The pages a usage map sets: inline maps (kind 0) hold a first page
@@ -105,6 +105,8 @@ public:
     /// Sets the page in a usage map of either kind; an inline map the page
     /// lies outside of becomes, in its place, a map of pages of bits.
     void AddToAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber);
+    /// Sets or clears the page in a usage map of either kind.
+    void SetInAnyUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set);
     /// Sets or clears the page in an inline usage map; false when it lies
     /// outside.
     bool SetInUsageMap(std::uint32_t pointer, std::uint32_t pageNumber, bool set);
@@ -124,33 +126,13 @@ public:
     void FreePage(std::uint32_t page);
 
 private:
+    /// Lays the rows of the data page out again from its end, deleted rows
+    /// cut to a byte, row target (when it is one of them) replaced by row;
+    /// false when they do not fit.
+    bool LayOutRows(std::uint32_t page, int target, const QByteArray& row);
     static unsigned RowOffset(const QByteArray& page, int row);
 
     TAccessPageFile m_file;
-};
-
-/// The entries of an index that lives on one leaf page: key bytes followed
-/// by the row pointer (page in three bytes, most significant first, and
-/// row), each whole.
-class TAccessLeafIndex {
-public:
-    TAccessLeafIndex(TAccessFilePages& pages, std::uint32_t page);
-
-    static QByteArray KeyOf(const QByteArray& entry);
-    static std::uint32_t PointerOf(const QByteArray& entry);
-
-    std::optional<std::uint32_t> Find(const QByteArray& key) const;
-    const std::vector<QByteArray>& Entries() const { return m_entries; }
-
-    void Add(const QByteArray& key, std::uint32_t pointer);
-    void Remove(std::uint32_t pointer);
-
-private:
-    void Write();
-
-    TAccessFilePages& m_pages; // not owned
-    std::uint32_t m_page;
-    std::vector<QByteArray> m_entries;
 };
 
 } // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
+#include "db/access/UAccessIndexTree.h"
 #include "db/access/UAccessTableCheck.h"
 #include "db/access/UAccessTableIndexes.h"
 #include "db/access/UAccessTableRows.h"
@@ -42,6 +43,11 @@ constexpr unsigned kPropertyTrue = 0x01;
 
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+/// The key of an index entry: the entry without its row pointer.
+QByteArray KeyOf(const QByteArray& entry) {
+    return entry.left(entry.size() - kIndexEntryPointerSize);
 }
 
 /// The property blob Access keeps for a table: its Jet 4 mark, the list of
@@ -105,7 +111,7 @@ public:
     TAccessFilePages& Pages() { return m_pages; }
 
     /// The index whose columns are these, by name; TDbError when there is none.
-    TAccessLeafIndex Index(const std::vector<QString>& columnNames) {
+    TAccessIndexTree Index(const std::vector<QString>& columnNames) {
         std::vector<int> numbers;
         numbers.reserve(columnNames.size());
         for (const QString& name : columnNames) {
@@ -113,7 +119,7 @@ public:
         }
         for (const TDefinedIndex& index : m_table.indexes) {
             if (index.columns == numbers) {
-                return TAccessLeafIndex(m_pages, index.firstPage);
+                return TAccessIndexTree(m_pages, m_definitionPage, index.firstPage, index.usageMap);
             }
         }
         throw TDbError(QStringLiteral("the indexes of a system table are not those of Access"));
@@ -269,11 +275,8 @@ public:
         }
         const std::uint32_t page = file.AllocatePage(TAccessPageType::Data);
         file.InitDataPage(page, m_definitionPage);
-        if (!m_pages.AddToUsageMap(m_table.ownedPages, page) ||
-            !m_pages.AddToUsageMap(m_table.freeSpacePages, page)) {
-            throw TDbError(QStringLiteral(
-                "the pages of a system table are full and its usage map cannot take another page"));
-        }
+        m_pages.AddToAnyUsageMap(m_table.ownedPages, page);
+        m_pages.AddToAnyUsageMap(m_table.freeSpacePages, page);
         const int number = file.TryAddRow(page, row);
         if (number < 0) {
             throw TDbError(QStringLiteral("a row of a system table does not fit on a page"));
@@ -351,28 +354,41 @@ public:
             values[QStringLiteral("LvProp")] = value + properties;
         }
         const std::uint32_t pointer = m_rows.StoreRow(m_rows.EncodeRow(values));
-        IdIndex().Add(TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id),
-                      pointer);
-        NameIndex().Add(NameKey(m_tablesId, name), pointer);
+        const QByteArray place = BigEndian32(pointer);
+        IdIndex().Change(
+            {TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id) + place}, {});
+        NameIndex().Change({NameKey(m_tablesId, name) + place}, {});
         m_rows.CountRows(+1);
     }
 
     void RemoveRow(std::uint32_t pointer) {
-        IdIndex().Remove(pointer);
-        NameIndex().Remove(pointer);
+        IdIndex().Change({}, {pointer});
+        NameIndex().Change({}, {pointer});
         m_rows.Pages().DeleteMovedRow(pointer);
         m_rows.CountRows(-1);
     }
 
 private:
-    TAccessLeafIndex IdIndex() { return m_rows.Index({QStringLiteral("Id")}); }
-    TAccessLeafIndex NameIndex() {
+    TAccessIndexTree IdIndex() { return m_rows.Index({QStringLiteral("Id")}); }
+    TAccessIndexTree NameIndex() {
         return m_rows.Index({QStringLiteral("ParentId"), QStringLiteral("Name")});
     }
 
     TStoredRows m_rows;
     qint64 m_tablesId = 0;
 };
+
+/// Whether the page is a data page of the table defined on definitionPage,
+/// or a long-value page (the long-value maps of one table alone name it).
+bool IsPageOf(TAccessFilePages& pages, std::uint32_t page, std::uint32_t definitionPage) {
+    if (page >= pages.PageCountLimit()) {
+        return false;
+    }
+    const QByteArray& bytes = pages.Page(page);
+    return bytes[0] == char(TAccessPageType::Data) &&
+           (GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) == definitionPage ||
+            bytes.mid(TAccessPageFile::kDataOwnerOffset, 4) == QByteArray(kLongValueMark, 4));
+}
 
 /// The definition page of the user table of the name; TDbError when there
 /// is none.
@@ -421,12 +437,12 @@ public:
     void Inherit(qint64 id) {
         const QByteArray containerKey = ObjectKey(m_tablesId);
         std::vector<std::map<QString, TAccessWriteValue>> rows;
-        const TAccessLeafIndex index = Index();
+        const TAccessIndexTree index = Index();
         for (const QByteArray& entry : index.Entries()) {
-            if (TAccessLeafIndex::KeyOf(entry) != containerKey) {
+            if (KeyOf(entry) != containerKey) {
                 continue;
             }
-            const std::uint32_t row = TAccessLeafIndex::PointerOf(entry);
+            const std::uint32_t row = IndexEntryPointer(entry);
             const qint64 rights = m_rows.Number(row, QStringLiteral("ACM"));
             if (!m_rows.Flag(row, QStringLiteral("FInheritable")) || rights == kCreatorRights) {
                 continue;
@@ -438,21 +454,21 @@ public:
         }
         for (const auto& values : rows) {
             const std::uint32_t pointer = m_rows.StoreRow(m_rows.EncodeRow(values));
-            Index().Add(ObjectKey(id), pointer);
+            Index().Change({ObjectKey(id) + BigEndian32(pointer)}, {});
             m_rows.CountRows(+1);
         }
     }
 
     void Remove(qint64 id) {
-        std::vector<std::uint32_t> rows;
-        const TAccessLeafIndex index = Index();
+        std::set<std::uint32_t> rows;
+        TAccessIndexTree index = Index();
         for (const QByteArray& entry : index.Entries()) {
-            if (TAccessLeafIndex::KeyOf(entry) == ObjectKey(id)) {
-                rows.push_back(TAccessLeafIndex::PointerOf(entry));
+            if (KeyOf(entry) == ObjectKey(id)) {
+                rows.insert(IndexEntryPointer(entry));
             }
         }
+        index.Change({}, rows);
         for (const std::uint32_t row : rows) {
-            Index().Remove(row);
             m_rows.Pages().DeleteMovedRow(row);
             m_rows.CountRows(-1);
         }
@@ -464,7 +480,7 @@ private:
     static QByteArray ObjectKey(qint64 id) {
         return TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id);
     }
-    TAccessLeafIndex Index() { return m_rows.Index({QStringLiteral("ObjectId")}); }
+    TAccessIndexTree Index() { return m_rows.Index({QStringLiteral("ObjectId")}); }
 
     TStoredRows m_rows;
     qint64 m_tablesId;
@@ -725,16 +741,23 @@ void TAccessFileWriter::DropTable(const QString& name) {
         const std::uint32_t id = UserTableId(catalog, name);
         const auto row = catalog.FindRow(catalog.TablesId(), name);
         const TDefinedTable table = pages.ReadDefinition(id);
+        // The table's pages: its definition, the pages of its index trees,
+        // and the pages its usage maps name that are still its own (a map
+        // may name pages that have gone to other uses since).
         std::vector<std::uint32_t> freed = table.pages;
         std::vector<std::uint32_t> maps = {table.ownedPages, table.freeSpacePages};
         for (const TDefinedIndex& index : table.indexes) {
             maps.push_back(index.usageMap);
-            freed.push_back(index.firstPage);
+            const std::vector<std::uint32_t> tree =
+                TAccessIndexTree(pages, id, index.firstPage, index.usageMap).Pages();
+            freed.insert(freed.end(), tree.begin(), tree.end());
         }
         maps.insert(maps.end(), table.longValueMaps.begin(), table.longValueMaps.end());
         for (const std::uint32_t map : maps) {
             for (const std::uint32_t page : pages.UsageMapPages(map)) {
-                freed.push_back(page);
+                if (IsPageOf(pages, page, id)) {
+                    freed.push_back(page);
+                }
             }
             // A map of pages of bits takes those pages with it.
             for (const std::uint32_t page : pages.UsageMapBitmapPages(map)) {

@@ -132,15 +132,19 @@ int TAccessPageFile::TryAddRow(std::uint32_t page, const QByteArray& row) {
         end = std::min(end, int(GetUInt16(bytes, kDataRowTableOffset + 2 * r) & 0x1FFF));
     }
     const int start = end - int(row.size());
-    // The free space counts the bytes of deleted rows too, which stay where
-    // they are: the row must also fit between the offsets and the rows.
-    if (start < kDataRowTableOffset + 2 * (rows + 1)) {
+    // A page may count as free bytes that rows still hold (pages of other
+    // programs, or of this one before it closed pages up over deleted
+    // rows): the row must fit between the offsets and the rows, and the
+    // free space is then that gap, no more.
+    const int tableEnd = kDataRowTableOffset + 2 * (rows + 1);
+    if (start < tableEnd) {
         return -1;
     }
     bytes.replace(start, row.size(), row);
     PutUInt16(bytes, kDataRowTableOffset + 2 * rows, unsigned(start));
     PutUInt16(bytes, kDataRowCountOffset, unsigned(rows + 1));
-    PutUInt16(bytes, kDataFreeSpaceOffset, unsigned(DataPageFreeSpace(page) - needed));
+    PutUInt16(bytes, kDataFreeSpaceOffset,
+              unsigned(std::min(DataPageFreeSpace(page) - needed, start - tableEnd)));
     return rows;
 }
 

@@ -315,11 +315,13 @@ void TAccessTableIndexes::Remove(const QString& name) {
         parts.logicalBlocks.begin(), parts.logicalBlocks.end(),
         [&](const QByteArray& logical) { return GetUInt32(logical, kLogicalIndexReal) == real; });
     if (!shared && real < stored.indexes.size()) {
+        // The pages its tree is made of: its usage map may name more, once
+        // pages that left the index went to other uses.
         const TDefinedIndex& gone = stored.indexes[real];
-        std::vector<std::uint32_t> freed = m_pages.UsageMapPages(gone.usageMap);
+        std::vector<std::uint32_t> freed =
+            TAccessIndexTree(m_pages, m_definitionPage, gone.firstPage, gone.usageMap).Pages();
         const std::vector<std::uint32_t> bitmaps = m_pages.UsageMapBitmapPages(gone.usageMap);
         freed.insert(freed.end(), bitmaps.begin(), bitmaps.end());
-        freed.push_back(gone.firstPage);
         m_pages.DeleteRow(gone.usageMap);
         m_pages.FreePageOfDeletedRows(gone.usageMap >> 8);
         for (const std::uint32_t page : freed) {

@@ -20,8 +20,6 @@ namespace {
 constexpr int kMaxRowBytes =
     TAccessPageFile::kPageSize - TAccessPageFile::kDataRowTableOffset - 2 - 4;
 constexpr std::uint32_t kMaxLongValueLength = ~kLongValueFlags;
-// Long-value pages are data pages whose owner field holds "LVAL".
-constexpr char kLongValueMark[] = "LVAL";
 
 /// Text as Jet 4 stores it: UTF-16, or, after the bytes FF FE, runs of
 /// one byte a character (Latin-1) and of UTF-16 that each 00 byte switches
@@ -238,7 +236,7 @@ void TAccessTableRows::Finish() {
         }
         for (const QByteArray& entry : m_indexes[i].Entries()) {
             const qsizetype keySize = entry.size() - kIndexEntryPointerSize;
-            if (m_unindexed.count(TAccessLeafIndex::PointerOf(entry)) == 0 &&
+            if (m_unindexed.count(IndexEntryPointer(entry)) == 0 &&
                 m_newUniqueKeys[i].count(entry.left(keySize)) != 0) {
                 throw DuplicateKey(table, i);
             }

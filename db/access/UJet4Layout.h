@@ -129,6 +129,8 @@ inline constexpr int kLongValueHeader = 12;
 inline constexpr std::uint32_t kInlineLongValue = 0x80000000U;
 inline constexpr std::uint32_t kSingleRowLongValue = 0x40000000U;
 inline constexpr std::uint32_t kLongValueFlags = kInlineLongValue | kSingleRowLongValue;
+// Long-value pages are data pages whose owner field holds "LVAL".
+inline constexpr char kLongValueMark[] = "LVAL";
 
 // --- Index pages -----------------------------------------------------------
 // Index page header: free space, the table's definition page, the
