@@ -443,13 +443,19 @@ void TAccessTableRows::Update(std::uint32_t pointer, const std::vector<TAccessWr
     AddIndexEntries(values, TAccessRowPointer{pointer >> 8, int(pointer & 0xFF)});
 }
 
-void TAccessTableRows::DeleteLongValues(const QByteArray& row) {
+std::vector<std::pair<int, std::uint32_t>> TAccessTableRows::LongValueRows(std::uint32_t pointer) {
+    return LongValueRowsOf(m_pages.Row(Physical(pointer)));
+}
+
+std::vector<std::pair<int, std::uint32_t>>
+TAccessTableRows::LongValueRowsOf(const QByteArray& row) {
     const TAccessTableDef& table = m_writer->Definition();
     const auto& layout = m_writer->Layout();
     const int stored = int(GetUInt16(row, 0));
     const int maskBytes = (stored + 7) / 8;
     const int end = int(row.size());
     const int variableCount = int(GetUInt16(row, end - maskBytes - 2));
+    std::vector<std::pair<int, std::uint32_t>> rows;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         const TAccessColumnType type = table.columns[i].type;
         const int index = layout[i].variableIndex;
@@ -465,8 +471,15 @@ void TAccessTableRows::DeleteLongValues(const QByteArray& row) {
         std::vector<std::uint32_t> longRows;
         ReadLongValue(row.mid(start, stop - start), &longRows);
         for (const std::uint32_t longRow : longRows) {
-            m_pages.DeleteRow(longRow);
+            rows.emplace_back(int(i), longRow);
         }
+    }
+    return rows;
+}
+
+void TAccessTableRows::DeleteLongValues(const QByteArray& row) {
+    for (const auto& [column, longRow] : LongValueRowsOf(row)) {
+        m_pages.DeleteRow(longRow);
     }
 }
 

@@ -46,6 +46,10 @@ public:
     /// entries with it: in its place (its page's rows moved up to make
     /// room), or else on another page, its place holding the pointer.
     void Update(std::uint32_t row, const std::vector<TAccessWriteValue>& values);
+    /// The rows on long-value pages that the row's Memo and OLE values
+    /// take: the column (its place in the definition) and the packed
+    /// pointer of each, in the order of the value's parts.
+    std::vector<std::pair<int, std::uint32_t>> LongValueRows(std::uint32_t row);
     /// Where the row's bytes are (a packed pointer): the row, or the row its
     /// pointer leads to when an update moved it.
     std::uint32_t Physical(std::uint32_t pointer);
@@ -67,6 +71,8 @@ private:
     void CheckRequired(const std::vector<TAccessWriteValue>& values) const;
     /// Notes the entries of the row in every index.
     void AddIndexEntries(const std::vector<TAccessWriteValue>& values, TAccessRowPointer pointer);
+    /// LongValueRows of the bytes of a row.
+    std::vector<std::pair<int, std::uint32_t>> LongValueRowsOf(const QByteArray& row);
     /// Deletes the long-value rows the row's Memo and OLE values take.
     void DeleteLongValues(const QByteArray& row);
     /// The value of a long value's 12 bytes and what follows them in a row;
