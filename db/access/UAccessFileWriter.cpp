@@ -1,5 +1,6 @@
 #include "db/access/UAccessFileWriter.h"
 
+#include "db/access/UAccessFileCheck.h"
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessIndexTree.h"
@@ -390,6 +391,34 @@ bool IsPageOf(TAccessFilePages& pages, std::uint32_t page, std::uint32_t definit
             bytes.mid(TAccessPageFile::kDataOwnerOffset, 4) == QByteArray(kLongValueMark, 4));
 }
 
+/// Replaces the file with the pages, as CommitAccessPages does. Builds with
+/// assertions check the whole written copy too, and refuse it when it has a
+/// fault the file had not.
+void Commit(const QString& fileName, TAccessFilePages& pages,
+            const std::function<void(const QString&)>& check) {
+#ifdef NDEBUG
+    CommitAccessPages(fileName, pages.File(), check);
+#else
+    std::optional<std::vector<QString>> before;
+    try {
+        before = CheckAccessFile(fileName);
+    } catch (const TError&) {
+        // A file the checker cannot read is written unchecked.
+    }
+    CommitAccessPages(fileName, pages.File(), [&](const QString& copy) {
+        check(copy);
+        if (!before) {
+            return;
+        }
+        for (const QString& fault : CheckAccessFile(copy)) {
+            if (std::find(before->begin(), before->end(), fault) == before->end()) {
+                throw TDbError(QStringLiteral("the written copy has a fault: ") + fault);
+            }
+        }
+    });
+#endif
+}
+
 /// The definition page of the user table of the name; TDbError when there
 /// is none.
 std::uint32_t UserTableId(TCatalog& catalog, const QString& name) {
@@ -563,7 +592,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         catalog.AddTable(id, table.name, ColumnProperties(table));
         TPermissions(pages, catalog).Inherit(id);
         pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+        Commit(m_fileName, pages, [&](const QString& copy) {
             // The copy as a reader finds the table: through the catalog's
             // index to its row, from the row to its definition.
             TAccessFilePages written(copy);
@@ -600,7 +629,7 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
         }
         rows.Finish();
         pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+        Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (UserTableId(writtenCatalog, table) != id ||
@@ -716,7 +745,7 @@ void TAccessFileWriter::ChangeIndexes(const QString& table, const TIndexesWork& 
         TAccessTableIndexes indexes(pages, id, table);
         work(indexes);
         pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+        Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (UserTableId(writtenCatalog, table) != id ||
@@ -780,7 +809,7 @@ void TAccessFileWriter::DropTable(const QString& name) {
             pages.FreePage(page);
         }
         pages.MarkFreePages();
-        CommitAccessPages(m_fileName, pages.File(), [&](const QString& copy) {
+        Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
             TCatalog writtenCatalog(written);
             if (writtenCatalog.FindRow(writtenCatalog.TablesId(), name)) {
