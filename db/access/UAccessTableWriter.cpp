@@ -281,7 +281,7 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
                                         const TAccessWriteValue& value, bool descending) {
     QByteArray key = AscendingKey(column, value);
     if (descending) {
-        // A descending column keeps every byte of its ascending key inverted,
+        // A descending column keeps the bytes of its ascending key inverted,
         // its flag byte included.
         for (char& byte : key) {
             byte = char(~uchar(byte));
@@ -289,6 +289,13 @@ QByteArray TAccessTableWriter::IndexKey(const TAccessColumnDef& column,
         // A text key in descending order ends in one more 0x00, not inverted.
         if (column.type == TAccessColumnType::Text && key.size() > 1) {
             key.append(kEndExtraText);
+        }
+        // The marks between the pieces of bytes and GUIDs stay as they are;
+        // a piece's bytes and the last one's length are inverted.
+        if (column.type == TAccessColumnType::Guid || column.type == TAccessColumnType::Binary) {
+            for (qsizetype at = 1 + kKeyPieceBytes; at < key.size() - 1; at += kKeyPieceBytes + 1) {
+                key[at] = kKeyPieceFollows;
+            }
         }
     }
     return key;

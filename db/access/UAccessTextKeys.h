@@ -17,7 +17,8 @@ namespace tarnwick {
 /// 'I' its code and extra bytes after the text (an accent), 'U' a sign left
 /// out of the text and noted after it by its place and code, 'P' a mark
 /// added to the extra byte before it, 'Z' a code and a flag of its kind
-/// (kana), 'X' a character whose code is not known. Codes are big-endian
+/// (kana), 'N' a character Access leaves out of the key (the polytonic Greek
+/// letters), 'X' a character whose code is not known. Codes are big-endian
 /// numbers of size bytes: the first character's, each next one's one more.
 struct TLegacyCodeRun {
     char16_t first;
