@@ -73,6 +73,84 @@ constexpr std::uint8_t kIgnoreNullsIndex = 0x82;
 constexpr std::uint8_t kRequiredIndex = 0x88;
 constexpr std::uint8_t kRequiredIgnoreNullsIndex = 0x8A;
 constexpr std::uint8_t kUniqueRequiredIndex = 0x8B;
+// Long-value pages are data pages with this in place of their owner.
+constexpr char kLongValuePageOwner[] = "LVAL";
+// A long-value column's pair of usage maps in a table definition: its
+// number, then two row pointers.
+constexpr int kLongValueMapPair = 10;
+
+// --- Database properties ---------------------------------------------------
+// Access keeps the properties of the database in the LvProp column of the
+// catalog row of MSysDb, and readers tell a file's Access version by the
+// AccessVersion there: "08.50" an Access 2000 file, "09.50" one of Access
+// 2002 or later (ACE files too); a Jet 4 file without it is taken for one
+// of no Access version. Access writes a Build beside it in its .mdb files,
+// a number that differs from file to file (this one is that of Access's
+// new, empty Access 2000 database); in .accdb files it does not always,
+// and no reader needs it there. The rest of what Access keeps there
+// (ProjVer, the navigation pane's settings) is the Access program's, which
+// adds it when it first opens the database.
+//
+// The blob: "MR2\0", then chunks, each its length (its six header bytes
+// included) and kind: one of the property names, then one of the values of
+// the database's own property set, whose name is empty.
+constexpr char kPropertyBlobStart[] = "MR2";
+constexpr int kPropertyChunkHeader = 6;
+constexpr unsigned kPropertyNamesChunk = 0x80;
+constexpr unsigned kPropertyValuesChunk = 0x00;
+// A value: its length (these eight bytes included), flags, type, the
+// number of its name in the names chunk, the length of its data.
+constexpr int kPropertyValueHeader = 8;
+constexpr std::uint32_t kAccess2000Build = 6620;
+
+struct TProperty {
+    QString name;
+    TType type;
+    QByteArray data;
+};
+
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        AppendUInt16(bytes, c.unicode());
+    }
+    return bytes;
+}
+
+QByteArray PropertyChunk(unsigned kind, const QByteArray& body) {
+    QByteArray chunk;
+    AppendUInt32(chunk, std::uint32_t(kPropertyChunkHeader + body.size()));
+    AppendUInt16(chunk, kind);
+    return chunk + body;
+}
+
+QByteArray DatabaseProperties(bool ace) {
+    std::vector<TProperty> properties = {
+        {QStringLiteral("AccessVersion"), TType::Text,
+         Utf16(ace ? QStringLiteral("09.50") : QStringLiteral("08.50"))}};
+    if (!ace) {
+        QByteArray build;
+        AppendUInt32(build, kAccess2000Build);
+        properties.push_back({QStringLiteral("Build"), TType::Long, build});
+    }
+    QByteArray names;
+    // The property set's name block: its length, then the empty name.
+    QByteArray values;
+    AppendUInt32(values, 6);
+    AppendUInt16(values, 0);
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        const TProperty& property = properties[i];
+        names.append(TAccessTableWriter::NameBlock(property.name));
+        AppendUInt16(values, unsigned(kPropertyValueHeader + property.data.size()));
+        values.append('\0');
+        values.append(char(property.type));
+        AppendUInt16(values, unsigned(i));
+        AppendUInt16(values, unsigned(property.data.size()));
+        values.append(property.data);
+    }
+    return QByteArray(kPropertyBlobStart, sizeof kPropertyBlobStart) +
+           PropertyChunk(kPropertyNamesChunk, names) + PropertyChunk(kPropertyValuesChunk, values);
+}
 
 TAccessColumnDef Col(const char* name, TType type, int length = 0) {
     return {QString::fromLatin1(name), type, length};
@@ -163,6 +241,7 @@ struct TCatalogRow {
     QString name;
     qint64 type;
     qint64 flags;
+    QByteArray properties = {}; // LvProp; none when empty
 };
 
 struct TAceRow {
@@ -183,6 +262,10 @@ public:
         WriteGlobalUsageMap();
         // MSysObjects is always on page 2, where every reader starts.
         auto objects = std::make_unique<TAccessTableWriter>(m_file, ObjectsTable());
+        // The catalog's only long value is the database's properties.
+        objects->OnLongValue = [this](int, const QByteArray& value) {
+            return StoreLongValue(value);
+        };
         std::vector<std::unique_ptr<TAccessTableWriter>> tables;
         for (TAccessTableDef& table : OtherSystemTables(m_ace)) {
             tables.push_back(std::make_unique<TAccessTableWriter>(m_file, std::move(table)));
@@ -193,7 +276,7 @@ public:
             {kRelationshipsId, kRootId, QStringLiteral("Relationships"), kTypeContainer,
              kSystemObject},
             {kDatabaseObjectId, kDatabasesId, QStringLiteral("MSysDb"), kTypeDatabase,
-             kSystemObject},
+             kSystemObject, DatabaseProperties(m_ace)},
             {qint64(objects->DefinitionPage()), kTablesId, objects->Definition().name, kTypeTable,
              kSystemObject},
         };
@@ -225,29 +308,33 @@ public:
         // MSysAccessObjects or MSysAccessStorage, are the Access program's:
         // it adds them when it first opens the database.
         for (const TCatalogRow& row : catalog) {
-            objects->AddRow({row.id,
-                             row.parentId,
-                             row.name,
-                             row.type,
-                             m_created,
-                             m_created,
-                             kAdminSid,
-                             row.flags,
-                             {},
-                             {},
-                             {},
-                             {},
-                             {},
-                             {},
-                             {},
-                             {},
-                             {}});
+            objects->AddRow(
+                {row.id,
+                 row.parentId,
+                 row.name,
+                 row.type,
+                 m_created,
+                 m_created,
+                 kAdminSid,
+                 row.flags,
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 row.properties.isEmpty() ? TAccessWriteValue{} : TAccessWriteValue{row.properties},
+                 {},
+                 {}});
         }
         TAccessTableWriter& aceTable = *tables.front();
         for (const TAceRow& ace : aces) {
             aceTable.AddRow({ace.objectId, ace.sid, ace.rights, ace.inheritable});
         }
         objects->WriteDefinition();
+        if (m_longValuePage != 0) {
+            AddToLongValueMaps(*objects, QStringLiteral("LvProp"), m_longValuePage);
+        }
         for (const auto& table : tables) {
             table->WriteDefinition();
         }
@@ -259,6 +346,71 @@ public:
     void SetEncodingKey(std::uint32_t key) { m_encodingKey = key; }
 
 private:
+    /// Stores a long value of a catalog row (longer than a row keeps) as a
+    /// row of the catalog's long-value page; the 12 bytes the row holds
+    /// for it.
+    QByteArray StoreLongValue(const QByteArray& value) {
+        if (m_longValuePage == 0) {
+            m_longValuePage = m_file.AllocatePage(TAccessPageType::Data);
+            m_file.InitDataPage(m_longValuePage, 0);
+            m_file.Page(m_longValuePage)
+                .replace(TAccessPageFile::kDataOwnerOffset, 4, kLongValuePageOwner, 4);
+        }
+        const int row = m_file.TryAddRow(m_longValuePage, value);
+        if (row < 0) {
+            throw TDbError(QStringLiteral("the long values of the catalog do not fit on a page"));
+        }
+        QByteArray header(kLongValueHeader, '\0');
+        PutUInt32(header, 0, std::uint32_t(value.size()) | kSingleRowLongValue);
+        PutUInt32(header, 4, TAccessRowPointer{m_longValuePage, row}.Packed());
+        return header;
+    }
+
+    /// Sets the long-value page in both usage maps of the column (the pages
+    /// it owns, those with room), as Access's files hold the pages of
+    /// their catalog's properties. The maps' pairs end the table's written
+    /// definition, each the column's number and the maps' row pointers.
+    void AddToLongValueMaps(const TAccessTableWriter& table, const QString& columnName,
+                            std::uint32_t page) {
+        const auto& columns = table.Definition().columns;
+        int longValueColumns = 0;
+        int number = -1;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].type == TType::Memo || columns[i].type == TType::Ole) {
+                ++longValueColumns;
+            }
+            if (columns[i].name == columnName) {
+                number = int(i);
+            }
+        }
+        const QByteArray& definition = m_file.Page(table.DefinitionPage());
+        const int end = int(GetUInt32(definition, kDefLength)) - 2;
+        for (int pair = 1; pair <= longValueColumns; ++pair) {
+            const int at = end - kLongValueMapPair * pair;
+            if (int(GetUInt16(definition, at)) == number) {
+                SetInInlineUsageMap(GetUInt32(definition, at + 2), page);
+                SetInInlineUsageMap(GetUInt32(definition, at + 6), page);
+                return;
+            }
+        }
+        throw TDbError(QStringLiteral("column \"") + columnName +
+                       QStringLiteral("\" has no usage maps for its long values"));
+    }
+
+    /// Sets the page in the inline usage map the packed row pointer names.
+    void SetInInlineUsageMap(std::uint32_t pointer, std::uint32_t page) {
+        QByteArray& bytes = m_file.Page(pointer >> 8);
+        const int row = int(pointer & 0xFF);
+        const int map =
+            int(GetUInt16(bytes, TAccessPageFile::kDataRowTableOffset + 2 * row) & kRowOffsetMask);
+        const std::uint32_t bit = page - GetUInt32(bytes, map + 1);
+        if (bytes[map] != '\0' || bit >= std::uint32_t(TAccessPageFile::kUsageMapBitmapBytes * 8)) {
+            throw TDbError(QStringLiteral("page %1 lies outside an inline usage map").arg(page));
+        }
+        const int at = map + kInlineUsageMapHeader + int(bit / 8);
+        bytes[at] = char(uchar(bytes[at]) | (1U << (bit % 8)));
+    }
+
     /// Page 1: the map of the file's free pages, all set until the pages
     /// in use are known, and a second, empty map beside it.
     void WriteGlobalUsageMap() {
@@ -317,6 +469,7 @@ private:
     QString m_password;
     double m_created;
     std::uint32_t m_encodingKey = 0;
+    std::uint32_t m_longValuePage = 0; // 0: none yet
     TAccessPageFile m_file;
 };
 

@@ -3,9 +3,11 @@
 // Creates a new, empty Access database: a Jet 4 file for ".mdb", an ACE 12
 // (Access 2007) file for ".accdb". The file holds what the database engine
 // puts in a new database: the header page, and the system tables with their
-// catalog rows, each with its table definition and usage maps. A password
-// is the Jet database password of a .mdb file; an .accdb file with a
-// password is encrypted with it (the agile scheme of Access 2010 and later).
+// catalog rows, each with its table definition and usage maps; and the
+// database properties Access gives it, by which readers know the Access
+// version of its format. A password is the Jet database password of a .mdb
+// file; an .accdb file with a password is encrypted with it (the agile
+// scheme of Access 2010 and later).
 
 #include <QString>
 

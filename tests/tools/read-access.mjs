@@ -1,8 +1,9 @@
 // Prints, as one JSON line, what the mdb-reader package reads from an Access
 // file: its table names (system tables included), its user tables with
 // their columns (name, type, size, nullable, AutoNumber, precision and scale),
-// the row count of every table, the catalog rows of MSysObjects, and from the header
-// the database password and the creation date.
+// the row count of every table, the catalog rows of MSysObjects, the bytes of the
+// database's properties (the LvProp of MSysDb's catalog row) in hex, and from the
+// header the database password and the creation date.
 // Usage: node read-access.mjs FILE [PASSWORD]
 import { readFileSync } from "node:fs";
 import MDBReader from "mdb-reader";
@@ -32,6 +33,11 @@ for (const name of reader.getTableNames()) {
 const objects = reader
     .getTable("MSysObjects")
     .getData({ columns: ["Id", "ParentId", "Name", "Type", "Flags"] });
+const [database] = reader
+    .getTable("MSysObjects")
+    .getData({ columns: ["Name", "LvProp"] })
+    .filter(({ Name }) => Name === "MSysDb");
+const databaseProperties = database?.LvProp ? database.LvProp.toString("hex") : null;
 process.stdout.write(
     JSON.stringify({
         tables,
@@ -39,6 +45,7 @@ process.stdout.write(
         columns,
         rowCounts,
         objects,
+        databaseProperties,
         password: reader.getPassword(),
         created: reader.getCreationDate(),
     }) + "\n",

@@ -1,10 +1,13 @@
 // New, empty Access databases: written by TAccessCreator, read back by the
 // program's own reader, by mdbtools' command-line tools and by the npm
-// package mdb-reader, with and without a password.
+// package mdb-reader, with and without a password, and compared with the
+// database properties of files Access made.
 
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
+#include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessTableWriter.h"
+#include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
@@ -19,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace tarnwick {
 namespace {
@@ -39,6 +44,19 @@ const TCreateCase kCases[] = {
     {"AccdbWithoutPassword", "new.ACCDB", "", 2},
     {"AccdbWithPassword", "secret.accdb", "long pass phrase \u00e9\u4e2d 123", 2},
 };
+
+/// The database properties as mdb-prop lists them: those of Access's new
+/// Access 2000 database for a .mdb, the Access version of Access 2007 and
+/// later for an .accdb.
+QString DatabaseProperties(int version) {
+    return version == 1 ? QStringLiteral("name: (none)\n\tAccessVersion: 08.50\n\tBuild: 6620\n\n")
+                        : QStringLiteral("name: (none)\n\tAccessVersion: 09.50\n\n");
+}
+
+/// The bytes of the text as the file keeps it.
+QByteArray Utf16(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
 
 QStringList SystemTables(int version) {
     QStringList names = {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships"};
@@ -110,8 +128,9 @@ TEST_P(AccessCreatorTest, OurReaderOpensTheEmptyDatabase) {
     system.sort();
     expected.sort();
     EXPECT_EQ(system, expected);
-    // Access adds MSysAccessObjects when it first opens a .mdb file; the engine alone
-    // makes a generic Jet 4 file.
+    // This reader tells an Access 2000 .mdb from one of Access 2002 by the
+    // tables the Access program adds when it first opens the file
+    // (MSysAccessObjects, MSysAccessStorage), which a new file lacks.
     EXPECT_EQ(engine->FileFormat(), c.version == 1 ? "GENERIC_JET4" : "V2007");
     EXPECT_EQ(engine->RowCount("MSysObjects"), CatalogNames(c.version).size());
     EXPECT_GT(engine->RowCount("MSysACEs"), 0);
@@ -168,8 +187,10 @@ TEST_P(AccessCreatorTest, MdbToolsReadTheEmptyDatabase) {
     EXPECT_FALSE(schema.out.contains("CREATE TABLE")) << schema.out.toStdString();
     EXPECT_EQ(schema.err, "");
 
+    // Bytes in hex: MSysDb's properties hold line feeds.
     const TToolRun objects =
-        RunTool(QStringLiteral("mdb-export"), {m_file, QStringLiteral("MSysObjects")});
+        RunTool(QStringLiteral("mdb-export"), {QStringLiteral("-b"), QStringLiteral("hex"), m_file,
+                                               QStringLiteral("MSysObjects")});
     EXPECT_EQ(objects.exitCode, 0);
     EXPECT_EQ(objects.err, "");
     QStringList lines = objects.out.split('\n', Qt::SkipEmptyParts);
@@ -184,6 +205,43 @@ TEST_P(AccessCreatorTest, MdbToolsReadTheEmptyDatabase) {
     EXPECT_EQ(names, CatalogNames(c.version));
     EXPECT_TRUE(lines.first().startsWith("251658241,251658240,\"Tables\",3,"))
         << lines.first().toStdString();
+
+    const TToolRun properties =
+        RunTool(QStringLiteral("mdb-prop"), {m_file, QStringLiteral("MSysDb")});
+    EXPECT_EQ(properties.exitCode, 0);
+    EXPECT_EQ(properties.out, DatabaseProperties(c.version));
+    EXPECT_EQ(properties.err, "");
+}
+
+TEST_P(AccessCreatorTest, PropertiesPageBelongsToTheLvPropColumn) {
+    const TCreateCase& c = GetParam();
+    if (!m_password.isEmpty() && c.version >= 2) {
+        GTEST_SKIP() << "the pages of an encrypted .accdb file are not readable as they are";
+    }
+    // The properties are longer than a row keeps: Access puts them on a
+    // long-value page of their own, which both usage maps of the catalog's
+    // LvProp column (pages owned, pages with room) name.
+    TAccessFilePages pages(m_file);
+    std::vector<std::uint32_t> longValuePages;
+    for (std::uint32_t page = 0; page < pages.File().PageCount(); ++page) {
+        const QByteArray& bytes = pages.Page(page);
+        if (bytes[0] == char(TAccessPageType::Data) &&
+            bytes.mid(TAccessPageFile::kDataOwnerOffset, 4) == "LVAL") {
+            longValuePages.push_back(page);
+        }
+    }
+    ASSERT_EQ(longValuePages.size(), 1U);
+    const TDefinedTable catalog = pages.ReadDefinition(kCatalogPage);
+    const int lvProp = catalog.Column(QStringLiteral("LvProp")).number;
+    const auto& columns = catalog.longValueColumns;
+    ASSERT_NE(std::find(columns.begin(), columns.end(), lvProp), columns.end());
+    for (std::size_t pair = 0; pair < columns.size(); ++pair) {
+        const std::vector<std::uint32_t> expected =
+            columns[pair] == lvProp ? longValuePages : std::vector<std::uint32_t>{};
+        EXPECT_EQ(pages.UsageMapPages(catalog.longValueMaps[2 * pair]), expected) << columns[pair];
+        EXPECT_EQ(pages.UsageMapPages(catalog.longValueMaps[2 * pair + 1]), expected)
+            << columns[pair];
+    }
 }
 
 TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
@@ -212,6 +270,13 @@ TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
         }
     }
     EXPECT_EQ(names, CatalogNames(c.version));
+    // MSysDb's properties, read from their long-value page (decrypted in an
+    // encrypted file).
+    const QByteArray properties =
+        QByteArray::fromHex(read["databaseProperties"].toString().toLatin1());
+    EXPECT_TRUE(properties.startsWith(QByteArray("MR2\0", 4))) << properties.toHex().toStdString();
+    EXPECT_TRUE(properties.contains(Utf16("AccessVersion")));
+    EXPECT_TRUE(properties.contains(Utf16(c.version == 1 ? "08.50" : "09.50")));
     // The header: a .mdb's password unmasked with the creation date, none in
     // an .accdb (its password is the encryption's); the date is today's.
     EXPECT_EQ(read["password"].toString(), c.version == 1 ? m_password : QString());
@@ -222,6 +287,57 @@ TEST_P(AccessCreatorTest, MdbReaderPackageReadsTheEmptyDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AccessCreatorTest, ::testing::ValuesIn(kCases),
                          [](const auto& testCase) { return std::string(testCase.param.label); });
+
+/// MSysDb's properties (the LvProp of its catalog row) as mdb-export gives
+/// them: hex digits.
+QString PropertiesHex(const QString& file) {
+    const TToolRun run = RunTool(QStringLiteral("mdb-export"),
+                                 {QStringLiteral("-H"), QStringLiteral("-Q"), QStringLiteral("-b"),
+                                  QStringLiteral("hex"), file, QStringLiteral("MSysObjects")});
+    for (const QString& line : run.out.split('\n')) {
+        const QStringList fields = line.split(',');
+        if (fields.size() > 14 && fields[2] == "MSysDb") {
+            return fields[14];
+        }
+    }
+    return QStringLiteral("(no MSysDb row) ") + run.err;
+}
+
+TEST(AccessCreator, DatabasePropertiesAreAsInFilesAccessMade) {
+    TARNWICK_REQUIRE_FIXTURES();
+    if (!test::HaveMdbTools()) {
+        GTEST_SKIP() << "mdbtools' command-line tools are not installed";
+    }
+    struct TPropertiesCase {
+        const char* label;
+        const char* fileName;
+        const char* accessFile; // made by Access in the same format
+        bool sameBytes;         // whether Access's file holds no other property
+    };
+    const TPropertiesCase cases[] = {
+        {"new Access 2000 database", "new.mdb", "empty.mdb", true},
+        {"Access 2007 database", "new.accdb", "testV2007.accdb", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TPropertiesCase& c : cases) {
+        const QString file = dir.filePath(QString::fromLatin1(c.fileName));
+        CreateAccessDatabase(file, {}, {});
+        const QString accessFile =
+            test::FixturesDir() + QStringLiteral("/access/") + QString::fromLatin1(c.accessFile);
+        const QString ours = RunTool(QStringLiteral("mdb-prop"), {file, "MSysDb"}).out;
+        const QString access = RunTool(QStringLiteral("mdb-prop"), {accessFile, "MSysDb"}).out;
+        // Every property of ours has the value Access gave it.
+        const QStringList lines = ours.split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 2) << c.label;
+        for (const QString& line : lines.mid(1)) {
+            EXPECT_TRUE(access.contains(line + '\n')) << c.label << ": " << line.toStdString();
+        }
+        if (c.sameBytes) {
+            EXPECT_EQ(PropertiesHex(file), PropertiesHex(accessFile)) << c.label;
+        }
+    }
+}
 
 TEST(AccessCreator, ExistingFilesMissingFoldersAndBadNamesAreRefused) {
     QTemporaryDir dir;
