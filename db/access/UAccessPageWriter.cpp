@@ -180,4 +180,44 @@ TAccessRowPointer TAccessPageFile::AddUsageMap(const QByteArray& map) {
     return {m_usageMapPage, row};
 }
 
+void WriteTableDefinition(TAccessPageFile& file, std::vector<std::uint32_t> numbers,
+                          const QByteArray& def) {
+    constexpr int kPageSize = TAccessPageFile::kPageSize;
+    // A further page of a definition holds this much of it: the rest of the
+    // page past its header, as readers join them.
+    constexpr int kContinuationRoom = kPageSize - kContinuationHeader;
+    std::vector<QByteArray> parts;
+    if (def.size() + kDefReserve <= kPageSize) {
+        parts.push_back(def);
+    } else {
+        parts.push_back(def.left(kPageSize));
+        for (qsizetype at = kPageSize; at < def.size(); at += kContinuationRoom) {
+            parts.push_back(def.mid(at, kContinuationRoom));
+        }
+    }
+    while (numbers.size() > parts.size()) {
+        file.Page(numbers.back()).fill('\0');
+        numbers.pop_back();
+    }
+    while (numbers.size() < parts.size()) {
+        numbers.push_back(file.AllocatePage(TAccessPageType::TableDefinition));
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        QByteArray page(kPageSize, '\0');
+        int free = 0;
+        if (i == 0) {
+            page.replace(0, parts[i].size(), parts[i]);
+            free = parts.size() == 1 ? kPageSize - int(def.size()) - kDefReserve : 0;
+        } else {
+            page[0] = char(TAccessPageType::TableDefinition);
+            page[1] = char(kPageHeaderMark);
+            page.replace(kContinuationHeader, parts[i].size(), parts[i]);
+            free = kContinuationRoom - int(parts[i].size());
+        }
+        PutUInt16(page, kDefFreeSpace, unsigned(free));
+        PutUInt32(page, kDefNextPage, i + 1 < parts.size() ? numbers[i + 1] : 0);
+        file.Page(numbers[i]) = page;
+    }
+}
+
 } // namespace tarnwick

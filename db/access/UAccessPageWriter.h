@@ -91,4 +91,12 @@ private:
     std::uint32_t m_usageMapPage = 0;       // 0: none yet
 };
 
+/// Writes a table definition (its pages joined, its length in its header)
+/// over its pages: on the first alone when it fits with the bytes Access
+/// leaves free, else the first page whole (as Access fills it) and further
+/// pages chained by their next-page words, each with its free space. Pages
+/// it no longer takes are cleared, new ones added.
+void WriteTableDefinition(TAccessPageFile& file, std::vector<std::uint32_t> pages,
+                          const QByteArray& def);
+
 } // namespace tarnwick

@@ -16,9 +16,6 @@ namespace tarnwick {
 namespace {
 
 constexpr int kPageSize = TAccessPageFile::kPageSize;
-// A further page of a definition holds this much of it, past its header and
-// the bytes Access leaves free.
-constexpr int kContinuationRoom = kPageSize - kContinuationHeader - kDefReserve;
 constexpr std::uint32_t kNoRelatedIndex = 0xFFFFFFFFU;
 // An inline usage map covers this many pages from its first one.
 constexpr std::uint32_t kInlineMapPages = TAccessPageFile::kUsageMapBitmapBytes * 8;
@@ -118,47 +115,6 @@ bool OfRelationship(const QByteArray& logical) {
            uchar(logical[kLogicalIndexKind]) == kForeignKeyIndex;
 }
 
-/// Writes the definition over its pages: the first page whole when it takes
-/// more than one (as Access fills it), then further pages chained by their
-/// next-page words, each with its free space; pages it no longer takes are
-/// freed, new ones added.
-void WriteDefinition(TAccessFilePages& pages, std::vector<std::uint32_t> numbers,
-                     const QByteArray& def) {
-    std::vector<QByteArray> parts;
-    if (def.size() <= kPageSize) {
-        parts.push_back(def);
-    } else {
-        parts.push_back(def.left(kPageSize));
-        for (qsizetype at = kPageSize; at < def.size(); at += kContinuationRoom) {
-            parts.push_back(def.mid(at, kContinuationRoom));
-        }
-    }
-    while (numbers.size() > parts.size()) {
-        pages.FreePage(numbers.back());
-        numbers.pop_back();
-    }
-    while (numbers.size() < parts.size()) {
-        numbers.push_back(pages.File().AllocatePage(TAccessPageType::TableDefinition));
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        QByteArray page(kPageSize, '\0');
-        int free = 0;
-        if (i == 0) {
-            page.replace(0, parts[i].size(), parts[i]);
-            // A definition that just fits leaves less than Access reserves.
-            free = parts.size() == 1 ? std::max(0, kPageSize - int(def.size()) - kDefReserve) : 0;
-        } else {
-            page[0] = char(TAccessPageType::TableDefinition);
-            page[1] = char(0x01);
-            page.replace(kContinuationHeader, parts[i].size(), parts[i]);
-            free = kContinuationRoom - int(parts[i].size());
-        }
-        PutUInt16(page, kDefFreeSpace, unsigned(free));
-        PutUInt32(page, kDefNextPage, i + 1 < parts.size() ? numbers[i + 1] : 0);
-        pages.Page(numbers[i]) = page;
-    }
-}
-
 } // namespace
 
 TAccessTableIndexes::TAccessTableIndexes(TAccessFilePages& pages, std::uint32_t definitionPage,
@@ -254,7 +210,7 @@ void TAccessTableIndexes::Add(const TAccessIndexDef& index) {
         TAccessTableWriter::LogicalIndexBlock(index, int(parts.logicalBlocks.size()), realNumber));
     parts.logicalNames.insert(parts.logicalNames.begin() + offset,
                               TAccessTableWriter::NameBlock(index.name));
-    WriteDefinition(m_pages, stored.pages, parts.Joined());
+    WriteTableDefinition(m_pages.File(), stored.pages, parts.Joined());
 }
 
 void TAccessTableIndexes::Remove(const QString& name) {
@@ -307,7 +263,7 @@ void TAccessTableIndexes::Remove(const QString& name) {
         const TDefinedTable otherStored = m_pages.ReadDefinition(table);
         TDefinitionParts other(otherStored);
         followNumbers(other.logicalBlocks);
-        WriteDefinition(m_pages, otherStored.pages, other.Joined());
+        WriteTableDefinition(m_pages.File(), otherStored.pages, other.Joined());
     }
 
     // The real index goes with its pages when no other index shares it.
@@ -336,7 +292,7 @@ void TAccessTableIndexes::Remove(const QString& name) {
             }
         }
     }
-    WriteDefinition(m_pages, stored.pages, parts.Joined());
+    WriteTableDefinition(m_pages.File(), stored.pages, parts.Joined());
 }
 
 std::vector<QString> TAccessTableIndexes::Names(TAccessFilePages& pages,

@@ -743,14 +743,8 @@ void TAccessTableWriter::WriteDefinition() {
             def, m_file.AddUsageMap(TAccessPageFile::InlineUsageMap(MapStart({}), {})).Packed());
     }
     AppendUInt16(def, 0xFFFF);
-    if (def.size() + kDefReserve > TAccessPageFile::kPageSize) {
-        throw TDbError(QStringLiteral("the definition of table \"") + m_definition.name +
-                       QStringLiteral("\" does not fit on one page"));
-    }
     PutUInt32(def, kDefLength, std::uint32_t(def.size()));
-    PutUInt16(def, kDefFreeSpace, unsigned(TAccessPageFile::kPageSize - def.size() - kDefReserve));
-    QByteArray& page = m_file.Page(m_definitionPage);
-    page.replace(0, def.size(), def);
+    WriteTableDefinition(m_file, {m_definitionPage}, def);
 }
 
 } // namespace tarnwick

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -196,6 +198,101 @@ TEST_P(BenchOrdersTest, DeletedRowsInsertedAgainAndAnIndexDroppedLeaveEveryPageW
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BenchOrdersTest, ::testing::Values("orders.mdb", "orders.accdb"));
+
+/// System tables and their indexes grow as Access grows them: a new file
+/// takes hundreds of tables (TARNWICK_ACCESS_TABLES of them, a thousand and
+/// more, when set), each listed once by every reader.
+class ManyTablesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ManyTablesTest, HundredsOfTablesGoIntoANewFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QString::fromUtf8(GetParam()));
+    CreateAccessDatabase(file, {}, {});
+    const std::vector<QString> before = CheckAccessFile(file);
+    TAccessFileWriter writer(file, {});
+    const int kTables = qEnvironmentVariableIsSet("TARNWICK_ACCESS_TABLES")
+                            ? qEnvironmentVariableIntValue("TARNWICK_ACCESS_TABLES")
+                            : 400;
+    for (int i = 0; i < kTables; ++i) {
+        writer.CreateTable({QStringLiteral("Table number %1").arg(i),
+                            false,
+                            {{QStringLiteral("Name"), TType::Text, 100}},
+                            {{QStringLiteral("ByName"), {0}, 0x81, false}}});
+    }
+    writer.DropTable(QStringLiteral("Table number %1").arg(kTables / 2));
+    EXPECT_EQ(NewFaults(file, before), QString());
+    TAccessFilePages pages(file);
+    int listed = 0;
+    for (const auto& [name, id] : CatalogTables(pages)) {
+        listed += name.startsWith(QStringLiteral("Table number ")) ? 1 : 0;
+    }
+    EXPECT_EQ(listed, kTables - 1);
+    if (test::HaveMdbTools()) {
+        const test::TToolRun run =
+            test::RunTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file});
+        EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(run.out.count(QStringLiteral("Table number ")), kTables - 1);
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        const test::TToolRun run = test::RunMdbReader(file, {});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(test::ReadJson(run).value(QStringLiteral("userTables")).toArray().size(),
+                  kTables - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ManyTablesTest, ::testing::Values("many.mdb", "many.accdb"));
+
+/// A table whose definition takes many pages (255 columns of long names,
+/// ten indexes) is created whole, takes rows, and reads back in every
+/// reader; an index added and one dropped later rewrite its pages.
+TEST_P(ManyTablesTest, ADefinitionOverManyPagesIsWrittenWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QString::fromUtf8(GetParam()));
+    CreateAccessDatabase(file, {}, {});
+    const std::vector<QString> before = CheckAccessFile(file);
+    TAccessTableDef wide{QStringLiteral("Wide"), false, {}, {}};
+    for (int c = 0; c < 255; ++c) {
+        wide.columns.push_back({QStringLiteral("Column %1 ").arg(c).leftJustified(64, QChar('w')),
+                                c % 3 == 0 ? TType::Text : TType::Long, 20});
+    }
+    for (int i = 0; i < 9; ++i) {
+        wide.indexes.push_back({QStringLiteral("Index %1").arg(i), {i, i + 10}, 0x80, false});
+    }
+    TAccessFileWriter writer(file, {});
+    writer.CreateTable(wide);
+    std::vector<TRow> rows;
+    for (int r = 0; r < 50; ++r) {
+        TRow row;
+        for (int c = 0; c < 255; ++c) {
+            row.push_back(c % 3 == 0 ? TAccessWriteValue(QStringLiteral("r%1").arg(r))
+                                     : TAccessWriteValue(qint64(r * c)));
+        }
+        rows.push_back(row);
+    }
+    writer.InsertRows(QStringLiteral("Wide"), rows);
+    writer.CreateIndex(QStringLiteral("Wide"), {QStringLiteral("Last"), {254}, 0x80, false});
+    writer.DropIndex(QStringLiteral("Wide"), QStringLiteral("Index 4"));
+    EXPECT_EQ(NewFaults(file, before), QString());
+    {
+        TAccessFilePages pages(file);
+        EXPECT_GT(pages.ReadDefinition(TableId(pages, QStringLiteral("Wide"))).pages.size(), 3U);
+    }
+    EXPECT_EQ(TableRows(file, QStringLiteral("Wide")).size(), 50);
+    if (test::HaveMdbTools()) {
+        EXPECT_EQ(MdbExport(file, QStringLiteral("Wide")), std::make_pair(50, QString()));
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        const test::TToolRun run = test::RunMdbReader(file, {});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject json = test::ReadJson(run);
+        EXPECT_EQ(json.value(QStringLiteral("columns")).toObject().value("Wide").toArray().size(),
+                  255);
+        EXPECT_EQ(json.value(QStringLiteral("rowCounts")).toObject().value("Wide").toInt(), 50);
+    }
+}
 
 /// A table some sequence of statements changes.
 struct TSubject {
