@@ -326,8 +326,17 @@ void TMdbAccessEngine::ReadCatalog() {
     GPtrArray* catalog = m_handle->catalog;
     bool accessObjects = false;
     bool accessStorage = false;
+    QString accessVersion;
     for (unsigned int i = 0; catalog && i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        // The database's own properties are those of the object MSysDb.
+        if (std::strcmp(entry->object_name, "MSysDb") == 0 && entry->props != nullptr &&
+            entry->props->len > 0) {
+            const auto* own = static_cast<MdbProperties*>(g_ptr_array_index(entry->props, 0));
+            const auto* version =
+                static_cast<const char*>(g_hash_table_lookup(own->hash, "AccessVersion"));
+            accessVersion = version != nullptr ? QString::fromUtf8(version) : QString();
+        }
         if (entry->object_type != MDB_TABLE) {
             continue;
         }
@@ -348,9 +357,14 @@ void TMdbAccessEngine::ReadCatalog() {
         m_fileFormat = QStringLiteral("V1997");
         break;
     case 1:
-        m_fileFormat = accessObjects   ? QStringLiteral("V2000")
-                       : accessStorage ? QStringLiteral("V2003")
-                                       : QStringLiteral("GENERIC_JET4");
+        // The Access version the database says made it (Access 2000 writes
+        // 08.50, 2002 and 2003 09.50), else the tables of the Access program
+        // that each kept.
+        m_fileFormat = accessVersion == QLatin1String("08.50")   ? QStringLiteral("V2000")
+                       : accessVersion == QLatin1String("09.50") ? QStringLiteral("V2003")
+                       : accessObjects                           ? QStringLiteral("V2000")
+                       : accessStorage                           ? QStringLiteral("V2003")
+                                                                 : QStringLiteral("GENERIC_JET4");
         break;
     case 2:
         m_fileFormat = QStringLiteral("V2007");

@@ -128,10 +128,8 @@ TEST_P(AccessCreatorTest, OurReaderOpensTheEmptyDatabase) {
     system.sort();
     expected.sort();
     EXPECT_EQ(system, expected);
-    // This reader tells an Access 2000 .mdb from one of Access 2002 by the
-    // tables the Access program adds when it first opens the file
-    // (MSysAccessObjects, MSysAccessStorage), which a new file lacks.
-    EXPECT_EQ(engine->FileFormat(), c.version == 1 ? "GENERIC_JET4" : "V2007");
+    // A new .mdb says, by its AccessVersion property, that Access 2000 made it.
+    EXPECT_EQ(engine->FileFormat(), c.version == 1 ? "V2000" : "V2007");
     EXPECT_EQ(engine->RowCount("MSysObjects"), CatalogNames(c.version).size());
     EXPECT_GT(engine->RowCount("MSysACEs"), 0);
     EXPECT_EQ(engine->RowCount("MSysQueries"), 0);
