@@ -1,5 +1,6 @@
 #include "db/access/UAccessFileWriter.h"
 
+#include "db/access/UAccessCatalog.h"
 #include "db/access/UAccessFileCheck.h"
 #include "db/access/UAccessFileCommit.h"
 #include "db/access/UAccessFilePages.h"
@@ -11,7 +12,6 @@
 #include "db/access/UJetHeader.h"
 #include "util/UError.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -26,13 +26,6 @@ namespace tarnwick {
 
 namespace {
 
-// The engine's root container holds the Tables container.
-constexpr qint64 kRootId = 0x0F000000;
-constexpr qint64 kTypeTable = 1;
-// Catalog flags of system objects: the top bit, or 0x02 (hidden system
-// objects of older files).
-constexpr qint64 kSystemFlags = qint64(0x80000002U);
-
 // Property blobs: chunk types, and a property record's header (length,
 // DDL flag, type, name number, value length). Access's files hold Required
 // as a yes/no of one byte, 01 for yes, with the DDL flag set.
@@ -44,11 +37,6 @@ constexpr unsigned kPropertyTrue = 0x01;
 
 QString Quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-/// The key of an index entry: the entry without its row pointer.
-QByteArray KeyOf(const QByteArray& entry) {
-    return entry.left(entry.size() - kIndexEntryPointerSize);
 }
 
 /// The property blob Access keeps for a table: its Jet 4 mark, the list of
@@ -96,289 +84,6 @@ QByteArray ColumnProperties(const TAccessTableDef& table) {
     return QByteArray("MR2\0", 4) + chunk(kPropertyNamesChunk, names) + blob;
 }
 
-TAccessColumnDef CatalogColumn(TAccessColumnType type) {
-    return {QStringLiteral("C"), type, 510};
-}
-
-/// The rows of a system table: reading their values, adding rows, and the
-/// leaf pages of its indexes.
-class TStoredRows {
-public:
-    TStoredRows(TAccessFilePages& pages, std::uint32_t definitionPage)
-        : m_pages(pages), m_definitionPage(definitionPage),
-          m_table(pages.ReadDefinition(definitionPage)) {}
-
-    const TDefinedTable& Table() const { return m_table; }
-    TAccessFilePages& Pages() { return m_pages; }
-
-    /// The index whose columns are these, by name; TDbError when there is none.
-    TAccessIndexTree Index(const std::vector<QString>& columnNames) {
-        std::vector<int> numbers;
-        numbers.reserve(columnNames.size());
-        for (const QString& name : columnNames) {
-            numbers.push_back(m_table.Column(name).number);
-        }
-        for (const TDefinedIndex& index : m_table.indexes) {
-            if (index.columns == numbers) {
-                return TAccessIndexTree(m_pages, m_definitionPage, index.firstPage, index.usageMap);
-            }
-        }
-        throw TDbError(QStringLiteral("the indexes of a system table are not those of Access"));
-    }
-
-    qint64 Number(std::uint32_t row, const QString& columnName) {
-        const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
-        const int at = 2 + column.fixedOffset;
-        const bool integer = column.type == std::uint8_t(TAccessColumnType::Integer);
-        if (!column.fixed || at + (integer ? 2 : 4) > bytes.size()) {
-            throw TDbError(QStringLiteral("a row of a system table is cut short"));
-        }
-        return integer ? qint64(std::int16_t(GetUInt16(bytes, at)))
-                       : qint64(std::int32_t(GetUInt32(bytes, at)));
-    }
-
-    QByteArray Variable(std::uint32_t row, const QString& columnName) {
-        const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
-        // The count of variable columns before the null mask, and before it
-        // their offsets, last to first, after the end of the data.
-        const int table = bytes.size() < 2 ? 0 : int(bytes.size()) - NullMaskBytes(bytes) - 2;
-        if (table < 2) {
-            throw TDbError(QStringLiteral("a row of a system table is cut short"));
-        }
-        const int count = int(GetUInt16(bytes, table));
-        if (column.variableIndex >= count) {
-            return {};
-        }
-        if (table - 4 - 2 * column.variableIndex < 0) {
-            throw TDbError(QStringLiteral("a row of a system table is cut short"));
-        }
-        const int start = int(GetUInt16(bytes, table - 2 - 2 * column.variableIndex));
-        const int end = int(GetUInt16(bytes, table - 4 - 2 * column.variableIndex));
-        return bytes.mid(start, end - start);
-    }
-
-    bool Flag(std::uint32_t row, const QString& columnName) {
-        const TDefinedColumn& column = m_table.Column(columnName);
-        const QByteArray bytes = m_pages.Row(m_pages.Physical(row));
-        const int at =
-            bytes.size() < 2 ? -1 : int(bytes.size()) - NullMaskBytes(bytes) + column.number / 8;
-        if (at < 0 || at >= bytes.size()) {
-            throw TDbError(QStringLiteral("a row of a system table is cut short"));
-        }
-        return ((uchar(bytes[at]) >> (column.number % 8)) & 1U) != 0;
-    }
-
-    /// A row of the values by column name; the other columns are NULL.
-    QByteArray EncodeRow(const std::map<QString, TAccessWriteValue>& values) const {
-        int columnCount = 0;
-        int fixedBytes = 0;
-        for (const TDefinedColumn& column : m_table.columns) {
-            columnCount = std::max(columnCount, column.number + 1);
-            if (column.fixed) {
-                const TAccessColumnDef def{column.name, TAccessColumnType(column.type),
-                                           column.length};
-                fixedBytes = std::max(fixedBytes, column.fixedOffset + FixedBytes(def));
-            }
-        }
-        QByteArray fixed(fixedBytes, '\0');
-        QByteArray nullMask((columnCount + 7) / 8, '\0');
-        std::vector<QByteArray> variable(std::size_t(m_table.variableColumns));
-        for (const TDefinedColumn& column : m_table.columns) {
-            const auto found = values.find(column.name);
-            if (found == values.end()) {
-                continue;
-            }
-            QByteArray bytes;
-            const TAccessWriteValue& value = found->second;
-            if (std::holds_alternative<qint64>(value)) {
-                const qint64 number = std::get<qint64>(value);
-                bytes = QByteArray(column.type == std::uint8_t(TAccessColumnType::Integer) ? 2 : 4,
-                                   '\0');
-                for (int b = 0; b < bytes.size(); ++b) {
-                    bytes[b] = char((quint64(number) >> (8 * b)) & 0xFF);
-                }
-            } else if (std::holds_alternative<bool>(value)) {
-                // A yes/no is its bit in the null mask alone.
-                if (!std::get<bool>(value)) {
-                    continue;
-                }
-            } else if (std::holds_alternative<double>(value)) {
-                const double real = std::get<double>(value);
-                bytes = QByteArray(reinterpret_cast<const char*>(&real), sizeof real);
-            } else if (std::holds_alternative<QString>(value)) {
-                for (const QChar unit : std::get<QString>(value)) {
-                    AppendUInt16(bytes, unit.unicode());
-                }
-            } else {
-                bytes = std::get<QByteArray>(value);
-            }
-            nullMask[column.number / 8] =
-                char(uchar(nullMask[column.number / 8]) | (1U << (column.number % 8)));
-            if (column.fixed) {
-                fixed.replace(column.fixedOffset, bytes.size(), bytes);
-            } else {
-                variable[std::size_t(column.variableIndex)] = bytes;
-            }
-        }
-        QByteArray row;
-        AppendUInt16(row, unsigned(columnCount));
-        row.append(fixed);
-        std::vector<int> starts;
-        for (const QByteArray& bytes : variable) {
-            starts.push_back(int(row.size()));
-            row.append(bytes);
-        }
-        if (m_table.variableColumns > 0) {
-            AppendUInt16(row, unsigned(row.size()));
-            for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-                AppendUInt16(row, unsigned(*start));
-            }
-            AppendUInt16(row, unsigned(m_table.variableColumns));
-        }
-        row.append(nullMask);
-        return row;
-    }
-
-    static int FixedBytes(const TAccessColumnDef& column) {
-        switch (column.type) {
-        case TAccessColumnType::Boolean:
-            return 0;
-        case TAccessColumnType::Byte:
-            return 1;
-        case TAccessColumnType::Integer:
-            return 2;
-        case TAccessColumnType::Long:
-        case TAccessColumnType::Single:
-            return 4;
-        case TAccessColumnType::Guid:
-            return 16;
-        case TAccessColumnType::Decimal:
-            return 17;
-        default:
-            return 8;
-        }
-    }
-
-    /// Puts the row on a data page of the table with room, or on a new
-    /// one; where it is.
-    std::uint32_t StoreRow(const QByteArray& row) {
-        TAccessPageFile& file = m_pages.File();
-        for (const std::uint32_t page : m_pages.UsageMapPages(m_table.ownedPages)) {
-            if (page < file.PageCount() && file.Page(page)[0] == char(TAccessPageType::Data) &&
-                GetUInt32(file.Page(page), TAccessPageFile::kDataOwnerOffset) == m_definitionPage) {
-                const int number = file.TryAddRow(page, row);
-                if (number >= 0) {
-                    return TAccessRowPointer{page, number}.Packed();
-                }
-            }
-        }
-        const std::uint32_t page = file.AllocatePage(TAccessPageType::Data);
-        file.InitDataPage(page, m_definitionPage);
-        m_pages.AddToAnyUsageMap(m_table.ownedPages, page);
-        m_pages.AddToAnyUsageMap(m_table.freeSpacePages, page);
-        const int number = file.TryAddRow(page, row);
-        if (number < 0) {
-            throw TDbError(QStringLiteral("a row of a system table does not fit on a page"));
-        }
-        return TAccessRowPointer{page, number}.Packed();
-    }
-
-    /// Adds the change to the row counts of the table and its indexes.
-    void CountRows(int change) {
-        QByteArray& page = m_pages.Page(m_definitionPage);
-        PutUInt32(page, kDefRowCount, std::uint32_t(int(GetUInt32(page, kDefRowCount)) + change));
-        for (std::size_t i = 0; i < m_table.indexes.size(); ++i) {
-            const int at = kDefColumnsStart + kRealIndexCountSize * int(i) + 4;
-            PutUInt32(page, at, std::uint32_t(int(GetUInt32(page, at)) + change));
-        }
-    }
-
-private:
-    static int NullMaskBytes(const QByteArray& row) { return (int(GetUInt16(row, 0)) + 7) / 8; }
-
-    TAccessFilePages& m_pages; // not owned
-    std::uint32_t m_definitionPage;
-    TDefinedTable m_table;
-};
-
-/// MSysObjects: its two indexes (Id, and ParentId + Name) and its rows.
-class TCatalog {
-public:
-    explicit TCatalog(TAccessFilePages& pages) : m_rows(pages, kCatalogPage) {
-        // Both indexes must be there and readable.
-        IdIndex();
-        NameIndex();
-        m_tablesId = IdOf(kRootId, QStringLiteral("Tables"));
-    }
-
-    qint64 TablesId() const { return m_tablesId; }
-    TStoredRows& Rows() { return m_rows; }
-
-    static QByteArray NameKey(qint64 parentId, const QString& name) {
-        return TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), parentId) +
-               TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Text), name);
-    }
-
-    std::optional<std::uint32_t> FindRow(qint64 parentId, const QString& name) {
-        return NameIndex().Find(NameKey(parentId, name));
-    }
-
-    qint64 IdOf(qint64 parentId, const QString& name) {
-        const auto row = FindRow(parentId, name);
-        if (!row) {
-            throw TDbError(QStringLiteral("the catalog has no object ") + Quoted(name));
-        }
-        return m_rows.Number(*row, QStringLiteral("Id"));
-    }
-
-    /// Adds a user table's row to the catalog and its indexes.
-    /// properties: the table's property blob (LvProp), empty for none.
-    void AddTable(qint64 id, const QString& name, const QByteArray& properties) {
-        const double now = double(QDate(1899, 12, 30).daysTo(QDate::currentDate())) +
-                           double(QTime::currentTime().msecsSinceStartOfDay()) / 86400000.0;
-        const QByteArray owner = m_rows.Variable(
-            *FindRow(m_tablesId, QStringLiteral("MSysObjects")), QStringLiteral("Owner"));
-        std::map<QString, TAccessWriteValue> values = {
-            {QStringLiteral("Id"), id},          {QStringLiteral("ParentId"), m_tablesId},
-            {QStringLiteral("Name"), name},      {QStringLiteral("Type"), kTypeTable},
-            {QStringLiteral("DateCreate"), now}, {QStringLiteral("DateUpdate"), now},
-            {QStringLiteral("Flags"), qint64(0)}};
-        if (!owner.isEmpty()) {
-            values[QStringLiteral("Owner")] = owner;
-        }
-        if (!properties.isEmpty()) {
-            // A long value kept in the row itself.
-            QByteArray value(kLongValueHeader, '\0');
-            PutUInt32(value, 0, std::uint32_t(properties.size()) | kInlineLongValue);
-            values[QStringLiteral("LvProp")] = value + properties;
-        }
-        const std::uint32_t pointer = m_rows.StoreRow(m_rows.EncodeRow(values));
-        const QByteArray place = BigEndian32(pointer);
-        IdIndex().Change(
-            {TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id) + place}, {});
-        NameIndex().Change({NameKey(m_tablesId, name) + place}, {});
-        m_rows.CountRows(+1);
-    }
-
-    void RemoveRow(std::uint32_t pointer) {
-        IdIndex().Change({}, {pointer});
-        NameIndex().Change({}, {pointer});
-        m_rows.Pages().DeleteMovedRow(pointer);
-        m_rows.CountRows(-1);
-    }
-
-private:
-    TAccessIndexTree IdIndex() { return m_rows.Index({QStringLiteral("Id")}); }
-    TAccessIndexTree NameIndex() {
-        return m_rows.Index({QStringLiteral("ParentId"), QStringLiteral("Name")});
-    }
-
-    TStoredRows m_rows;
-    qint64 m_tablesId = 0;
-};
-
 /// Whether the page is a data page of the table defined on definitionPage,
 /// or a long-value page (the long-value maps of one table alone name it).
 bool IsPageOf(TAccessFilePages& pages, std::uint32_t page, std::uint32_t definitionPage) {
@@ -419,17 +124,6 @@ void Commit(const QString& fileName, TAccessFilePages& pages,
 #endif
 }
 
-/// The definition page of the user table of the name; TDbError when there
-/// is none.
-std::uint32_t UserTableId(TCatalog& catalog, const QString& name) {
-    const auto row = catalog.FindRow(catalog.TablesId(), name);
-    if (!row || catalog.Rows().Number(*row, QStringLiteral("Type")) != kTypeTable ||
-        (catalog.Rows().Number(*row, QStringLiteral("Flags")) & kSystemFlags) != 0) {
-        throw TDbError(QStringLiteral("there is no user table named ") + Quoted(name));
-    }
-    return std::uint32_t(catalog.Rows().Number(*row, QStringLiteral("Id")));
-}
-
 /// The table's rows by the id a reader names them by: (page << 16) | slot
 /// of the place whose bytes it reads (for a moved row, its new place).
 std::map<TAccessFileWriter::TRowId, std::uint32_t> RowsById(TAccessTableRows& rows) {
@@ -450,70 +144,6 @@ std::uint32_t RowWithId(const std::map<TAccessFileWriter::TRowId, std::uint32_t>
     }
     return found->second;
 }
-
-/// MSysACEs: who may do what with each object. A new table gets the
-/// permissions its container hands down, as the engine gives them: every
-/// inheritable entry of the Tables container but the creator-owner's
-/// (Access's files give it the rights 983294 on containers; the engine
-/// stands the creating user in for it, who already has the others).
-class TPermissions {
-public:
-    TPermissions(TAccessFilePages& pages, TCatalog& catalog)
-        : m_rows(pages,
-                 std::uint32_t(catalog.IdOf(catalog.TablesId(), QStringLiteral("MSysACEs")))),
-          m_tablesId(catalog.TablesId()) {}
-
-    void Inherit(qint64 id) {
-        const QByteArray containerKey = ObjectKey(m_tablesId);
-        std::vector<std::map<QString, TAccessWriteValue>> rows;
-        const TAccessIndexTree index = Index();
-        for (const QByteArray& entry : index.Entries()) {
-            if (KeyOf(entry) != containerKey) {
-                continue;
-            }
-            const std::uint32_t row = IndexEntryPointer(entry);
-            const qint64 rights = m_rows.Number(row, QStringLiteral("ACM"));
-            if (!m_rows.Flag(row, QStringLiteral("FInheritable")) || rights == kCreatorRights) {
-                continue;
-            }
-            rows.push_back({{QStringLiteral("ObjectId"), id},
-                            {QStringLiteral("SID"), m_rows.Variable(row, QStringLiteral("SID"))},
-                            {QStringLiteral("ACM"), rights},
-                            {QStringLiteral("FInheritable"), false}});
-        }
-        for (const auto& values : rows) {
-            const std::uint32_t pointer = m_rows.StoreRow(m_rows.EncodeRow(values));
-            Index().Change({ObjectKey(id) + BigEndian32(pointer)}, {});
-            m_rows.CountRows(+1);
-        }
-    }
-
-    void Remove(qint64 id) {
-        std::set<std::uint32_t> rows;
-        TAccessIndexTree index = Index();
-        for (const QByteArray& entry : index.Entries()) {
-            if (KeyOf(entry) == ObjectKey(id)) {
-                rows.insert(IndexEntryPointer(entry));
-            }
-        }
-        index.Change({}, rows);
-        for (const std::uint32_t row : rows) {
-            m_rows.Pages().DeleteMovedRow(row);
-            m_rows.CountRows(-1);
-        }
-    }
-
-private:
-    static constexpr qint64 kCreatorRights = 983294;
-
-    static QByteArray ObjectKey(qint64 id) {
-        return TAccessTableWriter::IndexKey(CatalogColumn(TAccessColumnType::Long), id);
-    }
-    TAccessIndexTree Index() { return m_rows.Index({QStringLiteral("ObjectId")}); }
-
-    TStoredRows m_rows;
-    qint64 m_tablesId;
-};
 
 } // namespace
 
@@ -567,7 +197,7 @@ TAccessFileWriter::TAccessFileWriter(const QString& fileName, const QString& pas
             }
             at += kColumnEntrySize;
         }
-        TCatalog check(pages);
+        TAccessCatalog check(pages);
     } catch (const TError& error) {
         throw TDbError(error.Message() + QStringLiteral("  Access file: ") + m_fileName);
     }
@@ -579,7 +209,7 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
+        TAccessCatalog catalog(pages);
         if (catalog.FindRow(catalog.TablesId(), table.name)) {
             throw TDbError(QStringLiteral("a table or query named ") + Quoted(table.name) +
                            QStringLiteral(" already exists"));
@@ -590,13 +220,13 @@ void TAccessFileWriter::CreateTable(const TAccessTableDef& table) {
         writer.WriteDefinition();
         const auto id = qint64(writer.DefinitionPage());
         catalog.AddTable(id, table.name, ColumnProperties(table));
-        TPermissions(pages, catalog).Inherit(id);
+        TAccessPermissions(pages, catalog).Inherit(id);
         pages.MarkFreePages();
         Commit(m_fileName, pages, [&](const QString& copy) {
             // The copy as a reader finds the table: through the catalog's
             // index to its row, from the row to its definition.
             TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
+            TAccessCatalog writtenCatalog(written);
             const auto row = writtenCatalog.FindRow(writtenCatalog.TablesId(), table.name);
             if (!row || writtenCatalog.Rows().Number(*row, QStringLiteral("Id")) != id) {
                 throw TDbError(QStringLiteral("the written copy does not list the new table"));
@@ -619,8 +249,8 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
         const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
-        const std::uint32_t id = UserTableId(catalog, table);
+        TAccessCatalog catalog(pages);
+        const std::uint32_t id = AccessUserTableId(catalog, table);
         const qint64 countBefore = GetUInt32(pages.Page(id), kDefRowCount);
         TAccessTableRows rows(pages, id, table);
         const TRowsChanged changed = work(rows);
@@ -631,8 +261,8 @@ qint64 TAccessFileWriter::WriteRows(const QString& table, const TRowsWork& work)
         pages.MarkFreePages();
         Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
-            if (UserTableId(writtenCatalog, table) != id ||
+            TAccessCatalog writtenCatalog(written);
+            if (AccessUserTableId(writtenCatalog, table) != id ||
                 qint64(GetUInt32(written.Page(id), kDefRowCount)) !=
                     countBefore + changed.countChange) {
                 throw TDbError(QStringLiteral("the written copy does not count the table's rows"));
@@ -739,16 +369,16 @@ void TAccessFileWriter::ChangeIndexes(const QString& table, const TIndexesWork& 
         const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
-        const std::uint32_t id = UserTableId(catalog, table);
+        TAccessCatalog catalog(pages);
+        const std::uint32_t id = AccessUserTableId(catalog, table);
         const qint64 rowCount = GetUInt32(pages.Page(id), kDefRowCount);
         TAccessTableIndexes indexes(pages, id, table);
         work(indexes);
         pages.MarkFreePages();
         Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
-            if (UserTableId(writtenCatalog, table) != id ||
+            TAccessCatalog writtenCatalog(written);
+            if (AccessUserTableId(writtenCatalog, table) != id ||
                 qint64(GetUInt32(written.Page(id), kDefRowCount)) != rowCount ||
                 !check(TAccessTableIndexes::Names(written, id))) {
                 throw TDbError(
@@ -766,8 +396,8 @@ void TAccessFileWriter::DropTable(const QString& name) {
         const TAccessWriteLock lock(m_fileName);
         CheckUnchanged();
         TAccessFilePages pages(m_fileName);
-        TCatalog catalog(pages);
-        const std::uint32_t id = UserTableId(catalog, name);
+        TAccessCatalog catalog(pages);
+        const std::uint32_t id = AccessUserTableId(catalog, name);
         const auto row = catalog.FindRow(catalog.TablesId(), name);
         const TDefinedTable table = pages.ReadDefinition(id);
         // The table's pages: its definition, the pages of its index trees,
@@ -804,14 +434,14 @@ void TAccessFileWriter::DropTable(const QString& name) {
             pages.FreePageOfDeletedRows(map >> 8);
         }
         catalog.RemoveRow(*row);
-        TPermissions(pages, catalog).Remove(id);
+        TAccessPermissions(pages, catalog).Remove(id);
         for (const std::uint32_t page : freed) {
             pages.FreePage(page);
         }
         pages.MarkFreePages();
         Commit(m_fileName, pages, [&](const QString& copy) {
             TAccessFilePages written(copy);
-            TCatalog writtenCatalog(written);
+            TAccessCatalog writtenCatalog(written);
             if (writtenCatalog.FindRow(writtenCatalog.TablesId(), name)) {
                 throw TDbError(QStringLiteral("the written copy still lists the table"));
             }
