@@ -294,6 +294,50 @@ TEST_P(ManyTablesTest, ADefinitionOverManyPagesIsWrittenWhole) {
     }
 }
 
+/// An index of long text keys grows to three levels of pages and shrinks
+/// again; every reader finds its rows, the checker every entry in its place.
+TEST_P(ManyTablesTest, AnIndexGrowsToThreeLevelsAndBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QString::fromUtf8(GetParam()));
+    CreateAccessDatabase(file, {}, {});
+    const std::vector<QString> before = CheckAccessFile(file);
+    const QString table = QStringLiteral("Long keys");
+    TAccessFileWriter writer(file, {});
+    writer.CreateTable({table,
+                        false,
+                        {{QStringLiteral("Name"), TType::Text, 510}},
+                        {{QStringLiteral("ByName"), {0}, 0x81, false}}});
+    std::vector<TRow> rows;
+    for (int i = 0; i < 3000; ++i) {
+        rows.push_back({QStringLiteral("%1 ").arg(i * 7919 % 3000, 5, 10, QChar('0')) +
+                        QString(150, QChar(u'a' + i % 26))});
+    }
+    writer.InsertRows(table, rows);
+    auto depth = [&] {
+        TAccessFilePages pages(file);
+        std::uint32_t page = pages.ReadDefinition(TableId(pages, table)).indexes.front().firstPage;
+        int levels = 1;
+        for (; pages.Page(page)[0] == char(TAccessPageType::IndexNode); ++levels) {
+            page = GetUInt32(pages.Page(page), kIndexTailPage);
+        }
+        return levels;
+    };
+    EXPECT_EQ(depth(), 3);
+    EXPECT_EQ(NewFaults(file, before), QString());
+    int kept = 0;
+    writer.DeleteRows(table, [&](const TRow&) { return ++kept % 10 != 0; });
+    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(NewFaults(file, before), QString());
+    EXPECT_EQ(TableRows(file, table).size(), 300);
+    if (test::HaveMdbTools()) {
+        EXPECT_EQ(MdbExport(file, table), std::make_pair(300, QString()));
+    }
+    if (test::MdbReaderMissing().isEmpty()) {
+        EXPECT_EQ(MdbReaderRows(file, table), 300);
+    }
+}
+
 /// A table some sequence of statements changes.
 struct TSubject {
     QString fixture; // empty: a new file of this writer
