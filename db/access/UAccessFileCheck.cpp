@@ -118,7 +118,7 @@ QString TFileCheck::Describe(std::uint32_t page) const {
     if (owner != m_owners.end()) {
         return QStringLiteral("held by ") + owner->second;
     }
-    const QByteArray& bytes = const_cast<TAccessFilePages&>(m_pages).Page(page);
+    const QByteArray& bytes = m_pages.Page(page);
     return bytes == QByteArray(kPageSize, '\0')
                ? QStringLiteral("empty")
                : QStringLiteral("of type %1 and held by nothing").arg(int(uchar(bytes[0])));
@@ -128,7 +128,7 @@ bool TFileCheck::IsDataPageOf(std::uint32_t page, std::uint32_t id) const {
     if (page >= m_pages.PageCountLimit()) {
         return false;
     }
-    const QByteArray& bytes = const_cast<TAccessFilePages&>(m_pages).Page(page);
+    const QByteArray& bytes = m_pages.Page(page);
     return bytes[0] == char(TAccessPageType::Data) &&
            GetUInt32(bytes, TAccessPageFile::kDataOwnerOffset) == id;
 }
