@@ -123,14 +123,6 @@ QString TDBConvertApp::GetTargetDBInfo() const {
 
 bool TDBConvertApp::RunCommandLine() {
     const QStringList& arguments = Arguments();
-    const bool anyPair = std::any_of(arguments.begin(), arguments.end(), [](const QString& text) {
-        return text.indexOf(QLatin1Char('=')) > 0;
-    });
-    if (!anyPair &&
-        (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h")))) {
-        std::fputs(TDBConvertCmdLineProcessor::UsageText().toLocal8Bit().constData(), stdout);
-        return true;
-    }
     TDBConvertCmdLineProcessor processor(arguments);
     processor.SetSourceDBFactory(SourceDBFactory());
     processor.SetTargetDBFactory(TargetDBFactory());

@@ -10,10 +10,12 @@
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
-#include "db/UUniSqlExecutor.h"
+#include "db/UUniQuery.h"
+#include "db/UUniScript.h"
 #include "engine/UConsoleConvertOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UConvertSessionExecutor.h"
+#include "options/UBatchFileCreator.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapOptions.h"
@@ -22,6 +24,7 @@
 #include "util/UError.h"
 #include "util/UIniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -45,21 +48,67 @@ bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }
 
-/// An outputer whose lines, in a run without a log file, go to standard
-/// error instead; on a terminal each line first clears the progress line.
+/// An outputer whose lines also go to standard error when echo is asked
+/// for (a run without a log file, not quiet); on a terminal each line first
+/// clears the progress line.
 template <typename OutputerT> class TEchoingOutputer : public OutputerT {
 public:
-    using OutputerT::OutputerT;
+    template <typename... ArgsT>
+    explicit TEchoingOutputer(bool echo, ArgsT&&... args)
+        : OutputerT(std::forward<ArgsT>(args)...), m_echo(echo) {}
 
     void OutputLine(const QString& text) override {
         OutputerT::OutputLine(text);
-        if (this->LogFile().isEmpty()) {
+        if (m_echo) {
             std::fprintf(stderr, "%s%s\n", StderrIsTerminal() ? "\r\x1b[K" : "",
                          text.toLocal8Bit().constData());
             std::fflush(stderr);
         }
     }
+
+private:
+    bool m_echo;
 };
+
+/// The rows a statement of a script returned, on standard output: a line of
+/// column names, then a line a row, values tab-separated (tabs and line
+/// ends in a value written as \t and \n) or as CSV.
+void PrintRows(TUniQuery& rows, bool csv) {
+    auto field = [csv](QString text) {
+        if (csv) {
+            if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+                text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+                text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                return QLatin1Char('"') + text + QLatin1Char('"');
+            }
+            return text;
+        }
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+        text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+        text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        return text;
+    };
+    const QChar separator = csv ? QLatin1Char(',') : QLatin1Char('\t');
+    QStringList header;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        header << field(rows.Field(i).FieldName());
+    }
+    QByteArray out = header.join(separator).toUtf8() + '\n';
+    for (; !rows.Eof(); rows.Next()) {
+        QStringList values;
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            values << (rows.Field(i).IsNull() ? QString() : field(rows.Field(i).AsString()));
+        }
+        out += values.join(separator).toUtf8() + '\n';
+        if (out.size() > 65536) {
+            std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    std::fflush(stdout);
+}
 
 QStringList SectionsOf(const QString& fileName) {
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
@@ -86,7 +135,8 @@ const QStringList kBatchLoadTypes{QStringLiteral("Replace"), QStringLiteral("App
                                   QStringLiteral("Struct Only")};
 } // namespace
 
-TCmdLineProcessor::TCmdLineProcessor(QStringList arguments) : m_arguments(std::move(arguments)) {}
+TCmdLineProcessor::TCmdLineProcessor(QStringList arguments)
+    : m_rawArguments(std::move(arguments)) {}
 
 TCmdLineProcessor::~TCmdLineProcessor() {
     if (m_logger != nullptr && m_fileAppender) {
@@ -97,51 +147,50 @@ TCmdLineProcessor::~TCmdLineProcessor() {
     }
 }
 
-QString TCmdLineProcessor::UsageText() {
-    return QStringLiteral(
-        "Usage: Tarnwick [name=value ...]\n"
-        "Without arguments the window opens. With name=value arguments the program runs\n"
-        "unattended and opens no window:\n"
-        "  session=FILE            run a session file (.uld, .ulq, .uls, .ula); its SourceDB and\n"
-        "                          TargetDB sections may hold the logons\n"
-        "  workspace=FILE          run every session file listed in FILE, one path a line\n"
-        "  source_sql=FILE         run a SQL script on the Access side\n"
-        "  dest_sql=FILE           run a SQL script on the SQLite side\n"
-        "  sql=FILE                run a SQL script on the Access side (the SQLite side when\n"
-        "                          no Access side is set up)\n"
-        "  tables=*|A,B            copy all (or the named) Access tables into SQLite without a\n"
-        "                          session file; missing tables are created\n"
-        "  load_type=TYPE          with tables: Replace (default), Append or Struct Only\n"
-        "  save_session=FILE.ula   with tables: save that session for later runs\n"
-        "  logfile=FILE            the log of the run (Info and above) and its conversion output\n"
-        "  exitcode=status         exit with 0 (success), 1 (logon or loading failed) or\n"
-        "                          2 (an item failed or stopped partway); tables runs always do\n"
-        "  access_database=, access_username=, access_password=, access_unicode=\n"
-        "  sqlite_database=, sqlite_password=, sqlite_unicode=\n"
-        "  database=, username=, password=   fallbacks for either side\n");
+void TCmdLineProcessor::UsageError(const QString& message) {
+    std::fprintf(stderr, "Tarnwick: %s\nRun \"Tarnwick --help\" for the arguments.\n",
+                 message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    m_usageError = true;
 }
 
 bool TCmdLineProcessor::Init() {
-    if (m_arguments.isEmpty()) {
+    m_started = std::chrono::steady_clock::now();
+    if (m_rawArguments.isEmpty()) {
         return false;
     }
-    for (const QString& argument : m_arguments) {
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        if (equals > 0) {
-            m_params.Add(argument.left(equals).trimmed(), argument.mid(equals + 1).trimmed());
-        }
+    m_logger = &TLog::GetLogger(QStringLiteral("cmdline"));
+    try {
+        m_arguments = TCommandLineArguments::Parse(m_rawArguments);
+    } catch (const TUsageError& error) {
+        UsageError(error.Message());
+        return false;
+    } catch (const TError& error) {
+        std::fprintf(stderr, "Tarnwick: %s\n", error.Message().toLocal8Bit().constData());
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return false;
     }
     m_logFile = Param(QStringLiteral("logfile"));
-    m_fileAppender = std::make_unique<TFileLogAppender>(m_logFile);
-    m_fileAppender->SetInfoThreshold();
-    m_logger = &TLog::GetLogger(QStringLiteral("cmdline"));
-    m_logger->AddAppender(m_fileAppender.get());
-    if (m_logFile.isEmpty()) {
-        // Without a log file a run would be silent: its own Info lines go to
-        // standard error (the modules' lines on the global logger do not).
-        m_stderrAppender = std::make_unique<TStderrLogAppender>();
+    // Errors always reach the terminal; the run's Info lines too when there
+    // is no log file to hold them and quiet was not asked for.
+    m_stderrAppender = std::make_unique<TStderrLogAppender>();
+    if (m_logFile.isEmpty() && !m_arguments.quiet) {
         m_stderrAppender->SetInfoThreshold();
-        m_logger->AddAppender(m_stderrAppender.get());
+    } else {
+        m_stderrAppender->SetErrorThreshold();
+    }
+    m_logger->AddAppender(m_stderrAppender.get());
+    if (!m_logFile.isEmpty()) {
+        QFile probe(m_logFile);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            m_logger->Error(QStringLiteral("Cannot write the log file \"") + m_logFile +
+                            QStringLiteral("\": ") + probe.errorString());
+            NoteOutcome(TRunOutcome::SetupFailed);
+            return false;
+        }
+        m_fileAppender = std::make_unique<TFileLogAppender>(m_logFile);
+        m_fileAppender->SetInfoThreshold();
+        m_logger->AddAppender(m_fileAppender.get());
     }
     return true;
 }
@@ -150,12 +199,39 @@ bool TCmdLineProcessor::Run() {
     if (!Init()) {
         return false;
     }
+    bool result = false;
     try {
-        return Process();
+        result = Process();
     } catch (const std::exception& error) {
         m_logger->Error(ExceptionMessage(error));
         NoteOutcome(TRunOutcome::SetupFailed);
-        return false;
+    }
+    ReportSummary();
+    return result;
+}
+
+void TCmdLineProcessor::ReportSummary() {
+    if (!m_converting) {
+        return;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    const bool allWell = m_outcome == TRunOutcome::Success;
+    // A run that failed before any item has its error to tell, not totals.
+    if (allWell || !m_summary.Items().empty()) {
+        for (const QString& line : m_summary.Lines(seconds)) {
+            if (m_fileAppender) {
+                m_fileAppender->Append(line);
+            }
+            if (!m_arguments.quiet || !allWell) {
+                std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            }
+        }
+        std::fflush(stderr);
+    }
+    if (Param(QStringLiteral("summary")).compare(QLatin1String("json"), Qt::CaseInsensitive) == 0) {
+        std::fputs(m_summary.Json(seconds, ExitCode()).constData(), stdout);
+        std::fflush(stdout);
     }
 }
 
@@ -172,29 +248,39 @@ void TCmdLineProcessor::NoteOutcome(TRunOutcome outcome) {
 }
 
 int TCmdLineProcessor::ExitCode() const {
-    const bool asked =
-        Param(QStringLiteral("exitcode")).compare(QLatin1String("status"), Qt::CaseInsensitive) ==
-            0 ||
-        !Param(QStringLiteral("tables")).isEmpty();
-    return asked ? static_cast<int>(m_outcome) : 0;
+    if (Param(QStringLiteral("exitcode")).compare(QLatin1String("zero"), Qt::CaseInsensitive) ==
+        0) {
+        return 0;
+    }
+    return m_usageError ? 2 : static_cast<int>(m_outcome);
 }
 
 TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const QString& logFile,
-                                                 const std::atomic<bool>* stopSignal) {
+                                                 bool echo) {
     std::unique_ptr<TLogConvertOutputer> outputer;
-    if (StderrIsTerminal()) {
-        outputer = std::make_unique<TEchoingOutputer<TConsoleConvertOutputer>>(stderr);
+    if (echo && StderrIsTerminal()) {
+        outputer = std::make_unique<TEchoingOutputer<TConsoleConvertOutputer>>(echo, stderr);
     } else {
-        outputer = std::make_unique<TEchoingOutputer<TLogConvertOutputer>>();
+        outputer = std::make_unique<TEchoingOutputer<TLogConvertOutputer>>(echo);
     }
     outputer->SetLogFile(logFile);
     auto executor = std::make_unique<TConvertSessionExecutor>();
     TGlobalStore::SetCurrentConvertTypeOptions(&session.Models().ConvertType());
     executor->SetSession(&session);
     executor->SetOutputer(outputer.get());
-    executor->SetStopSignal(stopSignal);
+    executor->SetStopSignal(m_stopSignal);
+    if (m_summary != nullptr) {
+        m_summary->FollowStatus(&executor->Converter().Status());
+        executor->SetBatchOutputer(m_summary);
+    }
     const bool completed = executor->Execute();
     const bool allSucceeded = executor->FailedItems().isEmpty() && !executor->WasStopped();
+    if (m_summary != nullptr) {
+        if (executor->WasStopped()) {
+            m_summary->NoteStopped();
+        }
+        m_summary->FollowStatus(nullptr);
+    }
     executor.reset();
     outputer.reset();
     TGlobalStore::SetCurrentConvertTypeOptions(nullptr);
@@ -205,62 +291,91 @@ TRunOutcome TConvertSessionCmdHandler::RunLoaded(TConvertSession& session, const
 }
 
 TRunOutcome TConvertSessionCmdHandler::RunSession(const QString& sessionFile,
-                                                  const QString& logFile) {
+                                                  const QString& logFile, bool echo) {
     auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(m_factory);
     if (factory == nullptr) {
         throw TSetupError(QStringLiteral("TConvertSessionCmdHandler has no session factory"));
     }
     std::unique_ptr<TConvertSession> session =
         TConvertSession::CreateFromFile(*factory, sessionFile);
-    return RunLoaded(*session, logFile, m_stopSignal);
+    return RunLoaded(*session, logFile, echo);
 }
 
 bool TDBConvertCmdLineProcessor::Process() {
     for (const auto& [name, value] : Params().Entries()) {
         // Passwords never reach a log file.
-        const bool secret = name.contains(QLatin1String("password"), Qt::CaseInsensitive);
+        const bool secret = name.contains(QLatin1String("password"), Qt::CaseInsensitive) &&
+                            !name.endsWith(QLatin1String("_file"), Qt::CaseInsensitive);
         Logger().Info(QStringLiteral("Command line parameter: ") + name + QLatin1Char('=') +
                       (secret && !value.isEmpty() ? QStringLiteral("******") : value));
     }
     m_sessionFile = Param(QStringLiteral("session"));
     const QString workspace = Param(QStringLiteral("workspace"));
-    const bool converts = !workspace.isEmpty() || !m_sessionFile.isEmpty() ||
-                          !Param(QStringLiteral("tables")).isEmpty();
-    if (converts) {
+    const bool tables =
+        !Arguments().tables.isEmpty() || !Param(QStringLiteral("queries")).isEmpty();
+    const int tasks = int(!workspace.isEmpty()) + int(!m_sessionFile.isEmpty()) + int(tables);
+    if (tasks > 1) {
+        UsageError(QStringLiteral("give one of tables=/table=/queries=, session= and workspace="));
+        return false;
+    }
+    if (tasks == 1) {
         // Ctrl-C, a terminal closed or a service stopped: the copy under way
         // is rolled back as the window's Stop button would, and none starts.
         m_stopSignals = std::make_unique<TStopSignals>();
-    }
-    const bool loggedOn = Logon();
-    if (!loggedOn) {
-        NoteOutcome(TRunOutcome::SetupFailed);
-        return false;
+        NoteConverting();
     }
     if (!workspace.isEmpty()) {
         RunWorkspace(workspace);
     } else if (!m_sessionFile.isEmpty()) {
         RunSessionFile();
-    } else if (!Param(QStringLiteral("tables")).isEmpty()) {
-        RunTables(Param(QStringLiteral("tables")));
-    } else {
-        const QList<std::pair<QString, QString>> scripts{
-            {QStringLiteral("source_sql"), QStringLiteral("source")},
-            {QStringLiteral("dest_sql"), QStringLiteral("dest")},
-            {QStringLiteral("sql"), QStringLiteral("check")}};
-        for (const auto& [name, target] : scripts) {
-            if (!Param(name).isEmpty()) {
-                RunSqlFile(Param(name), target);
-                break;
-            }
+    } else if (tables) {
+        if (!GivesAccess() || !GivesSqlite()) {
+            UsageError(
+                QStringLiteral("a copy of tables needs access_database= and sqlite_database="));
+            return false;
         }
+        if (!LogonSide(*m_sourceDBFactory, true, QStringLiteral("SourceDB"), false) ||
+            !LogonSide(*m_targetDBFactory, true, QStringLiteral("TargetDB"), true)) {
+            NoteOutcome(TRunOutcome::SetupFailed);
+            return false;
+        }
+        RunTables();
+    } else {
+        const QString sourceSql = Param(QStringLiteral("source_sql"));
+        const QString destSql = Param(QStringLiteral("dest_sql"));
+        const QString sql = Param(QStringLiteral("sql"));
+        const bool onAccess = !sourceSql.isEmpty() || (!sql.isEmpty() && GivesAccess());
+        const QString script = !sourceSql.isEmpty() ? sourceSql
+                               : !destSql.isEmpty() ? destSql
+                                                    : sql;
+        if (script.isEmpty()) {
+            UsageError(QStringLiteral("nothing to do: give tables=, table=, queries=, session=, "
+                                      "workspace= or sql="));
+            return false;
+        }
+        if (onAccess ? !GivesAccess() : !GivesSqlite()) {
+            UsageError(onAccess ? QStringLiteral("an Access script needs access_database=")
+                                : QStringLiteral("a SQLite script needs sqlite_database="));
+            return false;
+        }
+        TDBObjectFactory& factory = onAccess ? *m_sourceDBFactory : *m_targetDBFactory;
+        // A SQLite script may make its file, as the sqlite3 shell does.
+        if (!LogonSide(factory, true,
+                       onAccess ? QStringLiteral("SourceDB") : QStringLiteral("TargetDB"),
+                       !onAccess)) {
+            NoteOutcome(TRunOutcome::SetupFailed);
+            return false;
+        }
+        RunSqlFile(script, factory);
     }
     if (StopSignalled()) {
         Logger().Error(QStringLiteral("The run was stopped by ") + m_stopSignals->SignalName() +
                        QStringLiteral(": the item under way was rolled back, later items did "
                                       "not run."));
+        Summary().NoteStopped();
         NoteOutcome(TRunOutcome::ItemFailed);
     }
-    return loggedOn;
+    return true;
 }
 
 const std::atomic<bool>* TDBConvertCmdLineProcessor::StopFlag() const {
@@ -271,126 +386,190 @@ bool TDBConvertCmdLineProcessor::StopSignalled() const {
     return m_stopSignals && m_stopSignals->Flag().load();
 }
 
-bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
-                                           const QString& section, const QString& fallbackSection,
-                                           const QString& failure, bool createMissing) {
-    TDBLogon& logon = factory.GetLogon();
-    if (fromParams) {
-        if (createMissing) {
-            // A whole-database copy may name a SQLite file that is still to be made.
-            logon.GetLogonOption().LoadFromParams(Params());
-            logon.PrepareConnect(true);
-        }
-        return logon.LogonFromParams(Params());
-    }
-    const QStringList sections = SectionsOf(m_sessionFile);
-    if (HasSection(sections, section)) {
-        return logon.LogonFromIni(m_sessionFile, section);
-    }
-    if (!fallbackSection.isEmpty() && HasSection(sections, fallbackSection)) {
-        return logon.LogonFromIni(m_sessionFile, fallbackSection);
-    }
-    Logger().Error(failure);
-    return false;
+bool TDBConvertCmdLineProcessor::Echo() const {
+    return LogFile().isEmpty() && !Arguments().quiet;
 }
 
-bool TDBConvertCmdLineProcessor::Logon() {
-    if (m_sourceDBFactory == nullptr && m_targetDBFactory == nullptr) {
-        return true;
-    }
+bool TDBConvertCmdLineProcessor::GivesAccess() const {
+    return !Param(QStringLiteral("access_database")).isEmpty() ||
+           !Param(QStringLiteral("database")).isEmpty();
+}
+
+bool TDBConvertCmdLineProcessor::GivesSqlite() const {
+    return !Param(QStringLiteral("sqlite_database")).isEmpty() ||
+           !Param(QStringLiteral("database")).isEmpty();
+}
+
+bool TDBConvertCmdLineProcessor::LogonSide(TDBObjectFactory& factory, bool fromParams,
+                                           const QString& section, bool createMissing) {
+    TDBLogon& logon = factory.GetLogon();
     try {
-        bool fromParams = false;
-        for (const auto& [name, value] : Params().Entries()) {
-            const QString lower = name.toLower();
-            fromParams = fromParams || lower.contains(QLatin1String("database")) ||
-                         lower.contains(QLatin1String("server"));
+        logon.Disconnect();
+        if (fromParams) {
+            if (createMissing) {
+                // A copy may name a SQLite file that is still to be made.
+                logon.GetLogonOption().LoadFromParams(Params());
+                logon.PrepareConnect(true);
+            }
+            return logon.LogonFromParams(Params());
         }
-        const bool shared = m_sourceDBFactory == m_targetDBFactory;
-        if (m_sourceDBFactory != nullptr &&
-            !LogonSide(*m_sourceDBFactory, fromParams, QStringLiteral("SourceDB"),
-                       shared ? QStringLiteral("TargetDB") : QString(),
-                       QStringLiteral("Can not logon Source DB, no cmd params, no ini values."),
-                       false)) {
+        if (!HasSection(SectionsOf(m_sessionFile), section)) {
+            Logger().Error(QStringLiteral("The session file \"") + m_sessionFile +
+                           QStringLiteral("\" holds no logon of the ") +
+                           (section == QLatin1String("SourceDB") ? QStringLiteral("Access")
+                                                                 : QStringLiteral("SQLite")) +
+                           QStringLiteral(" side: give it on the command line"));
             return false;
         }
-        if (m_targetDBFactory == nullptr || shared) {
-            return true;
+        if (createMissing) {
+            logon.GetLogonOption().LoadFromIni(m_sessionFile, section);
+            logon.PrepareConnect(true);
         }
-        return LogonSide(*m_targetDBFactory, fromParams, QStringLiteral("TargetDB"), QString(),
-                         QStringLiteral("Can not logon Target DB, no cmd params, no ini values."),
-                         !Param(QStringLiteral("tables")).isEmpty());
+        return logon.LogonFromIni(m_sessionFile, section);
     } catch (const std::exception& error) {
         Logger().Error(ExceptionMessage(error));
         return false;
     }
 }
 
+bool TDBConvertCmdLineProcessor::LogonForSession() {
+    if (m_sourceDBFactory == nullptr || m_targetDBFactory == nullptr) {
+        throw TSetupError(QStringLiteral("A session run needs both databases"));
+    }
+    return LogonSide(*m_sourceDBFactory, GivesAccess(), QStringLiteral("SourceDB"), false) &&
+           LogonSide(*m_targetDBFactory, GivesSqlite(), QStringLiteral("TargetDB"), true);
+}
+
 void TDBConvertCmdLineProcessor::RunSessionFile() {
-    if (!QFileInfo::exists(m_sessionFile)) {
-        Logger().Error(QStringLiteral("session file: ") + m_sessionFile +
-                       QStringLiteral(" not exists."));
+    if (!QFileInfo(m_sessionFile).isFile()) {
+        Logger().Error(QStringLiteral("The session file \"") + m_sessionFile +
+                       QStringLiteral("\" does not exist."));
         NoteOutcome(TRunOutcome::SetupFailed);
         return;
     }
-    Logger().Info(m_sessionFile);
+    m_sessionFile = QFileInfo(m_sessionFile).absoluteFilePath();
+    Logger().Info(QStringLiteral("Session: ") + m_sessionFile);
     if (SessionFactory() == nullptr || !SessionFactory()->IsSessionFile(m_sessionFile)) {
-        Logger().Error(QStringLiteral("invalid session file: ") + m_sessionFile);
+        Logger().Error(QStringLiteral("\"") + m_sessionFile +
+                       QStringLiteral("\" is not a session file."));
         NoteOutcome(TRunOutcome::SetupFailed);
         return;
     }
-    NoteOutcome(TConvertSessionCmdHandler(SessionFactory(), StopFlag())
-                    .RunSession(m_sessionFile, LogFile()));
+    if (!LogonForSession()) {
+        NoteOutcome(TRunOutcome::SetupFailed);
+        return;
+    }
+    try {
+        NoteOutcome(TConvertSessionCmdHandler(SessionFactory(), StopFlag(), &Summary())
+                        .RunSession(m_sessionFile, LogFile(), Echo()));
+    } catch (const std::exception& error) {
+        Logger().Error(QStringLiteral("The session \"") + m_sessionFile +
+                       QStringLiteral("\" cannot be run: ") + ExceptionMessage(error));
+        NoteOutcome(TRunOutcome::SetupFailed);
+    }
 }
 
 void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {
-    if (!QFileInfo::exists(workspaceFile)) {
-        Logger().Error(QStringLiteral("workspace file: ") + workspaceFile +
-                       QStringLiteral(" not exists."));
+    QString text;
+    try {
+        text = ReadTextFile(workspaceFile);
+    } catch (const TError& error) {
+        Logger().Error(QStringLiteral("The workspace file \"") + workspaceFile +
+                       QStringLiteral("\" cannot be read: ") + error.Message());
         NoteOutcome(TRunOutcome::SetupFailed);
         return;
     }
-    Logger().Info(workspaceFile);
-    const QStringList lines =
-        ReadTextFile(workspaceFile).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        m_sessionFile = line.trimmed();
+    Logger().Info(QStringLiteral("Workspace: ") + workspaceFile);
+    const QDir folder = QFileInfo(workspaceFile).absoluteDir();
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (StopSignalled()) {
             break;
         }
-        if (!m_sessionFile.isEmpty()) {
+        const QString path = line.trimmed();
+        if (!path.isEmpty()) {
+            // A session named relative to the workspace lies beside it.
+            m_sessionFile = folder.absoluteFilePath(path);
             RunSessionFile();
         }
     }
 }
 
-void TDBConvertCmdLineProcessor::RunSqlFile(const QString& sqlFile, const QString& target) {
-    TDBObjectFactory* factory = nullptr;
-    if (target == QLatin1String("source")) {
-        factory = m_sourceDBFactory;
-    } else if (target == QLatin1String("dest")) {
-        factory = m_targetDBFactory;
-    } else {
-        factory = m_sourceDBFactory != nullptr ? m_sourceDBFactory : m_targetDBFactory;
-    }
-    if (factory == nullptr) {
-        Logger().Error(QStringLiteral(
-            "can not execute sql file, check your parameter sql/source_sql/dest_sql."));
-        NoteOutcome(TRunOutcome::SetupFailed);
-        return;
-    }
-    Logger().Info(QStringLiteral("start execute sql."));
+void TDBConvertCmdLineProcessor::RunSqlFile(const QString& sqlFile, TDBObjectFactory& factory) {
+    const bool csv =
+        Param(QStringLiteral("sql_output")).compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     try {
         const QString text = ReadTextFile(sqlFile);
-        Logger().Info(text);
-        TUniSqlExecutor(&factory->Connection()).Execute(text);
+        Logger().Info(QStringLiteral("Running the script ") + sqlFile);
+        TUniQuery rows(&factory.Connection());
+        TUniScript script(&factory.Connection());
+        script.SetDataSet(&rows);
+        script.SetSQL(text);
+        script.AfterExecute = [&](const QString&, qint64 affected, bool returnedRows, bool&) {
+            if (!returnedRows) {
+                Logger().Info(QString::number(affected) + QStringLiteral(" rows affected"));
+                return;
+            }
+            PrintRows(rows, csv);
+        };
+        script.Execute();
     } catch (const std::exception& error) {
-        Logger().Error(QStringLiteral("exception: ") + ExceptionMessage(error));
+        Logger().Error(ExceptionMessage(error));
         NoteOutcome(TRunOutcome::ItemFailed);
     }
-    Logger().Info(QStringLiteral("end execute sql."));
 }
 
-void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
+QStringList TDBConvertCmdLineProcessor::ResolveNames() {
+    TDBDictionary& dictionary = m_sourceDBFactory->GetDictionary();
+    const QStringList tables = dictionary.GetTables(QString());
+    const QStringList queries = dictionary.GetViews(QString());
+    QStringList names;
+    QStringList unknown;
+    auto add = [&](const QString& name) {
+        if (!names.contains(name)) {
+            names << name;
+        }
+    };
+    for (const QString& wanted : Arguments().tables) {
+        if (wanted == QLatin1String("*")) {
+            for (const QString& table : tables) {
+                add(table);
+            }
+            continue;
+        }
+        // The name as it is, else the one name that differs in case alone.
+        QString found;
+        for (const QStringList* list : {&tables, &queries}) {
+            if (found.isEmpty() && list->contains(wanted)) {
+                found = wanted;
+            }
+        }
+        for (const QStringList* list : {&tables, &queries}) {
+            for (const QString& name : *list) {
+                if (found.isEmpty() && name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                    found = name;
+                }
+            }
+        }
+        if (found.isEmpty()) {
+            unknown << QLatin1Char('"') + wanted + QLatin1Char('"');
+        } else {
+            add(found);
+        }
+    }
+    if (!Param(QStringLiteral("queries")).isEmpty()) {
+        for (const QString& query : queries) {
+            add(query);
+        }
+    }
+    if (!unknown.isEmpty()) {
+        throw TSetupError(QStringLiteral("The Access file has no table or saved select query ") +
+                          unknown.join(QStringLiteral(", ")) +
+                          QStringLiteral("; nothing was copied"));
+    }
+    return names;
+}
+
+void TDBConvertCmdLineProcessor::RunTables() {
     auto* factory = dynamic_cast<TConvertSessionObjectFactory*>(SessionFactory());
     if (factory == nullptr || m_sourceDBFactory == nullptr || m_targetDBFactory == nullptr) {
         throw TSetupError(
@@ -405,19 +584,11 @@ void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
             return type.compare(loadType, Qt::CaseInsensitive) == 0;
         });
     if (match == kBatchLoadTypes.end()) {
-        Logger().Error(QStringLiteral("load_type: ") + loadType +
-                       QStringLiteral(" is none of Replace, Append, Struct Only."));
-        NoteOutcome(TRunOutcome::SetupFailed);
+        UsageError(QStringLiteral("load_type=") + loadType +
+                   QStringLiteral(": give Replace, Append or \"Struct Only\""));
         return;
     }
-    QStringList names;
-    if (tables == QLatin1String("*")) {
-        names = m_sourceDBFactory->GetDictionary().GetTables(QString());
-    } else {
-        for (const QString& name : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            names.append(name.trimmed());
-        }
-    }
+    const QStringList names = ResolveNames();
     auto session = std::make_unique<TConvertSession>(
         *factory, TConvertTypeOptions::CreateByName(QStringLiteral("TableSetToTableSet")));
     TSessionModels& models = session->Models();
@@ -431,25 +602,46 @@ void TDBConvertCmdLineProcessor::RunTables(const QString& tables) {
     for (const QString& name : names) {
         itemMap.Items().push_back({true, name, QStringLiteral("To Be Created")});
     }
+    SaveSession(*session);
+    NoteOutcome(TConvertSessionCmdHandler(SessionFactory(), StopFlag(), &Summary())
+                    .RunLoaded(*session, LogFile(), Echo()));
+}
+
+void TDBConvertCmdLineProcessor::SaveSession(TConvertSession& session) {
     const QString saveAs = Param(QStringLiteral("save_session"));
-    if (!saveAs.isEmpty()) {
-        // A session file cannot hold every table name; the copy itself still
-        // runs, and the run's status tells that not all went well.
-        try {
-            session->SaveToFile(saveAs);
-            // The saved session runs later on its own: it keeps both logons,
-            // passwords enciphered, as the batch files' sessions do.
-            m_sourceDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
-                                                                     QStringLiteral("SourceDB"));
-            m_targetDBFactory->GetLogon().GetLogonOption().SaveToIni(saveAs,
-                                                                     QStringLiteral("TargetDB"));
-            Logger().Info(QStringLiteral("session saved: ") + saveAs);
-        } catch (const std::exception& error) {
-            Logger().Error(QStringLiteral("session not saved: ") + ExceptionMessage(error));
+    const QString batch = Param(QStringLiteral("make_batch"));
+    if (saveAs.isEmpty()) {
+        if (!batch.isEmpty()) {
+            UsageError(QStringLiteral("make_batch= needs save_session="));
             NoteOutcome(TRunOutcome::ItemFailed);
         }
+        return;
     }
-    NoteOutcome(TConvertSessionCmdHandler::RunLoaded(*session, LogFile(), StopFlag()));
+    const QString sessionFile = QFileInfo(saveAs).absoluteFilePath();
+    // The copy itself still runs when the session cannot be saved; the run's
+    // status tells that not all went well.
+    try {
+        session.SaveToFile(sessionFile);
+        // The saved session runs later on its own: it keeps both logons
+        // (paths absolute, passwords obscured), as the batch files' sessions do.
+        m_sourceDBFactory->GetLogon().GetLogonOption().SaveToIni(sessionFile,
+                                                                 QStringLiteral("SourceDB"));
+        m_targetDBFactory->GetLogon().GetLogonOption().SaveToIni(sessionFile,
+                                                                 QStringLiteral("TargetDB"));
+        Logger().Info(QStringLiteral("Session saved: ") + sessionFile);
+        if (!batch.isEmpty()) {
+            TBatchOptions options;
+            options.SetSessionFile(sessionFile);
+            options.DeriveNamesFrom(sessionFile);
+            options.SetBatchFile(QFileInfo(batch).absoluteFilePath());
+            options.SetProgramPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+            options.Create();
+            Logger().Info(QStringLiteral("Batch file written: ") + options.BatchFile());
+        }
+    } catch (const std::exception& error) {
+        Logger().Error(QStringLiteral("The session was not saved: ") + ExceptionMessage(error));
+        NoteOutcome(TRunOutcome::ItemFailed);
+    }
 }
 
 } // namespace tarnwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/UCommandLineArguments.h"
+#include "app/URunSummary.h"
 #include "platform/UStopSignals.h"
 #include "util/UNameValueList.h"
 
@@ -7,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace tarnwick {
@@ -19,13 +22,15 @@ class TLogAppender;
 class TLogger;
 class TSessionObjectFactory;
 
-/// How a command-line run ended, for the exit status a caller asked for
-/// ("exitcode=status"): logon and every item succeeded; logon or loading
-/// failed; an item failed or stopped partway.
+/// How a command-line run ended, and so the process's exit status: logon
+/// and every item succeeded; a logon, a file or the loading of a session
+/// failed; an item failed, was stopped or kept only some of its rows (a
+/// command line the program does not take ends with the same 2).
 enum class TRunOutcome { Success = 0, SetupFailed = 1, ItemFailed = 2 };
 
-/// Runs the program from its command line: name=value arguments, a log file
-/// named by "logfile", no window ever.
+/// Runs the program from its command line: checked name=value arguments,
+/// errors and a summary on standard error whatever else is asked, a log
+/// file named by "logfile", no window ever.
 class TCmdLineProcessor {
 public:
     explicit TCmdLineProcessor(QStringList arguments);
@@ -33,16 +38,16 @@ public:
     TCmdLineProcessor& operator=(const TCmdLineProcessor&) = delete;
     virtual ~TCmdLineProcessor();
 
-    /// Init, then Process. An exception out of Process is logged at Error on
-    /// the "cmdline" logger and answers false.
+    /// Init, then Process, then the summary of the items that ran. An
+    /// exception out of Process is logged at Error on the "cmdline" logger
+    /// (so on standard error) and answers false.
     bool Run();
 
-    const TNameValueList& Params() const { return m_params; }
-    /// The process's exit status: 0, as always, unless "exitcode=status" or
-    /// "tables" asked for the outcome (TRunOutcome).
+    const TNameValueList& Params() const { return m_arguments.params; }
+    /// The process's exit status: the outcome (TRunOutcome), 2 for a
+    /// command line the program does not take, 0 whatever happened with
+    /// "exitcode=zero".
     int ExitCode() const;
-    /// The usage text "--help" prints.
-    static QString UsageText();
     QString LogFile() const { return m_logFile; }
     void SetSessionFactory(TSessionObjectFactory* factory) {
         m_sessionFactory = factory;
@@ -51,45 +56,63 @@ public:
 protected:
     /// The work of the run; false in the base.
     virtual bool Process();
-    /// The trimmed value of a parameter (names without regard to case, first wins).
-    QString Param(const QString& name) const { return m_params.Value(name).trimmed(); }
+    /// The trimmed value of a parameter (names without regard to case).
+    QString Param(const QString& name) const { return Params().Value(name).trimmed(); }
+    const TCommandLineArguments& Arguments() const { return m_arguments; }
     TLogger& Logger() const { return *m_logger; }
     TSessionObjectFactory* SessionFactory() const { return m_sessionFactory; }
+    /// The items the run's sessions ran, for its summary.
+    TRunSummary& Summary() { return m_summary; }
     /// A worse outcome replaces a better one.
     void NoteOutcome(TRunOutcome outcome);
+    /// A command line the program cannot run (one line on standard error).
+    void UsageError(const QString& message);
+    /// Marks the run as one whose items the summary tells.
+    void NoteConverting() { m_converting = true; }
 
 private:
-    /// False without arguments. Otherwise fills Params from the name=value
-    /// arguments (others are ignored) and attaches the "logfile" file at Info
-    /// to the "cmdline" logger.
+    /// False when the arguments are not ones the program takes (the
+    /// reason on standard error) or the log file cannot be written.
+    /// Otherwise takes the arguments and attaches the log file at Info, and
+    /// standard error (at Info without a log file, unless quiet; else at
+    /// Error), to the "cmdline" logger.
     bool Init();
+    /// The summary on standard error (and in the log file), and with
+    /// "summary=json" on standard output.
+    void ReportSummary();
 
-    QStringList m_arguments;
-    TNameValueList m_params;
+    QStringList m_rawArguments;
+    TCommandLineArguments m_arguments;
     QString m_logFile;
     TSessionObjectFactory* m_sessionFactory = nullptr; // not owned
     TLogger* m_logger = nullptr;                       // not owned
     std::unique_ptr<TFileLogAppender> m_fileAppender;
     std::unique_ptr<TLogAppender> m_stderrAppender;
     TRunOutcome m_outcome = TRunOutcome::Success;
+    bool m_usageError = false;
+    bool m_converting = false;
+    TRunSummary m_summary;
+    std::chrono::steady_clock::time_point m_started;
 };
 
-/// Runs one session file with a log outputer on the run's log file.
+/// Runs one session with a log outputer on the run's log file.
 class TConvertSessionCmdHandler {
 public:
-    /// The session factory and the flag that stops a run (a signal's; null
-    /// for none), neither owned.
-    TConvertSessionCmdHandler(TSessionObjectFactory* factory, const std::atomic<bool>* stopSignal)
-        : m_factory(factory), m_stopSignal(stopSignal) {}
+    /// The session factory, the flag that stops a run (a signal's; null for
+    /// none) and the summary the items go to, none owned.
+    TConvertSessionCmdHandler(TSessionObjectFactory* factory, const std::atomic<bool>* stopSignal,
+                              TRunSummary* summary)
+        : m_factory(factory), m_stopSignal(stopSignal), m_summary(summary) {}
     /// Loads the session from the file and runs it.
-    TRunOutcome RunSession(const QString& sessionFile, const QString& logFile);
-    /// Runs a session already built; a run that was stopped is an item failure.
-    static TRunOutcome RunLoaded(TConvertSession& session, const QString& logFile,
-                                 const std::atomic<bool>* stopSignal);
+    TRunOutcome RunSession(const QString& sessionFile, const QString& logFile, bool echo);
+    /// Runs a session already built; a run that was stopped is an item
+    /// failure. echo: the conversion's lines also on standard error.
+    TRunOutcome RunLoaded(TConvertSession& session, const QString& logFile, bool echo);
 
 private:
     TSessionObjectFactory* m_factory;      // not owned
     const std::atomic<bool>* m_stopSignal; // not owned
+    TRunSummary* m_summary;                // not owned
 };
 
 /// The command line of database conversions: logs on both sides, then runs a
@@ -114,22 +137,36 @@ protected:
     bool Process() override;
 
 private:
-    bool Logon();
-    /// One side: from the arguments, else from the session file's section
-    /// (or, for a side sharing the source's factory, the other section);
-    /// createMissing makes a missing target file first.
+    /// Logs the side on: from the command line when it names the side's
+    /// database, else from the session file's section (relative paths taken
+    /// from the session file's folder); createMissing makes a missing
+    /// SQLite file first. False, with the reason logged, when it fails.
     bool LogonSide(TDBObjectFactory& factory, bool fromParams, const QString& section,
-                   const QString& fallbackSection, const QString& failure, bool createMissing);
+                   bool createMissing);
+    /// Both sides for the session file m_sessionFile.
+    bool LogonForSession();
+    /// Whether the command line names the database of the side.
+    bool GivesAccess() const;
+    bool GivesSqlite() const;
     void RunSessionFile();
     void RunWorkspace(const QString& workspaceFile);
-    void RunSqlFile(const QString& sqlFile, const QString& target);
-    /// A tables-to-tables session built in memory from "tables", "load_type"
-    /// and "save_session".
-    void RunTables(const QString& tables);
+    /// Runs the script on the side; the rows of its SELECTs on standard output.
+    void RunSqlFile(const QString& sqlFile, TDBObjectFactory& factory);
+    /// A tables-to-tables session built in memory from "tables", "table",
+    /// "queries", "load_type" and "save_session".
+    void RunTables();
+    /// The names the run copies, each as Access spells it: TSetupError
+    /// naming those the Access file has no table or saved query of.
+    QStringList ResolveNames();
     /// Whether SIGINT, SIGTERM or SIGHUP asked the run to stop.
     bool StopSignalled() const;
     /// The flag the signals set, null outside a conversion.
     const std::atomic<bool>* StopFlag() const;
+    /// Whether the conversion's own lines go to standard error too.
+    bool Echo() const;
+    /// With "save_session": the session saved (both logons with it), and
+    /// with "make_batch" a shell script that runs it.
+    void SaveSession(TConvertSession& session);
 
     QString m_sessionFile;
     std::unique_ptr<TStopSignals> m_stopSignals;

@@ -78,7 +78,7 @@ void TAccessDBLogonOption::WriteRegistryValues(TSettingsStore& store, const QStr
 void TAccessDBLogonOption::ReadIniValues(const TIniFile& ini, const QString& section) {
     TDBLogonOption::ReadIniValues(ini, section);
     m_username = ini.ReadString(section, QStringLiteral("Username"));
-    m_database = ini.ReadString(section, QStringLiteral("Database"));
+    m_database = IniPath(ini, section, QStringLiteral("Database"));
 }
 
 void TAccessDBLogonOption::WriteIniValues(TIniFile& ini, const QString& section) const {

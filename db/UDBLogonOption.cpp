@@ -8,6 +8,7 @@
 #include "util/UIniFile.h"
 #include "util/UPasswordCipher.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tarnwick {
@@ -250,6 +251,14 @@ bool TDBLogonOption::ValidateFile(const QString& fileName, const QString& emptyM
         return false;
     }
     return true;
+}
+
+QString TLogonOption::IniPath(const TIniFile& ini, const QString& section, const QString& key) {
+    const QString path = ini.ReadString(section, key);
+    if (path.isEmpty() || !QFileInfo(path).isRelative() || ini.FileName().isEmpty()) {
+        return path;
+    }
+    return QFileInfo(ini.FileName()).absoluteDir().absoluteFilePath(path);
 }
 
 QString TDBLogonOption::ParamValue(const TNameValueList& params, const QString& name,

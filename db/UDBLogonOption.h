@@ -104,6 +104,9 @@ protected:
     virtual void WriteRegistryValues(TSettingsStore& store, const QString& key) const;
     /// The values of one logon in an INI section, keys in the order they are written.
     virtual void ReadIniValues(const TIniFile& ini, const QString& section);
+    /// A path the section holds; a relative one is taken from the folder of
+    /// the ini file, so a session file runs from anywhere.
+    static QString IniPath(const TIniFile& ini, const QString& section, const QString& key);
     virtual void WriteIniValues(TIniFile& ini, const QString& section) const;
     /// Whether the INI section written for this logon holds a password.
     virtual bool IniHoldsPassword() const;

@@ -61,7 +61,7 @@ void TSqliteDBLogonOption::WriteRegistryValues(TSettingsStore& store, const QStr
 
 void TSqliteDBLogonOption::ReadIniValues(const TIniFile& ini, const QString& section) {
     TDBLogonOption::ReadIniValues(ini, section);
-    m_database = ini.ReadString(section, QStringLiteral("Database"));
+    m_database = IniPath(ini, section, QStringLiteral("Database"));
 }
 
 void TSqliteDBLogonOption::WriteIniValues(TIniFile& ini, const QString& section) const {

@@ -19,6 +19,9 @@ public:
     virtual void ItemResult(const QString& result) = 0;
     virtual void ItemRows(int count) = 0;
     virtual void ItemDest(const QString& destName) = 0;
+    /// Why the item failed or was rolled back, before its ItemDest; none
+    /// for an item that succeeded.
+    virtual void ItemError(const QString& /*message*/) {}
     virtual void RunStart() = 0;
     virtual void RunItemCount(int count) = 0;
     virtual void RunTotal(int total) = 0;

@@ -121,6 +121,7 @@ void TConvertSessionExecutor::Stop() {
 }
 
 void TConvertSessionExecutor::ReportFailure(const QString& place, const QString& message) {
+    m_itemError = message;
     if (m_outputer != nullptr) {
         m_outputer->OutputLine(QStringLiteral("Convert Failed"));
         m_outputer->OutputLine(QStringLiteral("ConvertSessionExecutor.Convert ") + place +
@@ -136,6 +137,7 @@ void TConvertSessionExecutor::ReportFailure(const QString& place, const QString&
 
 void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
     ++attempted;
+    m_itemError.clear();
     QString name;
     // Everything the item does on the destination, from creating its table
     // to its indexes, lands whole or not at all.
@@ -165,7 +167,9 @@ void TConvertSessionExecutor::ConvertItem(int index, int& attempted) {
         discardItem();
     };
     try {
+        m_itemConfigured = false;
         m_session->ConfigOne(index);
+        m_itemConfigured = true;
         name = m_session->SourceDescription();
         OutputNotes();
     } catch (const std::exception& error) {
@@ -234,6 +238,7 @@ void TConvertSessionExecutor::ReportRolledBack(const QString& reason, bool stopp
         QStringLiteral("Rolled back: ") + reason + QStringLiteral("; the table ") +
         (dest.isEmpty() ? QString() : QLatin1Char('"') + dest + QStringLiteral("\" ")) +
         QStringLiteral("is as it was before this item.");
+    m_itemError = text;
     if (m_outputer != nullptr) {
         m_outputer->OutputLine(text);
     }
@@ -266,7 +271,9 @@ void TConvertSessionExecutor::HandToBatch(const QString& result, int rows) {
     QString destName;
     try {
         sourceName = m_session->SourceItemName();
-        destName = m_session->DestItemName();
+        // The destination of an item that failed while it was being set up
+        // is still the last item's.
+        destName = m_itemConfigured ? m_session->DestItemName() : QString();
     } catch (const std::exception& error) {
         TLog::Global().Debug(QStringLiteral("TConvertSessionExecutor.HandToBatch: ") +
                              ExceptionMessage(error));
@@ -275,6 +282,9 @@ void TConvertSessionExecutor::HandToBatch(const QString& result, int rows) {
     m_batchOutputer->ItemResult(result);
     if (result != QLatin1String("Failed")) {
         m_batchOutputer->ItemRows(rows);
+    }
+    if (!m_itemError.isEmpty()) {
+        m_batchOutputer->ItemError(m_itemError);
     }
     // The destination comes last: a progress display counts the item on it.
     m_batchOutputer->ItemDest(destName);

@@ -102,6 +102,8 @@ private:
     const std::atomic<bool>* m_stopSignal = nullptr; // not owned
     QStringList m_failedItems;
     QStringList m_succeededItems;
+    QString m_itemError;           // why the item under way failed or was rolled back
+    bool m_itemConfigured = false; // the item under way has its source and destination
 };
 
 } // namespace tarnwick

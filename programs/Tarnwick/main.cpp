@@ -1,10 +1,11 @@
 // The Tarnwick program: without arguments the window, with name=value
 // arguments an unattended run that never opens a window (it may run from a
-// scheduler with no display).
+// scheduler with no display), --help and --version as every tool has them.
 
 #include "app/UApp.h"
 #include "app/UAppSettings.h"
 #include "app/UClassRegistration.h"
+#include "app/UCommandLineArguments.h"
 #include "app/UTarnwick.h"
 #include "app/log/UDebugHelper.h"
 #include "app/log/ULog.h"
@@ -35,6 +36,14 @@ void InitialiseModules() {
     TDBImportSettings::LoadFromFile(configFile);
 }
 
+/// Whether a window can be shown: a display, or a platform of the window
+/// toolkit chosen by the environment (offscreen, for instance).
+bool HaveDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,8 +51,38 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    TApp::SetCommandLine(arguments, QString::fromLocal8Bit(argv[0]));
     const bool commandLine = !arguments.isEmpty();
+    // Help, the version and a command line the program does not take are
+    // answered before anything starts.
+    bool alwaysZero = false;
+    if (commandLine) {
+        try {
+            const TCommandLineArguments parsed = TCommandLineArguments::Parse(arguments);
+            if (parsed.ask == TCommandLineArguments::TAsk::Help) {
+                std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
+                return 0;
+            }
+            if (parsed.ask == TCommandLineArguments::TAsk::Version) {
+                std::printf("%s\n", CommandLineVersion().toLocal8Bit().constData());
+                return 0;
+            }
+            alwaysZero = parsed.params.Value(QStringLiteral("exitcode"))
+                             .trimmed()
+                             .compare(QLatin1String("zero"), Qt::CaseInsensitive) == 0;
+        } catch (const TUsageError& error) {
+            std::fprintf(stderr, "Tarnwick: %s\nRun \"Tarnwick --help\" for the arguments.\n",
+                         error.Message().toLocal8Bit().constData());
+            return 2;
+        } catch (const TError&) {
+            // A password file that cannot be read: the run itself says so.
+        }
+    } else if (!HaveDisplay()) {
+        std::fprintf(stderr, "Tarnwick: the window needs a display, and there is none (DISPLAY "
+                             "is not set).\nTo copy without a window, give arguments:\n\n");
+        std::fputs(CommandLineUsage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    TApp::SetCommandLine(arguments, QString::fromLocal8Bit(argv[0]));
     try {
         if (!commandLine) {
             InstallWidgetGuiHost(argc, argv);
@@ -57,8 +96,7 @@ int main(int argc, char** argv) {
         const QString message = ExceptionMessage(error);
         TLog::Global().Error(message);
         std::fprintf(stderr, "Tarnwick: %s\n", message.toLocal8Bit().constData());
-        // A command-line run always ends with 0: its outcome is in its log file.
-        return commandLine ? 0 : 1;
+        return commandLine && alwaysZero ? 0 : 1;
     }
     return 0;
 }

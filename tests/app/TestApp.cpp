@@ -52,7 +52,9 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath("run.log");
     TDebugHelper::Install();
-    TApp::SetCommandLine({"anything=1", "logfile=" + logFile, "access_password=secret"},
+    TApp::SetCommandLine({"sqlite_database=" + dir.filePath("x.db"),
+                          "sql=" + dir.filePath("none.sql"), "logfile=" + logFile,
+                          "access_password=secret"},
                          "/opt/x/Tarnwick");
 
     TApp* app = TTarnwick::Instance();
@@ -83,7 +85,8 @@ TEST(App, CommandLineRoadBuildsRunsAndFreesEverything) {
     EXPECT_EQ(TGlobalStore::SessionFactory(), nullptr);
     EXPECT_EQ(TGlobalStore::ProgressStepCap(), 1000);
     const QString log = ReadText(logFile);
-    EXPECT_TRUE(log.contains("[info]\tCommand line parameter: anything=1\r\n"))
+    EXPECT_TRUE(
+        log.contains("[info]\tCommand line parameter: sql=" + dir.filePath("none.sql") + "\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("access_password=******")) << log.toStdString();
     EXPECT_FALSE(log.contains("secret"));
@@ -130,18 +133,63 @@ TEST(App, SystemInfoHasALineForEachOpenDatabase) {
     TApp::SetCommandLine({}, {});
 }
 
-TEST(CmdLine, ParametersFollowTheArgumentRules) {
-    QTemporaryDir dir;
-    TCmdLineProcessor processor(
-        {"Session = a.uld ", "bare", "session=b.uld", "=x", "LogFile=" + dir.filePath("l.log")});
-    EXPECT_FALSE(processor.Run()); // the base has no work
-    EXPECT_EQ(processor.Params().Value("SESSION"), "a.uld");
-    EXPECT_FALSE(processor.Params().Contains("bare"));
-    EXPECT_EQ(processor.Params().Count(), 3);
-    EXPECT_EQ(processor.LogFile(), dir.filePath("l.log"));
+TEST(CmdLine, ArgumentsAreCheckedBeforeAnythingRuns) {
+    struct TCase {
+        QStringList arguments;
+        const char* refusal; // empty: taken
+    };
+    const TCase cases[] = {
+        {{"Session = a.uld ", "LogFile=l.log"}, ""},
+        {{"tabels=*"}, "unknown argument \"tabels=\" (did you mean tables=?)"},
+        {{"--tables=*"},
+         "\"--tables=*\": arguments are name=value without dashes (did you mean tables=*?)"},
+        {{"in.mdb"},
+         "\"in.mdb\" is not an argument: arguments are name=value (did you mean "
+         "access_database=in.mdb?)"},
+        {{"tables="}, "tables= needs a value"},
+        {{"sqlite_password="}, ""},
+        {{"session=a", "session=b"}, "session= is given twice"},
+        {{"table=A", "table=B"}, ""},
+        {{"exitcode=maybe"}, "exitcode=maybe: give status or zero"},
+        {{"summary=xml"}, "summary=xml: give text or json"},
+        {{"jobs=0"}, "jobs=0: give a number of sessions, 1 or more"},
+        {{"tables=\"open"}, "tables=: a quote is not closed"},
+        {{"quiet"}, ""},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(ErrorOf([&] { TCommandLineArguments::Parse(c.arguments); }),
+                  QString::fromUtf8(*c.refusal ? c.refusal : "(no error)"))
+            << c.arguments.join(' ').toStdString();
+    }
+    const TCommandLineArguments parsed = TCommandLineArguments::Parse(
+        {"table= Edge ", "TABLES=\"Sales, 2020\", Orders ,\"Say \"\"hi\"\"\"", "quiet"});
+    EXPECT_EQ(parsed.tables, (QStringList{" Edge ", "Sales, 2020", "Orders", "Say \"hi\""}));
+    EXPECT_TRUE(parsed.quiet);
+    EXPECT_EQ(TCommandLineArguments::Parse({"--help", "tabels=x"}).ask,
+              TCommandLineArguments::TAsk::Help);
+    EXPECT_EQ(TCommandLineArguments::Parse({"-V"}).ask, TCommandLineArguments::TAsk::Version);
+}
 
-    TCmdLineProcessor empty({});
-    EXPECT_FALSE(empty.Run());
+TEST(CmdLine, PasswordsComeFromFilesAndTheEnvironment) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("secret.txt");
+    QFile secret(file);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(" pass word \n");
+    secret.close();
+    EXPECT_EQ(TCommandLineArguments::Parse({"access_password_file=" + file})
+                  .params.Value("access_password"),
+              " pass word ");
+    qputenv("TARNWICK_SQLITE_PASSWORD", "from env");
+    EXPECT_EQ(TCommandLineArguments::Parse({"sqlite_database=x"}).params.Value("sqlite_password"),
+              "from env");
+    EXPECT_EQ(
+        TCommandLineArguments::Parse({"sqlite_password=given"}).params.Value("sqlite_password"),
+        "given");
+    qunsetenv("TARNWICK_SQLITE_PASSWORD");
+    EXPECT_TRUE(ErrorOf([&] {
+                    TCommandLineArguments::Parse({"access_password_file=" + dir.filePath("none")});
+                }).startsWith("Cannot read the password file"));
 }
 
 TEST(CmdLine, FailuresOfTheWorkGoToTheLogFile) {

@@ -275,15 +275,19 @@ TEST_F(CommandLineRunTest, WorkspaceRunsEveryExistingSession) {
     WriteText(workspace,
               first + QLatin1Char('\n') + missing + QLatin1Char('\n') + third + QLatin1Char('\n'));
     const QString log = Path(QStringLiteral("work.log"));
-    // One logon serves every session of the workspace.
+    // Logons on the command line serve every session of the workspace; a
+    // session file that is missing is named, the others still run, and
+    // the status tells.
     const TProgramRun result =
         RunProgram({QStringLiteral("access_database=") + m_source,
                     QStringLiteral("sqlite_database=") + m_target,
                     QStringLiteral("workspace=") + workspace, QStringLiteral("logfile=") + log});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Parents(), (QStringList{QStringLiteral("1|parent 1"), QStringLiteral("5|parent 5")}));
-    EXPECT_TRUE(ReadText(log).contains(QStringLiteral("session file: ") + missing +
-                                       QStringLiteral(" not exists.")));
+    const QString named =
+        QStringLiteral("The session file \"") + missing + QStringLiteral("\" does not exist.");
+    EXPECT_TRUE(ReadText(log).contains(named));
+    EXPECT_TRUE(result.err.contains(named)) << result.err.toStdString();
 }
 
 TEST_F(CommandLineRunTest, ScriptsRunOnTheirSideAndOnlyWithoutASession) {
@@ -303,22 +307,23 @@ TEST_F(CommandLineRunTest, ScriptsRunOnTheirSideAndOnlyWithoutASession) {
                 QStringLiteral("logfile=") + log});
     EXPECT_EQ(SqliteRows(m_target, QStringLiteral("select A from Marker")),
               QStringList{QStringLiteral("7")});
-    const QString text = ReadText(log);
-    EXPECT_TRUE(text.contains(QStringLiteral("start execute sql.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("end execute sql.")));
+    EXPECT_TRUE(ReadText(log).contains(QStringLiteral("Running the script ") + script));
 }
 
 TEST_F(CommandLineRunTest, ExitStatusUsageAndLogonFailures) {
     const QString log = Path(QStringLiteral("exit.log"));
     const QString missing = Path(QStringLiteral("gone.uld"));
-    // The default stays 0 whatever happened; asked for, the status tells.
-    EXPECT_EQ(RunProgram({QStringLiteral("session=") + missing}).exitCode, 0);
-    EXPECT_EQ(RunProgram({QStringLiteral("session=") + missing, QStringLiteral("exitcode=status"),
-                          QStringLiteral("logfile=") + log})
+    // The status tells what happened; exitcode=zero keeps older scripts' 0.
+    EXPECT_EQ(RunProgram({QStringLiteral("session=") + missing, QStringLiteral("exitcode=zero")})
                   .exitCode,
-              1);
-    EXPECT_TRUE(ReadText(log).contains(
-        QStringLiteral("Can not logon Source DB, no cmd params, no ini values.")));
+              0);
+    const TProgramRun run =
+        RunProgram({QStringLiteral("session=") + missing, QStringLiteral("logfile=") + log});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString named =
+        QStringLiteral("The session file \"") + missing + QStringLiteral("\" does not exist.");
+    EXPECT_TRUE(ReadText(log).contains(named));
+    EXPECT_TRUE(run.err.contains(named)) << run.err.toStdString();
 
     const TProgramRun help = RunProgram({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
@@ -460,7 +465,15 @@ TEST_F(CommandLineRunTest, ATableOfADamagedFileFailsItsItemAndTheOthersAreCopied
                     QStringLiteral("sqlite_database=") + out, QStringLiteral("tables=*"),
                     QStringLiteral("exitcode=status"), QStringLiteral("logfile=") + log});
     EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
-    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString(); // nothing from libmdb
+    // The terminal gets the summary, each item that failed named with its
+    // reason, and nothing from libmdb.
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("Copied 31 of 39 items")))
+        << result.err.toStdString();
+    for (const QString& line : result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Copied ")) ||
+                    line.startsWith(QStringLiteral("Failed: \"")))
+            << line.toStdString();
+    }
     const QString text = ReadText(log);
     EXPECT_TRUE(text.contains(QStringLiteral("The Access database \"") + damaged +
                               QStringLiteral("\" is damaged")))
