@@ -225,6 +225,12 @@ public:
     TUniMetaResult MetaData(const QString& kind, const TNameValueList& restrictions) override;
 
     QStringList AttachmentColumns(const QString& table) const override {
+        // Tables and saved queries share Access's names. A query's rows are
+        // not the rows of the table its files are kept with, so it has none:
+        // an attachment column it selects reads as the files' names only.
+        if (Engine().FindQuery(table) != nullptr) {
+            return {};
+        }
         QStringList columns;
         for (const TAccessColumnInfo& column : Engine().Table(table).columns) {
             if (column.complexType == QLatin1String("ATTACHMENT")) {

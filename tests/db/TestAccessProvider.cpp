@@ -7,6 +7,7 @@
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
+#include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "tests/support/UTestSupport.h"
@@ -380,6 +381,32 @@ TEST_F(AccessProviderTest, SavedQueriesAreViewsThatReadLikeTables) {
     query.SetSQL(QStringLiteral("select count(1) from (select * from [where]) a"));
     query.Open();
     EXPECT_EQ(query.Field(0).AsInteger(), 1);
+}
+
+// A table made from an item gets its attachment files beside it; a saved
+// query has none to carry, so a query copied as a table ends without asking
+// for them. A name that is neither still fails.
+TEST_F(AccessProviderTest, AttachmentColumnsOfTablesAndSavedQueries) {
+    TARNWICK_REQUIRE_FIXTURES();
+    struct TCase {
+        const char* file;
+        const char* item;
+        QStringList columns;
+    };
+    for (const TCase& c :
+         {TCase{"attachments.accdb", "Table1", {QStringLiteral("Attachments")}},
+          TCase{"complexDataTestV2007.accdb", "table1", {QStringLiteral("attach-data")}},
+          TCase{"badDb.accdb", "q 1", {}}, TCase{"badDb.accdb", "QUERY1", {}},
+          TCase{"queryTestV2007.accdb", "SelectQuery", {}}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.item);
+        Open(QString::fromUtf8(c.file));
+        EXPECT_EQ(m_connection.Session().AttachmentColumns(QString::fromUtf8(c.item)), c.columns);
+        m_connection.Disconnect();
+    }
+    Open(QStringLiteral("badDb.accdb"));
+    EXPECT_TRUE(test::ErrorOf([&] {
+                    m_connection.Session().AttachmentColumns(QStringLiteral("No Such"));
+                }).endsWith(QStringLiteral(" has no table No Such")));
 }
 
 // Expression columns of a saved query get the type Access gives them, so
