@@ -238,6 +238,10 @@ TCommandLineArguments TCommandLineArguments::Parse(const QStringList& arguments)
         }
         if (table) {
             listed << value;
+        } else if (name.compare(QLatin1String("tables"), Qt::CaseInsensitive) == 0) {
+            listed << (value.trimmed() == QLatin1String("*") ? QStringList{value.trimmed()}
+                                                            : SplitTableNames(value));
+            parsed.params.Add(name, value);
         } else if (quiet) {
             parsed.quiet =
                 QStringList{QStringLiteral("yes"), QStringLiteral("true"), QStringLiteral("1")}
@@ -266,11 +270,6 @@ TCommandLineArguments TCommandLineArguments::Parse(const QStringList& arguments)
         }
     }
     parsed.tables = listed;
-    if (parsed.params.Contains(QStringLiteral("tables"))) {
-        const QString tables = parsed.params.Value(QStringLiteral("tables"));
-        parsed.tables << (tables.trimmed() == QLatin1String("*") ? QStringList{tables.trimmed()}
-                                                                 : SplitTableNames(tables));
-    }
     // Database files by their whole paths: a session saved from the run
     // finds them from any folder.
     for (const QString& name : {QStringLiteral("access_database"),

@@ -28,10 +28,10 @@ struct TCommandLineArguments {
     /// The name=value arguments in their order, values as given; passwords
     /// from password files and the environment added where none was given.
     TNameValueList params;
-    /// The tables and queries to copy: each table= argument, then the names
-    /// of tables=, split at commas outside double quotes, quotes taken off,
-    /// spaces at the edges of an unquoted name dropped. "*" stands for all
-    /// tables.
+    /// The tables and queries to copy, in the order given: each table=
+    /// argument as it is, and the names of tables=, split at commas outside
+    /// double quotes, quotes taken off, spaces at the edges of an unquoted
+    /// name dropped. "*" stands for all tables.
     QStringList tables;
     /// The "quiet" flag: only errors on the terminal.
     bool quiet = false;

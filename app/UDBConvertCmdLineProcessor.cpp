@@ -1,5 +1,6 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 
+#include "app/UWorkspaceJobs.h"
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
@@ -481,17 +482,81 @@ void TDBConvertCmdLineProcessor::RunWorkspace(const QString& workspaceFile) {
     }
     Logger().Info(QStringLiteral("Workspace: ") + workspaceFile);
     const QDir folder = QFileInfo(workspaceFile).absoluteDir();
+    QStringList sessions;
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // A session named relative to the workspace lies beside it.
+        if (!line.trimmed().isEmpty()) {
+            sessions << folder.absoluteFilePath(line.trimmed());
+        }
+    }
+    const int jobs =
+        Param(QStringLiteral("jobs")).isEmpty() ? 1 : Param(QStringLiteral("jobs")).toInt();
+    if (jobs > 1) {
+        RunWorkspaceJobs(sessions, jobs);
+        return;
+    }
+    for (const QString& session : sessions) {
         if (StopSignalled()) {
             break;
         }
-        const QString path = line.trimmed();
-        if (!path.isEmpty()) {
-            // A session named relative to the workspace lies beside it.
-            m_sessionFile = folder.absoluteFilePath(path);
-            RunSessionFile();
+        m_sessionFile = session;
+        RunSessionFile();
+    }
+}
+
+void TDBConvertCmdLineProcessor::RunWorkspaceJobs(const QStringList& sessions, int atOnce) {
+    // Each session runs in a process of its own with the logons and output
+    // choices of this run; passwords travel in the environment, never in a
+    // process list.
+    QStringList arguments{QStringLiteral("summary=json"), QStringLiteral("quiet")};
+    for (const char* name :
+         {"access_database", "access_username", "access_unicode", "sqlite_database",
+          "sqlite_unicode", "database", "username", "logfile"}) {
+        const QString value = Param(QLatin1String(name));
+        if (!value.isEmpty()) {
+            arguments << QLatin1String(name) + QLatin1Char('=') + value;
         }
     }
+    QStringList environment;
+    for (const auto& [side, variable] :
+         {std::pair{QStringLiteral("access_password"), QStringLiteral("TARNWICK_ACCESS_PASSWORD")},
+          std::pair{QStringLiteral("sqlite_password"),
+                    QStringLiteral("TARNWICK_SQLITE_PASSWORD")}}) {
+        const std::optional<QString> own = Params().TryValue(side);
+        const std::optional<QString> shared = Params().TryValue(QStringLiteral("password"));
+        if (own || shared) {
+            environment << variable + QLatin1Char('=') + (own ? *own : *shared);
+        }
+    }
+    std::vector<TWorkspaceJob> jobs;
+    for (const QString& session : sessions) {
+        TWorkspaceJob job;
+        job.sessionFile = session;
+        // Sessions that write into one SQLite file take turns.
+        job.key = GivesSqlite()
+                      ? QStringLiteral("*")
+                      : TLogonOption::IniPath(TIniFile(session), QStringLiteral("TargetDB"),
+                                              QStringLiteral("Database"));
+        jobs.push_back(job);
+    }
+    Logger().Info(QStringLiteral("Running %1 sessions, %2 at a time").arg(jobs.size()).arg(atOnce));
+    tarnwick::RunWorkspaceJobs(
+        jobs, atOnce, QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(), arguments,
+        environment, StopFlag(), [&](const TWorkspaceJob& job) {
+            Summary().Merge(job.summary);
+            switch (job.exitCode) {
+            case 0:
+                break;
+            case 2:
+                NoteOutcome(TRunOutcome::ItemFailed);
+                break;
+            default:
+                Logger().Error(
+                    QStringLiteral("The session \"") + job.sessionFile +
+                    QStringLiteral("\" did not run to its end (exit status %1)").arg(job.exitCode));
+                NoteOutcome(TRunOutcome::SetupFailed);
+            }
+        });
 }
 
 void TDBConvertCmdLineProcessor::RunSqlFile(const QString& sqlFile, TDBObjectFactory& factory) {

@@ -150,6 +150,9 @@ private:
     bool GivesSqlite() const;
     void RunSessionFile();
     void RunWorkspace(const QString& workspaceFile);
+    /// The sessions in processes of their own, atOnce at a time; their
+    /// items join the summary.
+    void RunWorkspaceJobs(const QStringList& sessions, int atOnce);
     /// Runs the script on the side; the rows of its SELECTs on standard output.
     void RunSqlFile(const QString& sqlFile, TDBObjectFactory& factory);
     /// A tables-to-tables session built in memory from "tables", "table",

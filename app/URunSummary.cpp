@@ -48,6 +48,21 @@ void TRunSummary::ItemDest(const QString& destName) {
     m_current = TItem();
 }
 
+void TRunSummary::Merge(const QByteArray& json) {
+    const QJsonObject run = QJsonDocument::fromJson(json).object();
+    for (const QJsonValue& value : run.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject item = value.toObject();
+        m_items.push_back({item.value(QStringLiteral("source")).toString(),
+                           item.value(QStringLiteral("target")).toString(),
+                           item.value(QStringLiteral("status")).toString(),
+                           item.value(QStringLiteral("rowsWritten")).toInt(),
+                           item.value(QStringLiteral("rowsRejected")).toInt(),
+                           item.value(QStringLiteral("badRecordFile")).toString(),
+                           item.value(QStringLiteral("error")).toString()});
+    }
+    m_stopped = m_stopped || run.value(QStringLiteral("stopped")).toBool();
+}
+
 QStringList TRunSummary::Lines(double seconds) const {
     int succeeded = 0;
     qint64 rows = 0;

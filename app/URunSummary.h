@@ -46,6 +46,8 @@ public:
     void ShowMessage(const QString&) override {}
 
     const std::vector<TItem>& Items() const { return m_items; }
+    /// Takes in the items and the stop of another run's Json.
+    void Merge(const QByteArray& json);
     /// The lines for standard error: the totals, the time taken, then a line
     /// an item that did not succeed, with its names, counts and reason.
     QStringList Lines(double seconds) const;

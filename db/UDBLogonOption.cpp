@@ -255,7 +255,10 @@ bool TDBLogonOption::ValidateFile(const QString& fileName, const QString& emptyM
 
 QString TLogonOption::IniPath(const TIniFile& ini, const QString& section, const QString& key) {
     const QString path = ini.ReadString(section, key);
-    if (path.isEmpty() || !QFileInfo(path).isRelative() || ini.FileName().isEmpty()) {
+    // A path of a Windows drive or share is kept as it is written.
+    const bool windows =
+        (path.size() > 1 && path[1] == QLatin1Char(':')) || path.startsWith(QStringLiteral("\\\\"));
+    if (path.isEmpty() || windows || !QFileInfo(path).isRelative() || ini.FileName().isEmpty()) {
         return path;
     }
     return QFileInfo(ini.FileName()).absoluteDir().absoluteFilePath(path);

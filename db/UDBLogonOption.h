@@ -94,6 +94,10 @@ public:
     QString GetLastLogon(const QString& role) const;
     void SetLastLogon(const QString& key, const QString& role) const;
 
+    /// A path the section holds; a relative one is taken from the folder of
+    /// the ini file, so a session file runs from anywhere.
+    static QString IniPath(const TIniFile& ini, const QString& section, const QString& key);
+
 protected:
     void SetErrorMessage(const QString& message) { m_errorMessage = message; }
     /// The command-line text with the given text in place of the password.
@@ -104,9 +108,6 @@ protected:
     virtual void WriteRegistryValues(TSettingsStore& store, const QString& key) const;
     /// The values of one logon in an INI section, keys in the order they are written.
     virtual void ReadIniValues(const TIniFile& ini, const QString& section);
-    /// A path the section holds; a relative one is taken from the folder of
-    /// the ini file, so a session file runs from anywhere.
-    static QString IniPath(const TIniFile& ini, const QString& section, const QString& key);
     virtual void WriteIniValues(TIniFile& ini, const QString& section) const;
     /// Whether the INI section written for this logon holds a password.
     virtual bool IniHoldsPassword() const;
