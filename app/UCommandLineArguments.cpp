@@ -240,7 +240,7 @@ TCommandLineArguments TCommandLineArguments::Parse(const QStringList& arguments)
             listed << value;
         } else if (name.compare(QLatin1String("tables"), Qt::CaseInsensitive) == 0) {
             listed << (value.trimmed() == QLatin1String("*") ? QStringList{value.trimmed()}
-                                                            : SplitTableNames(value));
+                                                             : SplitTableNames(value));
             parsed.params.Add(name, value);
         } else if (quiet) {
             parsed.quiet =

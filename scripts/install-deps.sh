@@ -11,7 +11,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     mdbtools-dev libsqlite3-dev libpcre2-dev \
     libcurl4-openssl-dev libssh-dev nettle-dev openssh-server \
     libgtest-dev libgmock-dev libbenchmark-dev mdbtools \
-    xvfb xauth x11-utils libgl1-mesa-dev cron
+    xvfb xauth x11-utils libgl1-mesa-dev cron clang-format
 # The scheduler tests may try the real crontab on this user's table, never on
 # the table of whoever runs them.
 if ! id -u tarnwick-crontab >/dev/null 2>&1; then

@@ -236,8 +236,9 @@ void TestExceptionReport::sendingRefusesAddressesItMustNotUse_data() {
     QTest::addColumn<QString>("refusal");
     const int closed = test::FreeLocalPort();
     QTest::newRow("not configured")
-        << QString() << "Sending error reports is not configured: no report address is set (the "
-                        "\"ReportAddress\" setting).";
+        << QString()
+        << "Sending error reports is not configured: no report address is set (the "
+           "\"ReportAddress\" setting).";
     QTest::newRow("plain http") << "http://127.0.0.1/"
                                 << "The report address \"http://127.0.0.1/\" is not an https:// "
                                    "address.";
@@ -279,14 +280,18 @@ void TestExceptionReport::sendingRefusesAddressesItMustNotUse() {
 void TestExceptionReport::shortNames_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shortName");
-    QTest::newRow("access violation") << "Access violation at address 0040" << "Memory Error";
-    QTest::newRow("database layer") << "Error in UniDAC: no table" << "Database Error";
-    QTest::newRow("assertion") << "Assertion failure (x > 0)" << "Assertion failure";
-    QTest::newRow("assertion in lower case")
-        << "assertion failure (x > 0)" << "assertion failure (x > 0)";
-    QTest::newRow("violation not at the start")
-        << "An Access violation" << "An Access violation";
-    QTest::newRow("anything else") << "Table create failed." << "Table create failed.";
+    QTest::newRow("access violation") << "Access violation at address 0040"
+                                      << "Memory Error";
+    QTest::newRow("database layer") << "Error in UniDAC: no table"
+                                    << "Database Error";
+    QTest::newRow("assertion") << "Assertion failure (x > 0)"
+                               << "Assertion failure";
+    QTest::newRow("assertion in lower case") << "assertion failure (x > 0)"
+                                             << "assertion failure (x > 0)";
+    QTest::newRow("violation not at the start") << "An Access violation"
+                                                << "An Access violation";
+    QTest::newRow("anything else") << "Table create failed."
+                                   << "Table create failed.";
 }
 
 void TestExceptionReport::shortNames() {

@@ -228,8 +228,10 @@ void TestLogonForms::anEmptyFileNameIsAskedFor_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Access") << 0 << "edtAccessFile" << "Please input Access file name.";
-    QTest::newRow("SQLite") << 1 << "edtSqliteFile" << "Please input Sqlite file name.";
+    QTest::newRow("Access") << 0 << "edtAccessFile"
+                            << "Please input Access file name.";
+    QTest::newRow("SQLite") << 1 << "edtSqliteFile"
+                            << "Please input Sqlite file name.";
 }
 
 void TestLogonForms::anEmptyFileNameIsAskedFor() {
@@ -350,7 +352,8 @@ void TestLogonForms::unknownSshServerKeyIsAskedAbout() {
         box.button(QMessageBox::Cancel)->click();
     });
     QCOMPARE(ConnectError(form), "The key of SSH server 127.0.0.1 was not accepted.  Please close "
-                                 "Access file \"" + access + "\" if it opened in other program.");
+                                 "Access file \"" +
+                                     access + "\" if it opened in other program.");
     const QStringList lines = question.split('\n');
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], QStringLiteral("The authenticity of server can not be verified."));

@@ -50,9 +50,8 @@ int VisibleMessageBoxes() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         // A failure is shown in the exception report window.
-        count += qobject_cast<TExceptionReportDlg*>(widget) != nullptr && widget->isVisible()
-                     ? 1
-                     : 0;
+        count +=
+            qobject_cast<TExceptionReportDlg*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
     }
     return count;
 }

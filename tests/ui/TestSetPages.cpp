@@ -143,10 +143,10 @@ void TestSetPages::init() {
     m_target = m_dir->filePath(QStringLiteral("target.db"));
     // Table1 and Table2 exist under other cases of their names.
     RunOnSqliteFile(m_target,
-               {QStringLiteral("create table table1 (A text, B text, C integer, D integer, "
-                               "E integer, F real, G datetime, H real, I integer)"),
-                QStringLiteral("create table \"TABLE2\" (column1 text, column2 text, "
-                               "column3 text)")});
+                    {QStringLiteral("create table table1 (A text, B text, C integer, D integer, "
+                                    "E integer, F real, G datetime, H real, I integer)"),
+                     QStringLiteral("create table \"TABLE2\" (column1 text, column2 text, "
+                                    "column3 text)")});
     LogOn(TargetFactory(), m_target);
 }
 

@@ -9,11 +9,11 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <QTest>
 
 #include "app/UAppSettings.h"
 #include "platform/USettingsStore.h"
@@ -174,8 +174,9 @@ void TestUpdateCheck::aboutShowsTheBuildVersion() {
                                            .arg(numbers.at(3)));
     TAboutDlg about(nullptr);
     QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-    QVERIFY(about.findChild<QLabel*>(QStringLiteral("lblProduct"))->text().startsWith(
-        QLatin1String("Tarnwick (")));
+    QVERIFY(about.findChild<QLabel*>(QStringLiteral("lblProduct"))
+                ->text()
+                .startsWith(QLatin1String("Tarnwick (")));
     about.show();
     QTest::qWait(100);
     about.grab().save(test::TestOutputDir() + QStringLiteral("/about.png"));

@@ -11,18 +11,18 @@
 #include "ui/main/UMDIPager.h"
 #include "ui/main/UMainForm.h"
 #include "ui/main/UViewDataForm.h"
-#include "ui/sql/USqlForm.h"
 #include "ui/sql/UQsci.h"
+#include "ui/sql/USqlForm.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace tarnwick {

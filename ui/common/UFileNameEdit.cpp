@@ -9,8 +9,8 @@
 namespace tarnwick {
 
 TFileNameEdit::TFileNameEdit(QWidget* parent) : QLineEdit(parent) {
-    QAction* browse = addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                QLineEdit::TrailingPosition);
+    QAction* browse =
+        addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     browse->setObjectName(QStringLiteral("actBrowse"));
     browse->setToolTip(tr("Browse"));
     connect(browse, &QAction::triggered, this, &TFileNameEdit::Browse);

@@ -12,7 +12,6 @@
 #include "ui/wizards/UBatchFileCreateDlg.h"
 #include "ui/wizards/UWidgetSessionPrompt.h"
 
-
 namespace tarnwick {
 
 TWidgetGuiHost::TWidgetGuiHost(int argc, char** argv) {

@@ -69,9 +69,9 @@ QString ReportAddress() {
 void PostReport(const QString& address, const TReportFields& fields, QString& answer) {
     answer.clear();
     if (address.isEmpty()) {
-        throw TError(QStringLiteral(
-            "Sending error reports is not configured: no report address is set (the "
-            "\"ReportAddress\" setting)."));
+        throw TError(
+            QStringLiteral("Sending error reports is not configured: no report address is set (the "
+                           "\"ReportAddress\" setting)."));
     }
     const QUrl server(address);
     if (!server.isValid() || server.scheme() != QLatin1String("https") || server.host().isEmpty()) {

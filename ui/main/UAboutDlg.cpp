@@ -31,17 +31,17 @@ TAboutDlg::TAboutDlg(QWidget* owner) : QDialog(owner) {
         line->setTextFormat(Qt::PlainText);
         return line;
     };
-    QLabel* product = label(QStringLiteral("lblProduct"),
-                            QStringLiteral("Tarnwick (") + QSysInfo::buildCpuArchitecture() +
-                                QStringLiteral(")"));
+    QLabel* product = label(QStringLiteral("lblProduct"), QStringLiteral("Tarnwick (") +
+                                                              QSysInfo::buildCpuArchitecture() +
+                                                              QStringLiteral(")"));
     QFont bold = product->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     product->setFont(bold);
     QLabel* version = label(QStringLiteral("lblVersion"), VersionLine());
-    QLabel* notice = label(QStringLiteral("lblNotice"),
-                           tr("Copies Microsoft Access databases into SQLite.\n"
-                              "Copyright (c) Korvanta. All rights reserved."));
+    QLabel* notice =
+        label(QStringLiteral("lblNotice"), tr("Copies Microsoft Access databases into SQLite.\n"
+                                              "Copyright (c) Korvanta. All rights reserved."));
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));

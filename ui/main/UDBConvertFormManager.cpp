@@ -7,9 +7,8 @@
 
 namespace tarnwick {
 
-TDBConvertFormManager::TDBConvertFormManager(QWidget* mainWindow, QMdiArea* area,
-                                             QTabBar* tabBar, TDBObjectFactory& source,
-                                             TDBObjectFactory& target)
+TDBConvertFormManager::TDBConvertFormManager(QWidget* mainWindow, QMdiArea* area, QTabBar* tabBar,
+                                             TDBObjectFactory& source, TDBObjectFactory& target)
     : TConvertFormManager(mainWindow, area, tabBar), m_source(source), m_target(target) {}
 
 TSqlForm* TDBConvertFormManager::OpenSourceQuery(const QString& name) {

@@ -203,7 +203,8 @@ void TDBObjectView::CreateMenuItems() {
         {"mniDropTable", tr("Drop Table"), tr("Drop Table"), [this] { DropSelectedTable(); }},
         {"mniViewTableStruct", tr("View Table Struct"), tr("View Table Struct"),
          [this] { ViewTableStruct(); }},
-        {"mniViewTableData", tr("View Table Data"), tr("View Table Data"), [this] { m_viewData(); }},
+        {"mniViewTableData", tr("View Table Data"), tr("View Table Data"),
+         [this] { m_viewData(); }},
     };
     QAction* before = m_popupMenu->actions().value(0);
     for (const TItem& item : items) {
@@ -272,8 +273,7 @@ void TDBObjectView::ShowPopup(const QPoint& pos) {
 
 bool TDBObjectView::SelectedIsUnder(const QTreeWidgetItem* parent) const {
     const QTreeWidgetItem* item = m_tree->currentItem();
-    return parent != nullptr && item != nullptr && item->parent() == parent &&
-           item->isSelected();
+    return parent != nullptr && item != nullptr && item->parent() == parent && item->isSelected();
 }
 
 void TDBObjectView::SetItemsEnabled(bool enabled) {

@@ -28,8 +28,8 @@ class TDBObjectView : public QObject {
 public:
     /// The controls belong to the main window (not owned); the icons are the
     /// database, "Tables", "Views", a table and a view, in that order.
-    TDBObjectView(QTreeWidget* tree, QLabel* schemaLabel, QComboBox* schemaBox,
-                  QList<QIcon> icons, QMenu* popupMenu, std::function<void()> viewData);
+    TDBObjectView(QTreeWidget* tree, QLabel* schemaLabel, QComboBox* schemaBox, QList<QIcon> icons,
+                  QMenu* popupMenu, std::function<void()> viewData);
     ~TDBObjectView() override;
 
     /// After logon: the side's catalog, the schema box, the tree with its
@@ -70,11 +70,11 @@ private:
     bool SelectedIsUnder(const QTreeWidgetItem* parent) const;
     void SetItemsEnabled(bool enabled);
 
-    QTreeWidget* m_tree;      // not owned
-    QLabel* m_schemaLabel;    // not owned
-    QComboBox* m_schemaBox;   // not owned
+    QTreeWidget* m_tree;    // not owned
+    QLabel* m_schemaLabel;  // not owned
+    QComboBox* m_schemaBox; // not owned
     QList<QIcon> m_icons;
-    QMenu* m_popupMenu;       // not owned
+    QMenu* m_popupMenu; // not owned
     std::function<void()> m_viewData;
     TDBObjectFactory* m_factory = nullptr; // not owned; set at load
     TDBDictionary* m_dictionary = nullptr; // not owned; the factory's catalog

@@ -18,8 +18,7 @@ class TUpdateNotifier;
 class TDialogFactory {
 public:
     /// The owner window and the actions the launch window runs (not owned).
-    TDialogFactory(QWidget* owner, QList<QAction*> wizardActions,
-                   QList<QAction*> sessionActions);
+    TDialogFactory(QWidget* owner, QList<QAction*> wizardActions, QList<QAction*> sessionActions);
     ~TDialogFactory();
 
     void ShowAbout();

@@ -60,10 +60,10 @@ private:
     void CloseRemembered();
     void RenameRemembered();
 
-    QWidget* m_mainWindow; // not owned
-    QMdiArea* m_area;      // not owned
-    QTabBar* m_tabBar;     // not owned
-    QMenu* m_popup;        // owned by the tab bar
+    QWidget* m_mainWindow;      // not owned
+    QMdiArea* m_area;           // not owned
+    QTabBar* m_tabBar;          // not owned
+    QMenu* m_popup;             // owned by the tab bar
     TTabRenameDlg* m_renameDlg; // owned by the main window
     int m_rememberedTab = -1;
 };

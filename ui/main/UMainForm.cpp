@@ -40,12 +40,12 @@ struct TMainForm::TSide {
     TDBObjectFactory* factory = nullptr; // not owned: the global store's
     std::unique_ptr<TDBFacade> facade;
     std::unique_ptr<TDBObjectView> view;
-    QWidget* tab = nullptr;              // owned by pgDBs
-    QTreeWidget* tree = nullptr;         // owned by the tab
-    QLabel* schemaLabel = nullptr;       // owned by the tab
-    QComboBox* schemaBox = nullptr;      // owned by the tab
-    QMenu* popupMenu = nullptr;          // owned by the window
-    QString role;                        // "Source" or "Target"
+    QWidget* tab = nullptr;         // owned by pgDBs
+    QTreeWidget* tree = nullptr;    // owned by the tab
+    QLabel* schemaLabel = nullptr;  // owned by the tab
+    QComboBox* schemaBox = nullptr; // owned by the tab
+    QMenu* popupMenu = nullptr;     // owned by the window
+    QString role;                   // "Source" or "Target"
 
     QString Provider() const { return factory->Connection().ProviderName(); }
     /// "Source Access:" / "Target SQLite:".
@@ -76,11 +76,10 @@ TMainForm::TMainForm(QWidget* parent)
     m_target->facade = std::make_unique<TDBFacade>(*m_target->factory);
 
     QStyle* look = style();
-    m_ilDBObject = {look->standardIcon(QStyle::SP_DriveHDIcon),
-                    look->standardIcon(QStyle::SP_DirIcon),
-                    look->standardIcon(QStyle::SP_DirLinkIcon),
-                    look->standardIcon(QStyle::SP_FileIcon),
-                    look->standardIcon(QStyle::SP_FileLinkIcon)};
+    m_ilDBObject = {
+        look->standardIcon(QStyle::SP_DriveHDIcon), look->standardIcon(QStyle::SP_DirIcon),
+        look->standardIcon(QStyle::SP_DirLinkIcon), look->standardIcon(QStyle::SP_FileIcon),
+        look->standardIcon(QStyle::SP_FileLinkIcon)};
 
     CreateActions();
     m_dlgOpenForm = new QFileDialog(this);
@@ -108,8 +107,8 @@ TMainForm::TMainForm(QWidget* parent)
     splitter->setSizes({kLeftPanelWidth, 1024 - kLeftPanelWidth});
     setCentralWidget(splitter);
 
-    m_formManager = std::make_unique<TDBConvertFormManager>(
-        this, m_childArea, m_pgcChild, *m_source->factory, *m_target->factory);
+    m_formManager = std::make_unique<TDBConvertFormManager>(this, m_childArea, m_pgcChild,
+                                                            *m_source->factory, *m_target->factory);
     m_workspace = std::make_unique<TWorkspace>(*m_formManager);
     m_dialogFactory = std::make_unique<TDialogFactory>(
         this,
@@ -129,9 +128,9 @@ TMainForm::TMainForm(QWidget* parent)
     CreateToolBar();
     for (TSide* side : {m_source.get(), m_target.get()}) {
         const bool isSource = side == m_source.get();
-        side->view = std::make_unique<TDBObjectView>(
-            side->tree, side->schemaLabel, side->schemaBox, m_ilDBObject, side->popupMenu,
-            [this, isSource] { ViewTableData(isSource); });
+        side->view = std::make_unique<TDBObjectView>(side->tree, side->schemaLabel, side->schemaBox,
+                                                     m_ilDBObject, side->popupMenu,
+                                                     [this, isSource] { ViewTableData(isSource); });
     }
     SetLoggedOn(false);
     setWindowTitle(QStringLiteral("Tarnwick"));
@@ -244,8 +243,8 @@ void TMainForm::ShowLoggedOn() {
         side->view->Load(*side->factory);
         const QString suffix = side == m_source.get() ? tr(" (Source)") : tr(" (Target)");
         m_pgDBs->setTabText(m_pgDBs->indexOf(side->tab), side->Provider() + suffix);
-        described.append(side->role + QLatin1Char(' ') + side->Provider() +
-                         QStringLiteral(": ") + side->facade->Describe());
+        described.append(side->role + QLatin1Char(' ') + side->Provider() + QStringLiteral(": ") +
+                         side->facade->Describe());
     }
     setWindowTitle(QStringLiteral("Tarnwick -- ") + described.join(QStringLiteral("  ")));
 }

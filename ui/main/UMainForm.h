@@ -105,16 +105,16 @@ private:
     std::unique_ptr<TWorkspace> m_workspace;
     QList<QIcon> m_ilDBObject;
     TDBToDBLogonForm* m_logonDlg = nullptr; // owned by the window; made on first logon
-    QFileDialog* m_dlgOpenForm = nullptr; // owned by the window
-    QTabWidget* m_pgDBs = nullptr;    // owned by the window
-    QTabBar* m_pgcChild = nullptr;    // owned by the window
-    QMdiArea* m_childArea = nullptr;  // owned by the window
-    QMenu* m_pmExport = nullptr;      // owned by the window
-    QMenu* m_pmSession = nullptr;     // owned by the window
-    QMenu* m_pmQuery = nullptr;       // owned by the window
-    QMenu* m_mniOpenSession = nullptr; // owned by the menu bar
-    QMenu* m_windowMenu = nullptr;    // owned by the menu bar
-    QList<QToolButton*> m_loggedOnButtons; // owned by the toolbar
+    QFileDialog* m_dlgOpenForm = nullptr;   // owned by the window
+    QTabWidget* m_pgDBs = nullptr;          // owned by the window
+    QTabBar* m_pgcChild = nullptr;          // owned by the window
+    QMdiArea* m_childArea = nullptr;        // owned by the window
+    QMenu* m_pmExport = nullptr;            // owned by the window
+    QMenu* m_pmSession = nullptr;           // owned by the window
+    QMenu* m_pmQuery = nullptr;             // owned by the window
+    QMenu* m_mniOpenSession = nullptr;      // owned by the menu bar
+    QMenu* m_windowMenu = nullptr;          // owned by the menu bar
+    QList<QToolButton*> m_loggedOnButtons;  // owned by the toolbar
     bool m_loggedOn = false;
     bool m_shown = false;
 };

@@ -42,8 +42,9 @@ namespace tarnwick {
 namespace {
 void OpenFileOrSay(QWidget* owner, const QString& path) {
     if (!QFileInfo::exists(path)) {
-        QMessageBox::information(owner, QStringLiteral("Tarnwick"),
-                                 QObject::tr("File not found: %1").arg(QDir::toNativeSeparators(path)));
+        QMessageBox::information(
+            owner, QStringLiteral("Tarnwick"),
+            QObject::tr("File not found: %1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -72,8 +73,7 @@ void TMainForm::CreateActions() {
     AddAction(QStringLiteral("actTableToTableSession"), tr("Table To Table Session"));
     AddAction(QStringLiteral("actQueryToTableSession"), tr("Query To Table Session"));
     AddAction(QStringLiteral("actTablesToTablesSession"), tr("Tables To Tables Session"));
-    AddAction(QStringLiteral("actTablesToTableSession"),
-              tr("Similar Tables To 1 Table Session"));
+    AddAction(QStringLiteral("actTablesToTableSession"), tr("Similar Tables To 1 Table Session"));
     AddAction(QStringLiteral("actCreateBatchFile"), tr("Create Batch File"));
     ConnectWizardActions();
 
@@ -86,9 +86,11 @@ void TMainForm::CreateActions() {
     QAction* openTarget = AddAction(QStringLiteral("actOpenTargetSql"), tr("Open Target Sql File"));
     ConnectGuarded(openTarget, &QAction::triggered, this, [this] { OpenSqlFile(false); });
 
-    QAction* sourceData = AddAction(QStringLiteral("actSourceViewTableData"), tr("View Table Data"));
+    QAction* sourceData =
+        AddAction(QStringLiteral("actSourceViewTableData"), tr("View Table Data"));
     ConnectGuarded(sourceData, &QAction::triggered, this, [this] { ViewTableData(true); });
-    QAction* targetData = AddAction(QStringLiteral("actTargetViewTableData"), tr("View Table Data"));
+    QAction* targetData =
+        AddAction(QStringLiteral("actTargetViewTableData"), tr("View Table Data"));
     ConnectGuarded(targetData, &QAction::triggered, this, [this] { ViewTableData(false); });
 
     QAction* exitAction = AddAction(QStringLiteral("actExit"), tr("Exit"));
@@ -110,9 +112,9 @@ void TMainForm::CreateActions() {
                  {"EditUndo1", "&Undo", QKeySequence::Undo},
                  {"EditDelete1", "&Delete", QKeySequence(Qt::Key_Delete)}};
     for (const auto& edit : edits) {
-        QAction* action = AddAction(QLatin1String(edit.name),
-                                    tr(edit.caption) + QLatin1Char('\t') +
-                                        edit.keys.toString(QKeySequence::NativeText));
+        QAction* action =
+            AddAction(QLatin1String(edit.name), tr(edit.caption) + QLatin1Char('\t') +
+                                                    edit.keys.toString(QKeySequence::NativeText));
         const QString command = QLatin1String(edit.name).mid(4).chopped(1);
         ConnectGuarded(action, &QAction::triggered, this,
                        [this, command] { ForwardEdit(command); });
@@ -125,9 +127,9 @@ void TMainForm::CreateMenus() {
 
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    for (const char* name : {"actTableToTable", "actQueryToTable", "actTablesToTables",
-                             "actTablesToTable", "actQuerySource", "actQueryTarget",
-                             "actOpenSourceSql", "actOpenTargetSql"}) {
+    for (const char* name :
+         {"actTableToTable", "actQueryToTable", "actTablesToTables", "actTablesToTable",
+          "actQuerySource", "actQueryTarget", "actOpenSourceSql", "actOpenTargetSql"}) {
         file->addAction(Action(QLatin1String(name)));
     }
     m_mniOpenSession = file->addMenu(tr("Open Session"));
@@ -220,8 +222,8 @@ void TMainForm::CreateToolBar() {
     bar->setObjectName(QStringLiteral("tlbMain"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto button = [this, bar](const QString& name, const QString& text,
-                                    const QString& hint, const QIcon& icon) {
+    const auto button = [this, bar](const QString& name, const QString& text, const QString& hint,
+                                    const QIcon& icon) {
         auto* tool = new QToolButton(bar);
         tool->setObjectName(name);
         tool->setText(text);
@@ -269,8 +271,9 @@ void TMainForm::CreateToolBar() {
     QToolButton* session =
         dropDown(QStringLiteral("btnSession"), tr("Open Session"), tr("Open Session File"),
                  QStyle::SP_DialogOpenButton, m_pmSession);
-    QToolButton* taskList = button(QStringLiteral("btnTaskList"), tr("Select Task"),
-                                   tr("Select Task"), look->standardIcon(QStyle::SP_FileDialogListView));
+    QToolButton* taskList =
+        button(QStringLiteral("btnTaskList"), tr("Select Task"), tr("Select Task"),
+               look->standardIcon(QStyle::SP_FileDialogListView));
     ConnectGuarded(taskList, &QToolButton::clicked, this,
                    [this] { m_dialogFactory->ShowLaunch(); });
     m_loggedOnButtons = {exportButton, query, session, taskList};
@@ -308,7 +311,8 @@ void TMainForm::ForwardEdit(const QString& command) {
         }
         return;
     }
-    if (qobject_cast<QTextEdit*>(focus) != nullptr || qobject_cast<QPlainTextEdit*>(focus) != nullptr) {
+    if (qobject_cast<QTextEdit*>(focus) != nullptr ||
+        qobject_cast<QPlainTextEdit*>(focus) != nullptr) {
         if (command == QLatin1String("Delete")) {
             if (auto* text = qobject_cast<QTextEdit*>(focus)) {
                 text->textCursor().removeSelectedText();
@@ -352,12 +356,13 @@ void TMainForm::TileChildren(Qt::Orientation orientation) {
 }
 
 void TMainForm::OpenHelp() {
-    OpenFileOrSay(this, QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Help.chm")));
+    OpenFileOrSay(this,
+                  QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Help.chm")));
 }
 
 void TMainForm::OpenExceptionFile() {
-    OpenFileOrSay(this, GetAppDataFolder(QStringLiteral("Tarnwick")) +
-                            QStringLiteral("exception.log"));
+    OpenFileOrSay(this,
+                  GetAppDataFolder(QStringLiteral("Tarnwick")) + QStringLiteral("exception.log"));
 }
 
 void TMainForm::OpenHomepage() {

@@ -74,9 +74,8 @@ QStringList TMainForm::WizardActionNames() {
 }
 
 void TMainForm::RunWizard(const QString& convertType, const QString& sessionFile) {
-    std::unique_ptr<TConvertWizard> wizard =
-        TConvertWizard::Create(SessionFactory(), TConvertTypeOptions::CreateByName(convertType),
-                               this);
+    std::unique_ptr<TConvertWizard> wizard = TConvertWizard::Create(
+        SessionFactory(), TConvertTypeOptions::CreateByName(convertType), this);
     if (sessionFile.isEmpty()) {
         wizard->ExecuteNew();
     } else {

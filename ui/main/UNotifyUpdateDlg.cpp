@@ -42,8 +42,7 @@ TNotifyUpdateDlg::TNotifyUpdateDlg(QWidget* owner, TMode mode, const QString& la
         layout->addWidget(m_lines[index]);
     }
     m_lines[2]->setOpenExternalLinks(true);
-    m_lines[2]->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                        Qt::LinksAccessibleByKeyboard);
+    m_lines[2]->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
 
     const QString current = TBuildVersion::Short();
     const QString site = HomepageAddress();

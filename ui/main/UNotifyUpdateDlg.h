@@ -35,8 +35,8 @@ public:
     QCheckBox* NotRemindBox() const { return m_chkNotRemind; }
 
 private:
-    QLabel* m_lines[3];         // owned by the dialog
-    QCheckBox* m_chkNotRemind;  // owned by the dialog
+    QLabel* m_lines[3];        // owned by the dialog
+    QCheckBox* m_chkNotRemind; // owned by the dialog
 };
 
 /// Runs the update check and shows its dialog: once at start in notice mode,

@@ -36,10 +36,9 @@ TStartTaskDlg::TStartTaskDlg(QWidget* owner, const QList<QAction*>& wizardAction
     wizards->setObjectName(QStringLiteral("grpWizard"));
     auto* wizardLayout = new QVBoxLayout(wizards);
     for (int index = 0; index < 4; ++index) {
-        wizardLayout->addWidget(AddLink(wizards,
-                                        QStringLiteral("lnkWizard") +
-                                            QLatin1String(kLinkNames[index]),
-                                        captions.at(index), wizardActions.value(index)));
+        wizardLayout->addWidget(
+            AddLink(wizards, QStringLiteral("lnkWizard") + QLatin1String(kLinkNames[index]),
+                    captions.at(index), wizardActions.value(index)));
     }
     wizardLayout->addStretch();
 
@@ -60,8 +59,7 @@ TStartTaskDlg::TStartTaskDlg(QWidget* owner, const QList<QAction*>& wizardAction
         auto* recent = new QMenu(more);
         recent->setObjectName(QStringLiteral("pmRecent") + name);
         const QStringList files =
-            TMruList(TAppSettings::ProductKey() + QLatin1Char('\\') + recentKeys.at(index))
-                .Items();
+            TMruList(TAppSettings::ProductKey() + QLatin1Char('\\') + recentKeys.at(index)).Items();
         for (const QString& file : files) {
             QAction* entry = recent->addAction(file);
             entry->setToolTip(file);

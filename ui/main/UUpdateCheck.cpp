@@ -104,8 +104,7 @@ void TUpdateCheck::Deliver(const QString& latest) {
     }
 }
 
-QString TUpdateCheck::LatestFromReply(long status, const QByteArray& body,
-                                      const QString& current) {
+QString TUpdateCheck::LatestFromReply(long status, const QByteArray& body, const QString& current) {
     static const QRegularExpression version(QStringLiteral("^\\d+(\\.\\d+){0,3}$"));
     const QString text = QString::fromUtf8(body).trimmed();
     if (status != 200 || !version.match(text).hasMatch()) {

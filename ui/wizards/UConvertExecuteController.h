@@ -81,7 +81,9 @@ private:
 class TConvertSessionExecuteController : public TExecuteController {
 public:
     TConvertSessionExecuteController();
-    QString ClassName() const override { return QStringLiteral("TConvertSessionExecuteController"); }
+    QString ClassName() const override {
+        return QStringLiteral("TConvertSessionExecuteController");
+    }
     void InitUI() override;
     void Run() override;
     void Stop() override;

@@ -17,7 +17,7 @@ public:
     TFileNameEdit* LogFileEdit() const { return m_logFileEdit; }
 
 private:
-    QSpinBox* m_errorsEdit = nullptr;        // not owned
+    QSpinBox* m_errorsEdit = nullptr;       // not owned
     TFileNameEdit* m_logFileEdit = nullptr; // not owned
 };
 
@@ -37,7 +37,7 @@ public:
 private:
     void CheckLogFile();
 
-    QSpinBox* m_errorsEdit = nullptr;        // not owned
+    QSpinBox* m_errorsEdit = nullptr;       // not owned
     TFileNameEdit* m_logFileEdit = nullptr; // not owned
 };
 

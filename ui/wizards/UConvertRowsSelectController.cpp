@@ -54,7 +54,8 @@ TConvertRowsSelectView& TConvertRowsSelectController::RowsView() const {
 }
 
 void TConvertRowsSelectController::SaveOptions() {
-    auto& options = OptionsAs<TConvertRowsSelectOptions>(QStringLiteral("TConvertRowsSelectOptions"));
+    auto& options =
+        OptionsAs<TConvertRowsSelectOptions>(QStringLiteral("TConvertRowsSelectOptions"));
     const TConvertRowsSelectUIPackage& package = RowsView().Package();
     const QString type = package.RowsBox()->currentText();
     options.SetLoadRowsType(type);
@@ -63,7 +64,8 @@ void TConvertRowsSelectController::SaveOptions() {
 }
 
 void TConvertRowsSelectController::LoadOptions() {
-    auto& options = OptionsAs<TConvertRowsSelectOptions>(QStringLiteral("TConvertRowsSelectOptions"));
+    auto& options =
+        OptionsAs<TConvertRowsSelectOptions>(QStringLiteral("TConvertRowsSelectOptions"));
     TConvertRowsSelectView& view = RowsView();
     const TConvertRowsSelectUIPackage& package = view.Package();
     view.DisableEvents();

@@ -19,8 +19,8 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(
     : m_session(session), m_sourceSet(factory.NewSourceSetController()),
       m_destSet(factory.NewDestSetController()), m_itemMap(factory.NewItemMapController()),
       m_fieldMap(factory.NewFieldMapController()), m_preview(factory.NewPreviewController()),
-      m_rowsSelect(factory.NewRowsSelectController()),
-      m_execute(factory.NewExecuteController()), m_misc(factory.NewMiscController()) {
+      m_rowsSelect(factory.NewRowsSelectController()), m_execute(factory.NewExecuteController()),
+      m_misc(factory.NewMiscController()) {
     // A change of the source reaches everything that follows it; a change of
     // the destination the item map and the column map; a change of the column
     // map the preview.
@@ -37,7 +37,8 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(
     m_fieldMap->OnChange = [this] { m_preview->MapChanged(); };
 
     for (TDataConvertController* controller :
-         {static_cast<TDataConvertController*>(m_sourceSet.get()), static_cast<TDataConvertController*>(m_destSet.get()),
+         {static_cast<TDataConvertController*>(m_sourceSet.get()),
+          static_cast<TDataConvertController*>(m_destSet.get()),
           static_cast<TDataConvertController*>(m_itemMap.get()),
           static_cast<TDataConvertController*>(m_fieldMap.get()),
           static_cast<TDataConvertController*>(m_preview.get()), m_rowsSelect.get(),

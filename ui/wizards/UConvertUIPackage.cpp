@@ -13,9 +13,9 @@ TConvertUIPackage::TConvertUIPackage(const TWizardObjectFactory& factory)
 TConvertUIPackage::~TConvertUIPackage() = default;
 
 void TConvertUIPackage::Bind(TWizardDlg& page) {
-    for (TPartUIPackage* part : {m_sourceArea.get(), m_destArea.get(), m_itemMap.get(),
-                                 m_fieldMap.get(), m_preview.get(), m_rowsSelect.get(),
-                                 m_execute.get(), m_misc.get()}) {
+    for (TPartUIPackage* part :
+         {m_sourceArea.get(), m_destArea.get(), m_itemMap.get(), m_fieldMap.get(), m_preview.get(),
+          m_rowsSelect.get(), m_execute.get(), m_misc.get()}) {
         part->Bind(page);
     }
 }

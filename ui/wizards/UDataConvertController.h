@@ -66,8 +66,7 @@ protected:
     /// Adds a child (owned by the descendant that creates it), in load order.
     void AddSubController(TDataConvertController& child);
     /// The options as the class this controller edits; a cast error otherwise.
-    template <typename ModelT>
-    ModelT& OptionsAs(const QString& expectedClassName) const {
+    template <typename ModelT> ModelT& OptionsAs(const QString& expectedClassName) const {
         if (auto* typed = dynamic_cast<ModelT*>(m_options)) {
             return *typed;
         }
@@ -77,7 +76,7 @@ protected:
 private:
     [[noreturn]] void ThrowOptionsCast(const QString& expectedClassName) const;
 
-    TPartUIPackage* m_package = nullptr; // not owned
+    TPartUIPackage* m_package = nullptr;    // not owned
     TDataConvertModel* m_options = nullptr; // not owned
     std::unique_ptr<TDataConvertView> m_view;
     QList<TDataConvertController*> m_subControllers; // owned by the descendant

@@ -11,20 +11,17 @@
 namespace tarnwick {
 
 namespace {
-template <typename PageT>
-void Page(const char* name) {
+template <typename PageT> void Page(const char* name) {
     TWizardClassRegistry::RegisterPage(QLatin1String(name),
                                        [] { return std::make_unique<PageT>(); });
 }
 
-template <typename PackageT>
-void Package(const char* name) {
+template <typename PackageT> void Package(const char* name) {
     TWizardClassRegistry::RegisterPackage(
         QLatin1String(name), [](const TWizardClassArgs&) { return std::make_unique<PackageT>(); });
 }
 
-template <typename ControllerT>
-void Controller(const char* name) {
+template <typename ControllerT> void Controller(const char* name) {
     TWizardClassRegistry::RegisterController(QLatin1String(name), [](const TWizardClassArgs&) {
         return std::make_unique<ControllerT>();
     });

@@ -26,16 +26,14 @@ public:
 class TPartUIPackage : public TUIPackage {
 protected:
     /// The control named so on the page; "Can not find '<name>' in '<page>'" when absent.
-    template <typename ControlT>
-    static ControlT* Required(QWidget& page, const char* name) {
+    template <typename ControlT> static ControlT* Required(QWidget& page, const char* name) {
         if (auto* control = Optional<ControlT>(page, name)) {
             return control;
         }
         ThrowMissing(page, QLatin1String(name));
     }
     /// The control named so on the page, or null.
-    template <typename ControlT>
-    static ControlT* Optional(QWidget& page, const char* name) {
+    template <typename ControlT> static ControlT* Optional(QWidget& page, const char* name) {
         return page.findChild<ControlT*>(QLatin1String(name));
     }
 

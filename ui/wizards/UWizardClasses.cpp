@@ -12,11 +12,10 @@ void RegisterWizardClasses() {
         return;
     }
     registered = true;
-    TWizardClassRegistry::RegisterPackage(QStringLiteral("TNullItemMapUIPackage"),
-                                          [](const TWizardClassArgs&) {
-                                              return std::make_unique<TNullUIPackage>(
-                                                  QStringLiteral("TNullItemMapUIPackage"));
-                                          });
+    TWizardClassRegistry::RegisterPackage(
+        QStringLiteral("TNullItemMapUIPackage"), [](const TWizardClassArgs&) {
+            return std::make_unique<TNullUIPackage>(QStringLiteral("TNullItemMapUIPackage"));
+        });
     TWizardClassRegistry::RegisterController(
         QStringLiteral("TNullItemMapController"),
         [](const TWizardClassArgs&) { return std::make_unique<TNullItemMapController>(); });

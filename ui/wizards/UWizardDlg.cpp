@@ -62,8 +62,7 @@ void TWizardStepPanel::SetCurrent(int index) {
 }
 
 QString TWizardStepPanel::CaptionAt(int index) const {
-    return m_captions.value(index) ? m_captions[index]->property("caption").toString()
-                                   : QString();
+    return m_captions.value(index) ? m_captions[index]->property("caption").toString() : QString();
 }
 
 TWizardDlg::TWizardDlg(QWidget* parent)
@@ -211,8 +210,7 @@ void TConvertDlg::CloseClicked() {
     }
 }
 
-TWizardWindow::TWizardWindow(QWidget* parent)
-    : QDialog(parent), m_pages(new QStackedWidget(this)) {
+TWizardWindow::TWizardWindow(QWidget* parent) : QDialog(parent), m_pages(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("WizardWindow"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);

@@ -62,8 +62,8 @@ std::unique_ptr<TWizardDlg> TWizardClassRegistry::CreatePage(const QString& clas
     return Find(Registry().pages, className)();
 }
 
-std::unique_ptr<TPartUIPackage>
-TWizardClassRegistry::CreatePackage(const QString& className, const TWizardClassArgs& args) {
+std::unique_ptr<TPartUIPackage> TWizardClassRegistry::CreatePackage(const QString& className,
+                                                                    const TWizardClassArgs& args) {
     return Find(Registry().packages, className)(args);
 }
 
@@ -90,8 +90,7 @@ TWizardClassArgs TWizardObjectFactory::Args(const QString& type, const QString& 
 }
 
 QString TWizardObjectFactory::SetTypeOfShape() const {
-    switch (TConvertSessionObjectFactory::ShapeOf(QStringLiteral("NewSourceSetOptions"),
-                                                  Names())) {
+    switch (TConvertSessionObjectFactory::ShapeOf(QStringLiteral("NewSourceSetOptions"), Names())) {
     case TConvertShape::OneToOne:
         return QString();
     case TConvertShape::ManyToOne:
@@ -127,10 +126,9 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestAreaUIPackage() con
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewItemMapUIPackage() const {
-    return TWizardClassRegistry::CreatePackage(
-        TConvertSessionObjectFactory::ShapeClassName(QStringLiteral("NewItemMapUIPackage"),
-                                                     Names()),
-        Args(m_convertType.DestType()));
+    return TWizardClassRegistry::CreatePackage(TConvertSessionObjectFactory::ShapeClassName(
+                                                   QStringLiteral("NewItemMapUIPackage"), Names()),
+                                               Args(m_convertType.DestType()));
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewFieldMapUIPackage() const {
@@ -156,10 +154,9 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewRowsSelectUIPackage() c
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewExecuteUIPackage() const {
-    return TWizardClassRegistry::CreatePackage(
-        TConvertSessionObjectFactory::ShapeClassName(QStringLiteral("NewExecuteUIPackage"),
-                                                     Names()),
-        Args(m_convertType.SourceType()));
+    return TWizardClassRegistry::CreatePackage(TConvertSessionObjectFactory::ShapeClassName(
+                                                   QStringLiteral("NewExecuteUIPackage"), Names()),
+                                               Args(m_convertType.SourceType()));
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewMiscUIPackage() const {
@@ -184,13 +181,15 @@ std::unique_ptr<TSourceSetController> TWizardObjectFactory::NewSourceSetControll
 }
 
 std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController() const {
-    return ControllerAs<TDestSetController>(NewShapeController(QStringLiteral("NewDestSetController")),
-                                            QStringLiteral("TDestSetController"));
+    return ControllerAs<TDestSetController>(
+        NewShapeController(QStringLiteral("NewDestSetController")),
+        QStringLiteral("TDestSetController"));
 }
 
 std::unique_ptr<TItemMapController> TWizardObjectFactory::NewItemMapController() const {
-    return ControllerAs<TItemMapController>(NewShapeController(QStringLiteral("NewItemMapController")),
-                                            QStringLiteral("TItemMapController"));
+    return ControllerAs<TItemMapController>(
+        NewShapeController(QStringLiteral("NewItemMapController")),
+        QStringLiteral("TItemMapController"));
 }
 
 std::unique_ptr<TFieldMapController> TWizardObjectFactory::NewFieldMapController() const {
@@ -217,8 +216,9 @@ std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewRowsSelectContr
 }
 
 std::unique_ptr<TExecuteController> TWizardObjectFactory::NewExecuteController() const {
-    return ControllerAs<TExecuteController>(NewShapeController(QStringLiteral("NewExcuteController")),
-                                            QStringLiteral("TExecuteController"));
+    return ControllerAs<TExecuteController>(
+        NewShapeController(QStringLiteral("NewExcuteController")),
+        QStringLiteral("TExecuteController"));
 }
 
 std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewMiscController() const {
@@ -226,14 +226,15 @@ std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewMiscController(
                                                   Args(m_convertType.DestType()));
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceTypePackage(
-    const QString& sourceType, const QString& role) const {
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewSourceTypePackage(const QString& sourceType, const QString& role) const {
     return TWizardClassRegistry::CreatePackage(
         RoleClass(m_sessions.GetSourceTypeClass(sourceType, role)), Args(sourceType));
 }
 
-std::unique_ptr<TDataConvertController> TWizardObjectFactory::NewSourceTypeController(
-    const QString& sourceType, const QString& role) const {
+std::unique_ptr<TDataConvertController>
+TWizardObjectFactory::NewSourceTypeController(const QString& sourceType,
+                                              const QString& role) const {
     return TWizardClassRegistry::CreateController(
         RoleClass(m_sessions.GetSourceTypeClass(sourceType, role)), Args(sourceType));
 }

@@ -48,8 +48,8 @@ public:
     static std::unique_ptr<TWizardDlg> CreatePage(const QString& className);
     static std::unique_ptr<TPartUIPackage> CreatePackage(const QString& className,
                                                          const TWizardClassArgs& args);
-    static std::unique_ptr<TDataConvertController>
-    CreateController(const QString& className, const TWizardClassArgs& args);
+    static std::unique_ptr<TDataConvertController> CreateController(const QString& className,
+                                                                    const TWizardClassArgs& args);
 };
 
 /// Registers the wizard classes of every page family (once).
@@ -102,8 +102,8 @@ public:
                                                                   const QString& role) const;
     /// An item-map column controller ("NewItemMapSourceColumnController", ...)
     /// of the item map's type.
-    std::unique_ptr<TDataConvertController> NewItemMapColumnController(
-        const QString& operation, const QString& type) const;
+    std::unique_ptr<TDataConvertController> NewItemMapColumnController(const QString& operation,
+                                                                       const QString& type) const;
 
     /// The type without "Set": "TableSet" gives "Table".
     static QString BaseWord(const QString& type);
