@@ -11,6 +11,7 @@
 #include "options/USessionModels.h"
 #include "platform/UKnownFolders.h"
 #include "util/UError.h"
+#include "util/UScopeExit.h"
 
 #include <QFile>
 
@@ -22,23 +23,9 @@ QString ItemNoun(const QString& sourceType) {
     if (sourceType == QLatin1String("TableSet")) {
         return QStringLiteral("tables");
     }
-    if (sourceType == QLatin1String("MongoCollectionSet")) {
-        return QStringLiteral("collections");
-    }
     return QStringLiteral("files");
 }
 
-/// Runs an action when the scope ends, however it ends.
-template <typename ActionT> class TScopeExit {
-public:
-    explicit TScopeExit(ActionT action) : m_action(std::move(action)) {}
-    ~TScopeExit() { m_action(); }
-    TScopeExit(const TScopeExit&) = delete;
-    TScopeExit& operator=(const TScopeExit&) = delete;
-
-private:
-    ActionT m_action;
-};
 } // namespace
 
 TConvertSessionExecutor::TConvertSessionExecutor() = default;
@@ -127,10 +114,6 @@ void TConvertSessionExecutor::ReportFailure(const QString& place, const QString&
         m_outputer->OutputLine(QStringLiteral("ConvertSessionExecutor.Convert ") + place +
                                QStringLiteral(" Exception"));
         m_outputer->OutputLine(message);
-        if (message.trimmed() == QLatin1String("I/O error 32")) {
-            m_outputer->OutputLine(
-                QStringLiteral("Please close data file if it is opened in other application."));
-        }
     }
     TLog::Global().Error(QStringLiteral("In ") + place + QStringLiteral(", ") + message);
 }

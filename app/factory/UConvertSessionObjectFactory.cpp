@@ -390,8 +390,7 @@ QString TDBToDBSessionObjectFactory::FieldMapControllerClassName(const TConvertT
     if (names.destType == QLatin1String("Table")) {
         return QStringLiteral("TTableFieldMapController");
     }
-    if (names.destType == QLatin1String("TableSet") ||
-        names.destType == QLatin1String("MongoCollectionSet")) {
+    if (names.destType == QLatin1String("TableSet")) {
         return QStringLiteral("TNullFieldMapController");
     }
     throw TSetupError(

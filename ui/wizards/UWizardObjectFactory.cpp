@@ -133,7 +133,7 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewItemMapUIPackage() cons
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewFieldMapUIPackage() const {
     const QString destType = m_convertType.DestType();
-    if (destType == QLatin1String("TableSet") || destType == QLatin1String("MongoCollectionSet")) {
+    if (destType == QLatin1String("TableSet")) {
         return std::make_unique<TNullUIPackage>(QStringLiteral("TNullFieldMapUIPackage"));
     }
     return TWizardClassRegistry::CreatePackage(QStringLiteral("TFieldMapUIPackage"),
