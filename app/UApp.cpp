@@ -2,11 +2,11 @@
 
 #include "app/UGuiHost.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/UExceptionStat.h"
-#include "app/log/UFileLogAppender.h"
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/UExceptionStat.h"
+#include "core/UFileLogAppender.h"
+#include "core/ULog.h"
 #include "platform/UKnownFolders.h"
-#include "util/UError.h"
 
 #include <QLocale>
 #include <QSysInfo>

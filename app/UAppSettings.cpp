@@ -1,7 +1,7 @@
 #include "app/UAppSettings.h"
 
+#include "core/UBoolText.h"
 #include "platform/USettingsStore.h"
-#include "util/UBoolText.h"
 
 namespace tarnwick {
 

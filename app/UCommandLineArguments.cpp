@@ -260,6 +260,9 @@ TCommandLineArguments TCommandLineArguments::Parse(const QStringList& arguments)
     CheckChoice(parsed.params, QStringLiteral("sql_output"),
                 {QStringLiteral("tsv"), QStringLiteral("csv")});
     CheckChoice(parsed.params, QStringLiteral("queries"), {QStringLiteral("*")});
+    CheckChoice(
+        parsed.params, QStringLiteral("load_type"),
+        {QStringLiteral("Replace"), QStringLiteral("Append"), QStringLiteral("Struct Only")});
     if (parsed.params.Contains(QStringLiteral("jobs"))) {
         bool number = false;
         const int jobs = parsed.params.Value(QStringLiteral("jobs")).trimmed().toInt(&number);

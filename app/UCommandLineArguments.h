@@ -6,8 +6,8 @@
 // arguments that may be given many times. Anything else is a usage error
 // named in one line, with the nearest known name.
 
-#include "util/UError.h"
-#include "util/UNameValueList.h"
+#include "core/UError.h"
+#include "core/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,10 +3,10 @@
 #include "app/UGuiHost.h"
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "options/UBatchFileCreator.h"
 #include "options/USessionManager.h"
-#include "util/UError.h"
 
 #include <cstdio>
 

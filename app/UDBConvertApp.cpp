@@ -3,10 +3,10 @@
 #include "app/UDBConvertCmdLineProcessor.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
-#include "util/UError.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,9 +4,11 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/UFileLogAppender.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/UFileLogAppender.h"
+#include "core/UIniFile.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
@@ -22,8 +24,6 @@
 #include "options/UItemMapOptions.h"
 #include "options/USessionModels.h"
 #include "options/USourceSetOptions.h"
-#include "util/UError.h"
-#include "util/UIniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,7 +212,7 @@ bool TCmdLineProcessor::Run() {
 }
 
 void TCmdLineProcessor::ReportSummary() {
-    if (!m_converting) {
+    if (!m_converting || m_usageError) {
         return;
     }
     const double seconds =

@@ -2,8 +2,8 @@
 
 #include "app/UCommandLineArguments.h"
 #include "app/URunSummary.h"
+#include "core/UNameValueList.h"
 #include "platform/UStopSignals.h"
-#include "util/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

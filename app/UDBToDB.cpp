@@ -2,7 +2,7 @@
 
 #include "app/UGuiHost.h"
 #include "app/factory/UConvertSessionObjectFactory.h"
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #include "db/UAccessDBDictionary.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"
 

@@ -1,6 +1,6 @@
 #include "db/UAccessDBHelper.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

@@ -1,10 +1,10 @@
 #include "db/UAccessDBLogonOption.h"
 
+#include "core/UError.h"
+#include "core/UIniFile.h"
 #include "db/UUniConnection.h"
 #include "db/access/UAccessCreator.h"
 #include "platform/USettingsStore.h"
-#include "util/UError.h"
-#include "util/UIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

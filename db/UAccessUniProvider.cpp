@@ -1,11 +1,11 @@
 #include "db/UAccessUniProvider.h"
 
+#include "core/UError.h"
 #include "db/USqlText.h"
 #include "db/UUniConnection.h"
 #include "db/access/UAccessDefinitions.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessSqlLexicon.h"
-#include "util/UError.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
 #include "db/UDBDictionary.h"
 
-#include "app/log/ULog.h"
-#include "app/registry/UKindName.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/ULog.h"
 #include "db/UUniConnection.h"
 #include "db/UUniMetaData.h"
 #include "db/UUniQuery.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
+#include "core/UNameValueList.h"
+#include "core/URttiUtil.h"
 #include "db/UDBHelper.h"
 #include "db/UTableInfo.h"
-#include "util/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

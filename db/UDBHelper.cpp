@@ -1,6 +1,6 @@
 #include "db/UDBHelper.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

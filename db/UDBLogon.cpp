@@ -1,15 +1,15 @@
 #include "db/UDBLogon.h"
 
-#include "app/log/ULog.h"
-#include "app/registry/UKindName.h"
-#include "app/registry/URttiUtil.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/ULog.h"
+#include "core/URttiUtil.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "platform/USSHConnection.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,12 +1,12 @@
 #include "db/UDBLogonOption.h"
 
+#include "core/UBoolText.h"
+#include "core/UIniFile.h"
+#include "core/UPasswordCipher.h"
 #include "db/UUniConnection.h"
 #include "platform/UProgramConfig.h"
 #include "platform/USSHConnection.h"
 #include "platform/USettingsStore.h"
-#include "util/UBoolText.h"
-#include "util/UIniFile.h"
-#include "util/UPasswordCipher.h"
 
 #include <QDir>
 #include <QFileInfo>

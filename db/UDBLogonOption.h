@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
-#include "util/UNameValueList.h"
+#include "core/UNameValueList.h"
+#include "core/URttiUtil.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +41,7 @@ private:
 /// What is needed to open one database, and its moves between the places a
 /// logon is kept: the recent-logon list of the settings store, a section of
 /// an INI file (the logon sections of session files) and the command line.
-/// Stored passwords are enciphered (util/UPasswordCipher) under the pass
+/// Stored passwords are enciphered (core/UPasswordCipher) under the pass
 /// phrase of "config.ini"; a file or store that receives one is made
 /// readable by its owner only.
 class TLogonOption : public TObject {

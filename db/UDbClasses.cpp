@@ -1,6 +1,6 @@
 #include "db/UDbClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UAccessDBHelper.h"
 #include "db/UAccessDBLogonOption.h"

@@ -1,6 +1,6 @@
 #include "db/UFieldType.h"
 
-#include "util/USqliteRules.h"
+#include "core/USqliteRules.h"
 
 #include <array>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "db/USQLiteUniProvider.h"
 
+#include "core/UBoolText.h"
+#include "core/UError.h"
 #include "db/USqlText.h"
 #include "db/UUniConnection.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "db/USqliteDBDictionary.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "db/UUniQuery.h"
 
 namespace tarnwick {

@@ -1,8 +1,8 @@
 #include "db/USqliteDBLogonOption.h"
 
+#include "core/UIniFile.h"
 #include "db/UUniConnection.h"
 #include "platform/USettingsStore.h"
-#include "util/UIniFile.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/UNameValueList.h"
+#include "core/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

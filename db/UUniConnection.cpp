@@ -1,9 +1,9 @@
 #include "db/UUniConnection.h"
 
+#include "core/UBoolText.h"
+#include "core/UError.h"
 #include "db/UUniDataSet.h"
 #include "db/UUniProvider.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

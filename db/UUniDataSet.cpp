@@ -1,8 +1,8 @@
 #include "db/UUniDataSet.h"
 
+#include "core/UDelphiFormat.h"
+#include "core/UError.h"
 #include "db/UUniConnection.h"
-#include "util/UDelphiFormat.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "db/UUniLoader.h"
 
+#include "core/UError.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UVirtualTable.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

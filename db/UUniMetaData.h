@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "db/UUniDataSet.h"
 #include "db/UUniProvider.h"
-#include "util/UNameValueList.h"
 
 namespace tarnwick {
 

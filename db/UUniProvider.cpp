@@ -1,8 +1,8 @@
 #include "db/UUniProvider.h"
 
+#include "core/UError.h"
 #include "db/UAccessUniProvider.h"
 #include "db/USQLiteUniProvider.h"
-#include "util/UError.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
+#include "core/UNameValueList.h"
+#include "core/URttiUtil.h"
 #include "db/UFieldType.h"
-#include "util/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "db/UUniQuery.h"
 
+#include "core/UError.h"
 #include "db/USqlText.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
-#include "util/UError.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "db/UUniDataSet.h"
-#include "util/UNameValueList.h"
 
 #include <QByteArrayView>
 #include <QString>

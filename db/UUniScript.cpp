@@ -1,8 +1,8 @@
 #include "db/UUniScript.h"
 
+#include "core/UError.h"
 #include "db/USqlText.h"
 #include "db/UUniQuery.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

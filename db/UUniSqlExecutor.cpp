@@ -1,6 +1,6 @@
 #include "db/UUniSqlExecutor.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "db/UUniScript.h"
 
 namespace tarnwick {

@@ -1,6 +1,6 @@
 #include "db/UVirtualTable.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

@@ -1,10 +1,10 @@
 #include "engine/UBadFileCreator.h"
 
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "engine/UFileWriter.h"
 #include "platform/UKnownFolders.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "engine/UConvertItem.h"
 
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
-#include "util/UError.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,8 @@
 #include "engine/UConvertSession.h"
 
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "options/UConvertMiscOptions.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "options/UConvertTypeOptions.h"
@@ -9,7 +10,6 @@
 #include "options/UItemMapOptions.h"
 #include "options/USessionModels.h"
 #include "options/USourceSetOptions.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

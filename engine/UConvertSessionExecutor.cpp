@@ -1,8 +1,10 @@
 #include "engine/UConvertSessionExecutor.h"
 
-#include "app/log/UExceptionStat.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/UExceptionStat.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
+#include "core/UScopeExit.h"
 #include "engine/UBatchOutputer.h"
 #include "engine/UConvertSession.h"
 #include "engine/UItemTransaction.h"
@@ -10,8 +12,6 @@
 #include "options/UConvertTypeOptions.h"
 #include "options/USessionModels.h"
 #include "platform/UKnownFolders.h"
-#include "util/UError.h"
-#include "util/UScopeExit.h"
 
 #include <QFile>
 

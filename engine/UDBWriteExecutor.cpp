@@ -1,15 +1,15 @@
 #include "engine/UDBWriteExecutor.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UExactDecimal.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
+#include "core/USqliteRules.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
-#include "util/UExactDecimal.h"
-#include "util/USqliteRules.h"
 
 #include <cmath>
 

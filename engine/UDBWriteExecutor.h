@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/UError.h"
 #include "engine/UDataReader.h"
 #include "sql/USqlTemplate.h"
-#include "util/UError.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "engine/UDBWriter.h"
 
+#include "core/UError.h"
 #include "sql/USqlCreator.h"
 #include "sql/UTableStruct.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #include "engine/UEngineClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "engine/UAccessWriter.h"
 #include "engine/USqliteWriter.h"
 

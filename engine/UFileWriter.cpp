@@ -1,8 +1,8 @@
 #include "engine/UFileWriter.h"
 
+#include "core/UClock.h"
+#include "core/UError.h"
 #include "sql/UFieldTypeClasses.h"
-#include "util/UClock.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "engine/UGridDataConverter.h"
 
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "engine/UBadFileCreator.h"
 #include "engine/UConvertItem.h"
 #include "engine/UDBWriteExecutor.h"
 #include "engine/UDataWriter.h"
 #include "engine/URowReadAhead.h"
 #include "platform/UProgramConfig.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "engine/UItemTransaction.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "engine/UDBWriteExecutor.h"

@@ -1,6 +1,6 @@
 #include "engine/UOutputer.h"
 
-#include "app/log/ULogUtil.h"
+#include "core/ULogUtil.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "engine/URowReadAhead.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <chrono>
 

@@ -1,13 +1,13 @@
 #include "engine/UUniDBReader.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

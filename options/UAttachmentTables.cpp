@@ -1,13 +1,13 @@
 #include "options/UAttachmentTables.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniDataSet.h"
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "sql/UCreateDestTableCommand.h"
-#include "util/UError.h"
 
 #include <QStringList>
 

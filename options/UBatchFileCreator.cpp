@@ -1,7 +1,7 @@
 #include "options/UBatchFileCreator.h"
 
+#include "core/UError.h"
 #include "db/UDBLogonOption.h"
-#include "util/UError.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "options/UConvertRowsSelectOptions.h"
 
-#include "util/UIniFile.h"
+#include "core/UIniFile.h"
 
 #include <QFileInfo>
 

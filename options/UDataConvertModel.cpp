@@ -2,8 +2,8 @@
 
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
+#include "core/UError.h"
 #include "db/UUniConnection.h"
-#include "util/UError.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "options/UDestOptions.h"
 
+#include "core/UError.h"
 #include "parsing/UDateFormatMatcher.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "options/UDataConvertModel.h"
-#include "util/UNameValueList.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "options/UTableDestOptions.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

@@ -3,7 +3,9 @@
 #include "sql/UDBImportSettings.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
@@ -15,8 +17,6 @@
 #include "options/UTableSourceOptions.h"
 #include "sql/UCreateDestTableCommand.h"
 #include "sql/UDBTableStruct.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "db/UTableInfo.h"
 #include "options/UDataConvertModel.h"
-#include "util/UNameValueList.h"
 
 #include <QHash>
 #include <QList>

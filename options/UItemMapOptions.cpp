@@ -1,11 +1,11 @@
 #include "options/UItemMapOptions.h"
 
 #include "app/factory/UConvertSessionObjectFactory.h"
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/UDestSetOptions.h"
 #include "options/USourceSetOptions.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/UIniFile.h"
+#include "core/UIniFile.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #include "options/UOptionsClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapColumnOptions.h"
 #include "options/UQuerySourceOptions.h"

@@ -1,10 +1,10 @@
 #include "options/USessionManager.h"
 
+#include "core/UError.h"
 #include "engine/UConvertSession.h"
 #include "options/UDestSetOptions.h"
 #include "options/USessionModels.h"
 #include "platform/UKnownFolders.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QFileInfo>

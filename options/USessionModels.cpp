@@ -1,13 +1,13 @@
 #include "options/USessionModels.h"
 
 #include "app/factory/UConvertSessionObjectFactory.h"
+#include "core/UError.h"
 #include "options/UConvertMiscOptions.h"
 #include "options/UConvertRowsSelectOptions.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapOptions.h"
 #include "options/USourceSetOptions.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QFileInfo>

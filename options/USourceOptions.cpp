@@ -1,7 +1,8 @@
 #include "options/USourceOptions.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
@@ -9,7 +10,6 @@
 #include "engine/UUniDBReader.h"
 #include "options/UMyIniFile.h"
 #include "sql/UDBTableStruct.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,9 +1,9 @@
 #include "options/USourceSchemaOptions.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UBoolText.h"
 #include "db/UDBDictionary.h"
 #include "options/UMyIniFile.h"
-#include "util/UBoolText.h"
 
 #include <QRegularExpression>
 

@@ -2,9 +2,9 @@
 
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UUniConnection.h"
 #include "options/UTableSourceOptions.h"
-#include "util/UError.h"
 
 #include <QFile>
 

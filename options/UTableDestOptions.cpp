@@ -1,6 +1,7 @@
 #include "options/UTableDestOptions.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "engine/USqlWriter.h"
@@ -8,7 +9,6 @@
 #include "options/UMyIniFile.h"
 #include "sql/UDBTableStruct.h"
 #include "sql/UTableDateFormatMatcher.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 #include "parsing/UDateFormatParser.h"
 
-#include "util/UDelphiFormat.h"
-#include "util/UError.h"
+#include "core/UDelphiFormat.h"
+#include "core/UError.h"
 
 #include <algorithm>
 #include <charconv>

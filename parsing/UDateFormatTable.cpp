@@ -1,7 +1,7 @@
 #include "parsing/UDateFormatTable.h"
 
+#include "core/UError.h"
 #include "parsing/UPcreRegex.h"
-#include "util/UError.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "parsing/UNumberFormatParser.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QStringList>
 

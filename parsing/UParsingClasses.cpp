@@ -1,6 +1,6 @@
 #include "parsing/UParsingClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "parsing/UAccessDateFormatParser.h"
 #include "parsing/USqliteDateFormatParser.h"
 

@@ -1,6 +1,6 @@
 #include "parsing/UPcreRegex.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

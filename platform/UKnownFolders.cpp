@@ -1,7 +1,7 @@
 #include "platform/UKnownFolders.h"
 
+#include "core/UError.h"
 #include "platform/portable/UXdgKnownFolders.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFileInfo>

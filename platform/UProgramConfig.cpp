@@ -1,6 +1,6 @@
 #include "platform/UProgramConfig.h"
 
-#include "util/UIniFile.h"
+#include "core/UIniFile.h"
 
 #include <QFileInfo>
 

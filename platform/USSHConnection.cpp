@@ -1,7 +1,7 @@
 #include "platform/USSHConnection.h"
 
+#include "core/UError.h"
 #include "platform/UKnownFolders.h"
-#include "util/UError.h"
 
 #include <QByteArray>
 #include <QDir>

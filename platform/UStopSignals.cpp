@@ -1,6 +1,6 @@
 #include "platform/UStopSignals.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <csignal>
 

@@ -1,7 +1,7 @@
 #include "platform/UTaskScheduler.h"
 
+#include "core/UError.h"
 #include "platform/portable/UCronTaskScheduler.h"
-#include "util/UError.h"
 
 #include <QProcess>
 

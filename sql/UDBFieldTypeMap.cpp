@@ -1,7 +1,7 @@
 #include "sql/UDBFieldTypeMap.h"
 
-#include "app/log/ULog.h"
-#include "app/registry/UKindName.h"
+#include "core/UKindName.h"
+#include "core/ULog.h"
 
 #include <initializer_list>
 #include <utility>

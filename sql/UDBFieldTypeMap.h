@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
-#include "util/UNameValueList.h"
+#include "core/UNameValueList.h"
+#include "core/URttiUtil.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "sql/UDBImportSettings.h"
 
-#include "util/UIniFile.h"
+#include "core/UIniFile.h"
 
 #include <QFileInfo>
 

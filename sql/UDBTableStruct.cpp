@@ -1,11 +1,11 @@
 #include "sql/UDBTableStruct.h"
 
-#include "app/log/ULog.h"
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

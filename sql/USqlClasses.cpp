@@ -1,6 +1,6 @@
 #include "sql/USqlClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "sql/UAccessTableCreator.h"
 #include "sql/USqliteTableCreator.h"
 

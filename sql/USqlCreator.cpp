@@ -1,10 +1,10 @@
 #include "sql/USqlCreator.h"
 
-#include "app/log/ULog.h"
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/ULog.h"
 #include "parsing/UDateFormatDetector.h"
 #include "sql/UFieldTypeClasses.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -2,7 +2,7 @@
 
 #include "db/USqlText.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <algorithm>
 #include <functional>

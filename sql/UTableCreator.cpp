@@ -1,11 +1,11 @@
 #include "sql/UTableCreator.h"
 
-#include "app/log/ULog.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/USqlText.h"
 #include "db/UUniQuery.h"
 #include "sql/UDBImportSettings.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "sql/UTableInfoMapper.h"
 
-#include "app/log/ULog.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

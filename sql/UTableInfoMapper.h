@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/UTableInfo.h"
 #include "sql/UDBFieldTypeMap.h"
 

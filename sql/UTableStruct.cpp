@@ -1,8 +1,8 @@
 #include "sql/UTableStruct.h"
 
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "sql/UFieldTypeClasses.h"
-#include "util/UError.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
+#include "core/UNameValueList.h"
+#include "core/URttiUtil.h"
 #include "db/UFieldType.h"
 #include "parsing/UDateFormatParser.h"
-#include "util/UNameValueList.h"
 
 #include <QHash>
 #include <QList>

@@ -1,13 +1,13 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
 
-#include "app/registry/UKindName.h"
+#include "core/UDelphiFormat.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapOptions.h"
 #include "options/UOptionsClasses.h"
 #include "options/USourceSetOptions.h"
-#include "util/UDelphiFormat.h"
-#include "util/UError.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 #include "app/factory/UDBObjectFactory.h"
 
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UDBHelper.h"
 #include "db/UDBLogon.h"
@@ -9,7 +10,6 @@
 #include "engine/UUniDBReader.h"
 #include "engine/UUniDBWriter.h"
 #include "parsing/UDateFormatParser.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 
 #include <QString>
 

@@ -7,6 +7,7 @@
 //   tarnwick_bench_row_loop [FILE [TABLE]]
 
 #include "bench/support/UBenchFixture.h"
+#include "core/UError.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
@@ -21,7 +22,6 @@
 #include "sql/UCreateDestTableCommand.h"
 #include "sql/UDBTableStruct.h"
 #include "sql/USqlClasses.h"
-#include "util/UError.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 // one: every table's rows, every column's value, and every saved query's SQL.
 // A read may fail with an error; it may not crash, hang or set off a sanitizer.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,6 +13,7 @@
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
 #include "bench/support/UBenchFixture.h"
+#include "core/UError.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "engine/UConvertSession.h"
@@ -21,7 +22,6 @@
 #include "engine/UOutputer.h"
 #include "options/USessionModels.h"
 #include "ui/wizards/UProgressConvertOutputer.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

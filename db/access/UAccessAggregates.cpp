@@ -3,7 +3,7 @@
 
 #include "db/access/UAccessFunctionCall.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include "db/access/UAccessDecimal.h"
 

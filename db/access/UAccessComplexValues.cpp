@@ -1,6 +1,6 @@
 #include "db/access/UAccessComplexValues.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QLocale>
 

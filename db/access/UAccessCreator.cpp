@@ -1,11 +1,11 @@
 #include "db/access/UAccessCreator.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessPageWriter.h"
 #include "db/access/UAccessTableWriter.h"
 #include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
 #include "db/access/UOfficeCrypt.h"
-#include "util/UError.h"
 
 #include <QDateTime>
 #include <QDir>

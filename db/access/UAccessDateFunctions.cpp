@@ -2,9 +2,9 @@
 
 #include "db/access/UAccessFunctionCall.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
-#include "util/UClock.h"
+#include "core/UClock.h"
 
 namespace tarnwick::accessfn {
 

@@ -1,8 +1,8 @@
 #include "db/access/UAccessDefinitions.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessFileWriter.h"
 #include "db/access/UAccessSqlDdl.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

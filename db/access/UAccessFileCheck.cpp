@@ -1,11 +1,11 @@
 #include "db/access/UAccessFileCheck.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessFilePages.h"
 #include "db/access/UAccessIndexTree.h"
 #include "db/access/UAccessRowTable.h"
 #include "db/access/UAccessTableRows.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <algorithm>
 #include <map>

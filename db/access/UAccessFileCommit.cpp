@@ -1,6 +1,6 @@
 #include "db/access/UAccessFileCommit.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QDir>
 #include <QFile>

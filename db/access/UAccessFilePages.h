@@ -4,8 +4,8 @@
 // change: rows of data pages, usage maps, and table definitions as far as a
 // writer needs them.
 
+#include "core/UError.h"
 #include "db/access/UAccessPageWriter.h"
-#include "util/UError.h"
 
 #include <QByteArray>
 #include <QString>

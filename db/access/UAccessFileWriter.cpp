@@ -1,5 +1,6 @@
 #include "db/access/UAccessFileWriter.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessCatalog.h"
 #include "db/access/UAccessFileCheck.h"
 #include "db/access/UAccessFileCommit.h"
@@ -10,7 +11,6 @@
 #include "db/access/UAccessTableRows.h"
 #include "db/access/UJet4Layout.h"
 #include "db/access/UJetHeader.h"
-#include "util/UError.h"
 
 #include <QFile>
 

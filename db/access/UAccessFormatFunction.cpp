@@ -2,9 +2,9 @@
 
 #include "db/access/UAccessFunctionCall.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
-#include "util/UDelphiFormat.h"
+#include "core/UDelphiFormat.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -5,9 +5,9 @@
 // registration of a family's functions on a connection. Internal to the
 // Access engine.
 
+#include "core/UError.h"
 #include "db/access/UAccessDecimal.h"
 #include "db/access/UAccessFunctions.h"
-#include "util/UError.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "db/access/UAccessFunctions.h"
 
+#include "core/UClock.h"
+#include "core/UError.h"
 #include "db/access/UAccessFunctionCall.h"
-#include "util/UClock.h"
-#include "util/UError.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "db/access/UAccessIndexTree.h"
 
+#include "core/UError.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

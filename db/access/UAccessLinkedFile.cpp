@@ -1,7 +1,7 @@
 #include "db/access/UAccessLinkedFile.h"
 
-#include "app/log/ULog.h"
-#include "util/UError.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 
 #include <QDir>
 #include <QFileInfo>

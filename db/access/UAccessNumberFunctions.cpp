@@ -2,7 +2,7 @@
 
 #include "db/access/UAccessFunctionCall.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <sqlite3.h>
 

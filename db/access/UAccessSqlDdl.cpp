@@ -1,8 +1,8 @@
 #include "db/access/UAccessSqlDdl.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessSqlTokens.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <QHash>
 

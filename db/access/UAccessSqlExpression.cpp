@@ -6,10 +6,10 @@
 
 #include "db/access/UAccessSqlTranslator.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSqlLexicon.h"
 #include "db/access/UAccessSqlTypes.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

@@ -5,8 +5,8 @@
 
 #include "db/access/UAccessSqlTranslator.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessSqlLexicon.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

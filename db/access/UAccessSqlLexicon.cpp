@@ -1,6 +1,6 @@
 #include "db/access/UAccessSqlLexicon.h"
 
-#include "util/USqliteRules.h"
+#include "core/USqliteRules.h"
 
 namespace tarnwick::accesssql {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "core/UError.h"
 #include "db/access/UAccessSqlLexicon.h"
-#include "util/UError.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "db/access/UAccessSqlTranslator.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessSqlLexicon.h"
 #include "db/access/UAccessSqlTypes.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

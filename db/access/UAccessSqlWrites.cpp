@@ -6,8 +6,8 @@
 
 #include "db/access/UAccessSqlTranslator.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessSqlLexicon.h"
-#include "util/UError.h"
 
 #include <algorithm>
 

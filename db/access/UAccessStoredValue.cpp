@@ -1,7 +1,7 @@
 #include "db/access/UAccessStoredValue.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessFunctions.h"
-#include "util/UError.h"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
 #include "db/access/UAccessTableIndexes.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessIndexTree.h"
 #include "db/access/UAccessTableCheck.h"
 #include "db/access/UAccessTableRows.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <algorithm>
 #include <map>

@@ -1,9 +1,9 @@
 #include "db/access/UAccessTableRows.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessDecimal.h"
 #include "db/access/UAccessRowTable.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <QStringList>
 #include <QUuid>

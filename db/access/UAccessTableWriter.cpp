@@ -1,9 +1,9 @@
 #include "db/access/UAccessTableWriter.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessDecimal.h"
 #include "db/access/UAccessTextKeys.h"
 #include "db/access/UJet4Layout.h"
-#include "util/UError.h"
 
 #include <algorithm>
 #include <cstring>

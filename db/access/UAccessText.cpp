@@ -1,6 +1,6 @@
 #include "db/access/UAccessText.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QStringDecoder>
 

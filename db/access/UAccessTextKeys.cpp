@@ -1,6 +1,6 @@
 #include "db/access/UAccessTextKeys.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "db/access/UAccessValueDecoder.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "db/access/UAccessSqlLexicon.h"
 
+#include "core/UError.h"
 #include "db/access/UAccessStoredValue.h"
-#include "util/UError.h"
 
 #include <sqlite3.h>
 

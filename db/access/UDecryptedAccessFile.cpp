@@ -1,6 +1,6 @@
 #include "db/access/UDecryptedAccessFile.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "db/access/UMdbAccessEngine.h"
 
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSavedQuery.h"
 #include "db/access/UMdbMessages.h"
 #include "db/access/UMdbTableDefinition.h"
 #include "db/access/UMdbTableSource.h"
 #include "db/access/UOfficeCrypt.h"
-#include "util/UError.h"
 
 #include <QFileInfo>
 

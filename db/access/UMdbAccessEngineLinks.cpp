@@ -3,7 +3,7 @@
 
 #include "db/access/UMdbAccessEngine.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "db/access/UAccessLinkedFile.h"
 #include "db/access/UMdbTableSource.h"
 

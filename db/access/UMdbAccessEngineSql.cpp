@@ -8,7 +8,7 @@
 #include "db/access/UAccessSqlLexicon.h"
 #include "db/access/UMdbTableSource.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 namespace tarnwick {
 

@@ -9,7 +9,7 @@ extern "C" int putchar(int character);
 
 #include "db/access/UMdbMessages.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 
 #include <dlfcn.h>
 #include <link.h>

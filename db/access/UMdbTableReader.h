@@ -4,11 +4,11 @@
 // number of readers of the same file can be interleaved: libmdb keeps the
 // current page in the handle, and two scans on one handle overwrite it.
 
+#include "core/UError.h"
 #include "db/access/UAccessRowTable.h"
 #include "db/access/UAccessValueDecoder.h"
 #include "db/access/UMappedAccessFile.h"
 #include "db/access/UMdbHandle.h"
-#include "util/UError.h"
 
 #include <vector>
 

@@ -4,9 +4,9 @@
 // TMdbAccessEngine: a local table read through a reader of its own, or a
 // linked one read through its target.
 
+#include "core/UError.h"
 #include "db/access/UAccessComplexValues.h"
 #include "db/access/UMdbAccessEngine.h"
-#include "util/UError.h"
 
 #include <map>
 #include <memory>

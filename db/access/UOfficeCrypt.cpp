@@ -1,6 +1,6 @@
 #include "db/access/UOfficeCrypt.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QRandomGenerator>
 #include <QXmlStreamReader>

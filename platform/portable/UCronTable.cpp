@@ -1,6 +1,6 @@
 #include "platform/portable/UCronTable.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "platform/portable/UCronTaskScheduler.h"
 
+#include "core/UClock.h"
+#include "core/UError.h"
+#include "core/UIniFile.h"
 #include "platform/UKnownFolders.h"
 #include "platform/portable/UCronTable.h"
-#include "util/UClock.h"
-#include "util/UError.h"
-#include "util/UIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/portable/UIniSettingsStore.h"
 
-#include "util/UIniFile.h"
+#include "core/UIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

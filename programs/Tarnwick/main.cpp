@@ -7,13 +7,13 @@
 #include "app/UClassRegistration.h"
 #include "app/UCommandLineArguments.h"
 #include "app/UTarnwick.h"
-#include "app/log/UDebugHelper.h"
-#include "app/log/ULog.h"
+#include "core/UDebugHelper.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "platform/UKnownFolders.h"
 #include "platform/UProgramConfig.h"
 #include "sql/UDBImportSettings.h"
 #include "ui/common/UWidgetGuiHost.h"
-#include "util/UError.h"
 
 #include <QStringList>
 

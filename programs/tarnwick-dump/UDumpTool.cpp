@@ -1,11 +1,11 @@
 #include "programs/tarnwick-dump/UDumpTool.h"
 
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/access/UAccessJson.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,12 +5,12 @@
 #include "app/UTarnwick.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/UDebugHelper.h"
-#include "app/log/ULog.h"
+#include "core/UDebugHelper.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UUniConnection.h"
 #include "platform/UKnownFolders.h"
 #include "platform/USettingsStore.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +152,7 @@ TEST(CmdLine, ArgumentsAreCheckedBeforeAnythingRuns) {
         {{"table=A", "table=B"}, ""},
         {{"exitcode=maybe"}, "exitcode=maybe: give status or zero"},
         {{"summary=xml"}, "summary=xml: give text or json"},
+        {{"load_type=Merge"}, "load_type=Merge: give Replace or Append or Struct Only"},
         {{"jobs=0"}, "jobs=0: give a number of sessions, 1 or more"},
         {{"tables=\"open"}, "tables=: a quote is not closed"},
         {{"quiet"}, ""},

@@ -132,7 +132,7 @@ TEST_F(InterruptedRunTest, ATableIsTheOldOneOrTheWholeNewOne) {
             } else {
                 ASSERT_TRUE(SqliteExec(target, QStringLiteral("drop table orders")));
             }
-            const bool append = QLatin1String(test.loadType) == QLatin1String("Append");
+            const bool appends = QLatin1String(test.loadType) == QLatin1String("Append");
             const TProgramRun run =
                 Interrupted(target, QLatin1String(test.loadType), delayMs, test.signal);
             // The next program to open the file for writing undoes what the
@@ -141,7 +141,7 @@ TEST_F(InterruptedRunTest, ATableIsTheOldOneOrTheWholeNewOne) {
             EXPECT_EQ(SqliteRows(target, QStringLiteral("pragma integrity_check")),
                       QStringList{QStringLiteral("ok")});
             const QString old = test.existing ? QString::number(kOldRows) : QString();
-            const QString complete = append ? allAppended : allRows;
+            const QString complete = appends ? allAppended : allRows;
             const QString count = Count(target);
             EXPECT_TRUE(count == old || count == complete) << count.toStdString();
             if (count == complete && !test.existing) {

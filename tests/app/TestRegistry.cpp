@@ -1,8 +1,8 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
-#include "app/log/UDebugHelper.h"
-#include "app/registry/UKindName.h"
-#include "app/registry/URttiUtil.h"
-#include "util/UError.h"
+#include "core/UDebugHelper.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/URttiUtil.h"
 
 #include "tests/support/UTestSupport.h"
 

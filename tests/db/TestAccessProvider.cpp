@@ -3,6 +3,7 @@
 // (compound keys whole), indexes, auto-increment, hostile names, passwords
 // and the refusal of every writing statement.
 
+#include "core/UError.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
@@ -11,7 +12,6 @@
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -4,6 +4,7 @@
 // expressions; read back by the program's reader and by mdbtools. A file
 // opened the way a session opens it is only read.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
@@ -13,7 +14,6 @@
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UQueryRows.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The two kinds' SQL dialect answers, and that SQLite's quoted names really
 // reach the tables they name.
 
+#include "core/UError.h"
 #include "db/UAccessDBHelper.h"
 #include "db/USqliteDBHelper.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
-#include "util/UError.h"
 
 #include <QTemporaryDir>
 

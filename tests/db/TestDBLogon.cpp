@@ -2,7 +2,7 @@
 // command-line pairs, from the recent-logon list, and through an SSH tunnel to
 // a real sshd; scripts on either side.
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "db/UAccessDBLogonOption.h"
 #include "db/UDBLogon.h"
 #include "db/UDbClasses.h"

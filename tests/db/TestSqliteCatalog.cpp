@@ -2,6 +2,7 @@
 // dictionary: tables, views, columns with types, keys, indexes,
 // auto-increment and names that would break a statement pasted together.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
@@ -9,7 +10,6 @@
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
-#include "util/UError.h"
 
 #include <QTemporaryDir>
 

@@ -2,12 +2,12 @@
 // refusing passwords, parameters, transactions, scripts, record counts,
 // field text forms and the loader.
 
+#include "core/UError.h"
 #include "db/UUniConnection.h"
 #include "db/UUniLoader.h"
 #include "db/UUniQuery.h"
 #include "db/UUniScript.h"
 #include "db/UVirtualTable.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

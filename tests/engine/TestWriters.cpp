@@ -2,11 +2,11 @@
 // destination column's type, every load type, its one transaction (kept or
 // abandoned whole), and a failed commit failing the write instead of one row.
 
+#include "core/UClock.h"
 #include "engine/UDBWriteExecutor.h"
 #include "engine/USqlWriter.h"
 #include "tests/engine/UEngineTestKit.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UClock.h"
 
 #include "db/UDbClasses.h"
 #include "parsing/UParsingClasses.h"

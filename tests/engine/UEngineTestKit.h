@@ -3,13 +3,13 @@
 // Small real parts for engine tests: an in-memory reader, an item that hands
 // a reader and a writer to the converter, and SQLite destinations.
 
+#include "core/UError.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "engine/UConvertItem.h"
 #include "engine/USqliteWriter.h"
 #include "sql/UDBTableStruct.h"
-#include "util/UError.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
-#include "app/registry/URttiUtil.h"
+#include "core/UError.h"
+#include "core/URttiUtil.h"
 #include "parsing/UAccessDateFormatParser.h"
 #include "parsing/UParsingClasses.h"
 #include "parsing/USqliteDateFormatParser.h"
-#include "util/UError.h"
 
 #include "tests/support/UTestSupport.h"
 

@@ -1,7 +1,7 @@
+#include "core/UError.h"
 #include "parsing/UAccessDateFormatParser.h"
 #include "parsing/UNumberFormatParser.h"
 #include "parsing/USqliteDateFormatParser.h"
-#include "util/UError.h"
 
 #include "tests/support/UTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "platform/UKnownFolders.h"
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 // and indexes are checked against the file's expected schemas. The Access
 // kind's statements for the same tables must build too.
 
+#include "core/UError.h"
 #include "db/UAccessDBDictionary.h"
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
@@ -12,7 +13,6 @@
 #include "sql/UCreateDestTableCommand.h"
 #include "sql/USqlClasses.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

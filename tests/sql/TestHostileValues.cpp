@@ -2,6 +2,7 @@
 // built from text and run as scripts on a SQLite file: each statement must
 // write exactly its one row, holding exactly the value given.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
@@ -9,7 +10,6 @@
 #include "parsing/UParsingClasses.h"
 #include "sql/USqlCreator.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QTemporaryDir>
 

@@ -2,12 +2,12 @@
 // as exact text, the literal of every kind of value and null rule, and the
 // number format a column keeps.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "parsing/UParsingClasses.h"
 #include "sql/UFieldTypeClasses.h"
 #include "sql/USqlCreator.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <gtest/gtest.h>
 

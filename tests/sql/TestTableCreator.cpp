@@ -2,6 +2,7 @@
 // and checks, and creation on a SQLite file: one statement per run, hostile
 // names and defaults kept inside their quotes.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
@@ -16,7 +17,6 @@
 #include "sql/USqliteTableCreator.h"
 #include "tests/support/UQueryRows.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

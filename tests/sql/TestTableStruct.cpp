@@ -1,6 +1,7 @@
 // The table structure: reset, the date parser of its kind, sample-based
 // filling, and filling from a live SQLite table.
 
+#include "core/UError.h"
 #include "db/UDbClasses.h"
 #include "db/USqliteDBDictionary.h"
 #include "db/UUniConnection.h"
@@ -9,7 +10,6 @@
 #include "parsing/USqliteDateFormatParser.h"
 #include "sql/UDBTableStruct.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QTemporaryDir>
 

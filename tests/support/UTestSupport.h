@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QJsonObject>
 #include <QString>

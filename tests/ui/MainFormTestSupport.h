@@ -8,10 +8,10 @@
 #include "app/UTarnwick.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
+#include "core/UNameValueList.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UNameValueList.h"
 
 #include <QApplication>
 #include <QDialog>

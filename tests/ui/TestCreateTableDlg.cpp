@@ -6,7 +6,7 @@
 
 #include "app/UClassRegistration.h"
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/UDebugHelper.h"
+#include "core/UDebugHelper.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

@@ -1,5 +1,5 @@
-#include "app/log/UDebugHelper.h"
-#include "app/log/ULog.h"
+#include "core/UDebugHelper.h"
+#include "core/ULog.h"
 #include "ui/main/ULogViewerForm.h"
 
 #include <QPlainTextEdit>

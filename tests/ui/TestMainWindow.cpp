@@ -3,16 +3,16 @@
 
 #include "app/UClassRegistration.h"
 #include "app/UTarnwick.h"
-#include "app/log/UExceptionStat.h"
-#include "app/log/ULog.h"
-#include "app/log/UMemoryLogAppender.h"
+#include "core/UError.h"
+#include "core/UExceptionStat.h"
+#include "core/ULog.h"
+#include "core/UMemoryLogAppender.h"
 #include "tests/support/UTestSupport.h"
 #include "ui/common/UDBToDBLogonForm.h"
 #include "ui/common/UTarnwickApplication.h"
 #include "ui/common/UWidgetGuiHost.h"
 #include "ui/diag/UExceptionReportDlg.h"
 #include "ui/main/UMainForm.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QMdiArea>

@@ -1,6 +1,7 @@
 // The scheduled-task windows driven as a user drives them, over a cron
 // scheduler whose crontab is the stand-in that keeps the table in a file.
 
+#include "core/UClock.h"
 #include "platform/portable/UCronTaskScheduler.h"
 #include "tests/ui/MainFormTestSupport.h"
 #include "tests/ui/UWindowTestKit.h"
@@ -8,7 +9,6 @@
 #include "ui/tasks/UNewTaskWizard.h"
 #include "ui/tasks/UPropsDlg.h"
 #include "ui/tasks/UTaskListForm.h"
-#include "util/UClock.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
+#include "core/UNameValueList.h"
 #include "db/UDBLogon.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
@@ -19,7 +20,6 @@
 #include "ui/wizards/UBatchFileCreateDlg.h"
 #include "ui/wizards/USessionSaveDlg.h"
 #include "ui/wizards/UWidgetSessionPrompt.h"
-#include "util/UNameValueList.h"
 
 #include <QFile>
 #include <QFileInfo>

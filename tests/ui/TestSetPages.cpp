@@ -7,6 +7,7 @@
 #include "tests/ui/UWindowTestKit.h"
 
 #include "app/factory/UConvertSessionObjectFactory.h"
+#include "core/UNameValueList.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniQuery.h"
 #include "engine/UConvertSession.h"
@@ -21,7 +22,6 @@
 #include "ui/wizards/UConvertSessionViewConfiguration.h"
 #include "ui/wizards/UConvertWizard.h"
 #include "ui/wizards/USetPages.h"
-#include "util/UNameValueList.h"
 
 #include <QComboBox>
 #include <QMessageBox>

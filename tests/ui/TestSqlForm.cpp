@@ -4,6 +4,7 @@
 
 #include "app/UClassRegistration.h"
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UAccessDBLogonOption.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
@@ -17,7 +18,6 @@
 #include "ui/sql/UQsci.h"
 #include "ui/sql/USqlForm.h"
 #include "ui/sql/USqlMruList.h"
-#include "util/UError.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,15 +2,15 @@
 
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/ULog.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "platform/UKnownFolders.h"
 #include "ui/common/UFileNameEdit.h"
 #include "ui/common/UGuardedSlot.h"
 #include "ui/common/UHelp.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QBoxLayout>

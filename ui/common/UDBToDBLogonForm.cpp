@@ -1,10 +1,10 @@
 #include "ui/common/UDBToDBLogonForm.h"
 
+#include "core/UError.h"
 #include "db/UDBLogon.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UDBLogonForm.h"
 #include "ui/common/UGuardedSlot.h"
-#include "util/UError.h"
 
 #include <QBoxLayout>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "ui/common/ULogonFormClasses.h"
 
-#include "app/registry/URttiUtil.h"
+#include "core/URttiUtil.h"
 #include "ui/common/UAccessLogonForm.h"
 #include "ui/common/USqliteLogonForm.h"
 

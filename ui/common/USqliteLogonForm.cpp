@@ -1,9 +1,9 @@
 #include "ui/common/USqliteLogonForm.h"
 
+#include "core/UError.h"
 #include "db/USqliteDBLogonOption.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UFileNameEdit.h"
-#include "util/UError.h"
 
 #include <optional>
 

@@ -2,8 +2,8 @@
 
 #include "app/UApp.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/ULog.h"
-#include "util/UError.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 
 namespace tarnwick {
 

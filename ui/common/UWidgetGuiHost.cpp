@@ -1,6 +1,6 @@
 #include "ui/common/UWidgetGuiHost.h"
 
-#include "app/log/UExceptionStat.h"
+#include "core/UExceptionStat.h"
 #include "engine/UMessagePump.h"
 #include "options/USessionManager.h"
 #include "ui/common/ULogonFormClasses.h"

@@ -2,12 +2,12 @@
 
 #include "app/UApp.h"
 #include "app/globals/UGlobalStore.h"
-#include "app/log/UDebugHelper.h"
-#include "app/log/ULog.h"
+#include "core/UDebugHelper.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "platform/UKnownFolders.h"
 #include "ui/common/UGuardedSlot.h"
 #include "ui/diag/UWebBrowserForm.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QBoxLayout>

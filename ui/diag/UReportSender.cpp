@@ -1,9 +1,9 @@
 #include "ui/diag/UReportSender.h"
 
 #include "app/UAppSettings.h"
+#include "core/UError.h"
 #include "platform/USettingsStore.h"
 #include "ui/common/UHttpsHandle.h"
-#include "util/UError.h"
 
 #include <QUrl>
 

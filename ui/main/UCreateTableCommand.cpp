@@ -1,9 +1,9 @@
 #include "ui/main/UCreateTableCommand.h"
 
+#include "core/UError.h"
 #include "sql/UTableCreator.h"
 #include "ui/main/UCreateTableDlg.h"
 #include "ui/main/UTableCreateHelper.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

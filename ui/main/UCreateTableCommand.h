@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "db/UTableInfo.h"
-#include "util/UNameValueList.h"
 
 #include <QString>
 

@@ -1,6 +1,8 @@
 #include "ui/main/UCreateTableDlg.h"
 
-#include "app/log/ULog.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "sql/UTableCreator.h"
@@ -8,8 +10,6 @@
 #include "ui/main/UCreateTableGrids.h"
 #include "ui/main/UScintillaHeaders.h"
 #include "ui/main/USqlMessageForm.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QComboBox>
 #include <QGridLayout>

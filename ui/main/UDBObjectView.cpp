@@ -1,7 +1,7 @@
 #include "ui/main/UDBObjectView.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/registry/UKindName.h"
+#include "core/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"

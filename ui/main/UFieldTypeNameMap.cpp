@@ -1,6 +1,6 @@
 #include "ui/main/UFieldTypeNameMap.h"
 
-#include "app/registry/UKindName.h"
+#include "core/UKindName.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
 #include "ui/main/ULogViewerForm.h"
 
-#include "app/log/UDebugHelper.h"
+#include "core/UDebugHelper.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -3,6 +3,7 @@
 #include "app/UDBFacade.h"
 #include "app/factory/UDBObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "ui/common/UDBToDBLogonForm.h"
@@ -12,7 +13,6 @@
 #include "ui/main/UDialogFactory.h"
 #include "ui/main/UWorkspace.h"
 #include "ui/wizards/UConvertWizard.h"
-#include "util/UError.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -6,11 +6,11 @@
 #include "app/UConvertApp.h"
 #include "app/factory/UConvertSessionObjectFactory.h"
 #include "app/globals/UGlobalStore.h"
+#include "core/UError.h"
 #include "options/UBatchFileCreator.h"
 #include "options/UConvertTypeOptions.h"
 #include "ui/common/UFileNameEdit.h"
 #include "ui/wizards/UConvertWizard.h"
-#include "util/UError.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "ui/main/UNewTableCreator.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/registry/UKindName.h"
+#include "core/UKindName.h"
 #include "db/UUniSqlExecutor.h"
 #include "sql/UTableCreator.h"
 #include "ui/main/UCreateTableCommand.h"

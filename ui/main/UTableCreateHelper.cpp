@@ -1,6 +1,6 @@
 #include "ui/main/UTableCreateHelper.h"
 
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "sql/UDBImportSettings.h"
 
 namespace tarnwick {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/UNameValueList.h"
 #include "ui/main/UFieldTypeNameMap.h"
-#include "util/UNameValueList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "ui/main/UViewDataForm.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "ui/common/UGuardedSlot.h"
 #include "ui/common/UQueryResultModel.h"
-#include "util/UError.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

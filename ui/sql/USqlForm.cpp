@@ -1,6 +1,7 @@
 #include "ui/sql/USqlForm.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
 #include "db/access/UAccessSqlLexicon.h"
@@ -10,7 +11,6 @@
 #include "ui/sql/USqlMruList.h"
 #include "ui/sql/USqliteRowEditor.h"
 #include "ui/sql/UTextViewerForm.h"
-#include "util/UError.h"
 
 #include "ui/sql/UQsci.h"
 

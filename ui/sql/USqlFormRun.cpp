@@ -3,7 +3,8 @@
 // that keep a run alive until it has ended.
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "db/UDBDictionary.h"
 #include "db/UUniConnection.h"
 #include "db/UUniQuery.h"
@@ -12,7 +13,6 @@
 #include "ui/sql/UPanDBGrid.h"
 #include "ui/sql/USqlForm.h"
 #include "ui/sql/USqliteRowEditor.h"
-#include "util/UError.h"
 
 #include "ui/sql/UQsci.h"
 

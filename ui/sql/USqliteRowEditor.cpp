@@ -1,10 +1,10 @@
 #include "ui/sql/USqliteRowEditor.h"
 
+#include "core/UError.h"
 #include "db/USqlText.h"
 #include "db/UUniConnection.h"
 #include "db/UUniProvider.h"
 #include "db/UUniQuery.h"
-#include "util/UError.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,11 @@
 #include "ui/tasks/UNewTaskWizard.h"
 
+#include "core/UClock.h"
+#include "core/UError.h"
 #include "platform/UTaskSchedule.h"
 #include "ui/common/UGuardedSlot.h"
 #include "ui/tasks/UPropsDlg.h"
 #include "ui/tasks/UTaskTriggerPanels.h"
-#include "util/UClock.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QFileDialog>

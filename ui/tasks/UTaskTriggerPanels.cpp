@@ -1,6 +1,6 @@
 #include "ui/tasks/UTaskTriggerPanels.h"
 
-#include "util/UClock.h"
+#include "core/UClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

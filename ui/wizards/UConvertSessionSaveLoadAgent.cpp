@@ -1,12 +1,12 @@
 #include "ui/wizards/UConvertSessionSaveLoadAgent.h"
 
 #include "app/UConvertApp.h"
-#include "app/log/ULog.h"
-#include "app/log/ULogger.h"
+#include "core/UError.h"
+#include "core/ULog.h"
+#include "core/ULogger.h"
 #include "engine/UConvertSession.h"
 #include "options/USessionManager.h"
 #include "ui/wizards/UConvertSessionFormMapper.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

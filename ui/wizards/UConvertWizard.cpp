@@ -1,7 +1,7 @@
 #include "ui/wizards/UConvertWizard.h"
 
 #include "app/globals/UGlobalStore.h"
-#include "app/log/ULog.h"
+#include "core/ULog.h"
 #include "engine/UConvertSession.h"
 #include "options/UConvertTypeOptions.h"
 #include "options/USessionModels.h"

@@ -1,8 +1,8 @@
 #include "ui/wizards/UDataConvertController.h"
 
-#include "app/log/ULog.h"
+#include "core/UError.h"
+#include "core/ULog.h"
 #include "options/UDataConvertModel.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

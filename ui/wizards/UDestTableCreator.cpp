@@ -1,7 +1,8 @@
 #include "ui/wizards/UDestTableCreator.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/registry/UKindName.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
 #include "db/UDBDictionary.h"
 #include "db/UFieldType.h"
 #include "db/UUniSqlExecutor.h"
@@ -12,7 +13,6 @@
 #include "sql/UTableInfoMapper.h"
 #include "ui/main/UCreateTableCommand.h"
 #include "ui/main/UTableCreateHelper.h"
-#include "util/UError.h"
 
 namespace tarnwick {
 

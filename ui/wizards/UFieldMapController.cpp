@@ -1,5 +1,6 @@
 #include "ui/wizards/UFieldMapController.h"
 
+#include "core/UError.h"
 #include "options/UDestSetOptions.h"
 #include "options/USourceOptions.h"
 #include "options/USourceSetOptions.h"
@@ -8,7 +9,6 @@
 #include "ui/wizards/UFieldMapUIPackage.h"
 #include "ui/wizards/UFieldMapView.h"
 #include "ui/wizards/UPageMessages.h"
-#include "util/UError.h"
 
 #include <QTableWidget>
 

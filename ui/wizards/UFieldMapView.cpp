@@ -1,10 +1,10 @@
 #include "ui/wizards/UFieldMapView.h"
 
+#include "core/UBoolText.h"
 #include "ui/common/UGuardedSlot.h"
 #include "ui/main/UCreateTableGrids.h"
 #include "ui/wizards/UFieldMapUIPackage.h"
 #include "ui/wizards/UPageMessages.h"
-#include "util/UBoolText.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

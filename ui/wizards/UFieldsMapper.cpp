@@ -1,10 +1,10 @@
 #include "ui/wizards/UFieldsMapper.h"
 
+#include "core/UError.h"
+#include "core/UNameValueList.h"
 #include "ui/wizards/UFieldMapController.h"
 #include "ui/wizards/UFieldMapUIPackage.h"
 #include "ui/wizards/USetPages.h"
-#include "util/UError.h"
-#include "util/UNameValueList.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,10 @@
 #include "ui/wizards/UItemMapColumnControllers.h"
 
 #include "app/factory/UDBObjectFactory.h"
-#include "app/registry/UKindName.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
+#include "core/UKindName.h"
+#include "core/UNameValueList.h"
 #include "db/UDBDictionary.h"
 #include "options/UDestSetOptions.h"
 #include "options/UItemMapOptions.h"
@@ -13,9 +16,6 @@
 #include "ui/wizards/UFieldsMapper.h"
 #include "ui/wizards/UPageMessages.h"
 #include "ui/wizards/UWizardObjectFactory.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
-#include "util/UNameValueList.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "ui/wizards/UNItemDestSetController.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "options/UDestSetOptions.h"
 #include "ui/common/UGuardedSlot.h"
@@ -9,7 +10,6 @@
 #include "ui/wizards/UTargetPagePackages.h"
 #include "ui/wizards/UWizardDlg.h"
 #include "ui/wizards/UWizardObjectFactory.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QGroupBox>

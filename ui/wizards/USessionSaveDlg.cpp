@@ -1,9 +1,9 @@
 #include "ui/wizards/USessionSaveDlg.h"
 
+#include "core/UError.h"
 #include "options/USessionManager.h"
 #include "ui/common/UFileNameEdit.h"
 #include "ui/common/UGuardedSlot.h"
-#include "util/UError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

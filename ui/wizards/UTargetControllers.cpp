@@ -1,6 +1,8 @@
 #include "ui/wizards/UTargetControllers.h"
 
 #include "app/factory/UDBObjectFactory.h"
+#include "core/UBoolText.h"
+#include "core/UError.h"
 #include "db/UDBDictionary.h"
 #include "db/UTableInfo.h"
 #include "engine/UFileWriter.h"
@@ -13,8 +15,6 @@
 #include "ui/wizards/UDestTableCreator.h"
 #include "ui/wizards/UTargetPagePackages.h"
 #include "ui/wizards/UWizardObjectFactory.h"
-#include "util/UBoolText.h"
-#include "util/UError.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "ui/wizards/UWizardObjectFactory.h"
 
+#include "core/UError.h"
 #include "options/UConvertTypeOptions.h"
 #include "ui/wizards/UControllerRoles.h"
 #include "ui/wizards/UUIPackage.h"
 #include "ui/wizards/UWizardDlg.h"
-#include "util/UError.h"
 
 #include <QHash>
 

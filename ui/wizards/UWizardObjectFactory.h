@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/factory/UConvertSessionObjectFactory.h"
-#include "util/UError.h"
+#include "core/UError.h"
 
 #include <QString>
 

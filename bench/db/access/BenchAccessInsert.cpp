@@ -9,10 +9,10 @@
 //   tarnwick_bench_access_insert [FILE [TABLE]]
 
 #include "bench/support/UBenchFixture.h"
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFileWriter.h"
-#include "util/UError.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

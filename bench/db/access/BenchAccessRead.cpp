@@ -4,8 +4,8 @@
 //   tarnwick_bench_access_read [FILE [TABLE]]
 
 #include "bench/support/UBenchFixture.h"
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
-#include "util/UError.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

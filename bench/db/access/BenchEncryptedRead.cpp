@@ -8,10 +8,10 @@
 //
 //   tarnwick_bench_encrypted_read
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UDecryptedAccessFile.h"
 #include "db/access/UJetHeader.h"
-#include "util/UError.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,8 +6,8 @@
 //          inserts COUNT batches of kBatchRows rows into TABLE (ID, Label,
 //          Body), their IDs from FIRST on, printing the batch's last ID.
 
+#include "core/UError.h"
 #include "db/access/UAccessFileWriter.h"
-#include "util/UError.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 // package mdb-reader, with and without a password, and compared with the
 // database properties of files Access made.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
@@ -11,7 +12,6 @@
 #include "db/access/UJetHeader.h"
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Behaviour of the engine beyond cell values: passwords, damaged files,
 // read-only enforcement, interleaved cursors, true row counts, catalog kinds.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UDecryptedAccessFile.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -4,6 +4,7 @@
 // a writer killed at any moment leaves a file holding a whole prefix of its
 // statements, and each batch of a large insert whole or not at all.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
@@ -12,7 +13,6 @@
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Reads every fixture database through the engine and compares every cell
 // with the expected contents kept beside the files.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessJson.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

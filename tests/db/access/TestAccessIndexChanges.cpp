@@ -4,6 +4,7 @@
 // read back equal by the three readers; definitions that outgrow their page;
 // refused changes leave the file as it was.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
@@ -12,7 +13,6 @@
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

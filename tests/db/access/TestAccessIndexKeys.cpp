@@ -7,6 +7,7 @@
 // trailing spaces and characters of no known code; names and texts of other
 // scripts written and read back.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
@@ -19,7 +20,6 @@
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // is listed with its kind and rebuilt SQL, and the ones that give rows give
 // the rows of the expected results kept beside the files.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessJson.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 // and the npm package mdb-reader; AutoNumbers, row counts, long values and
 // the entries of the indexes kept; refused rows leave the file as it was.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFilePages.h"
@@ -11,7 +12,6 @@
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/db/access/UAccessSelect.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // reader gives them ((page << 16) | slot of the place it read the row from),
 // also of rows an earlier update moved to another page.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFileWriter.h"
 #include "tests/db/access/UAccessReaders.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QStandardPaths>

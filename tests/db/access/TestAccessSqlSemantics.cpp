@@ -3,12 +3,12 @@
 // aggregates inside subqueries, Yes/No values in expressions, and Jet's
 // arithmetic on Currency, whole numbers and Singles.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSqlTranslator.h"
 #include "db/access/UAccessSqlTypes.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QJsonObject>
 

@@ -1,8 +1,8 @@
+#include "core/UClock.h"
+#include "core/UError.h"
 #include "db/access/UAccessFunctions.h"
 #include "db/access/UAccessSqlTranslator.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UClock.h"
-#include "util/UError.h"
 
 #include <sqlite3.h>
 

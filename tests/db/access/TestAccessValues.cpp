@@ -1,9 +1,9 @@
 // Value decoding and the JSON text forms, on hand-made bytes.
 
+#include "core/UError.h"
 #include "db/access/UAccessJson.h"
 #include "db/access/UAccessText.h"
 #include "db/access/UAccessValueDecoder.h"
-#include "util/UError.h"
 
 #include <gtest/gtest.h>
 

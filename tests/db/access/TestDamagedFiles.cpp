@@ -5,11 +5,11 @@
 // the file stays readable where it can be, and libmdb's own warnings never
 // reach the terminal.
 
+#include "core/UError.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UMdbHandle.h"
 #include "db/access/UMdbMessages.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

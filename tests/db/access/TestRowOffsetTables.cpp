@@ -4,11 +4,11 @@
 // the reader and by the writer, and none of the others; a live row whose
 // bytes are not on its page still fails its table.
 
+#include "core/UError.h"
 #include "db/access/UAccessCreator.h"
 #include "db/access/UAccessEngine.h"
 #include "db/access/UAccessFileWriter.h"
 #include "tests/support/UTestSupport.h"
-#include "util/UError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
