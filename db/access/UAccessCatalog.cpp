@@ -102,8 +102,9 @@ QByteArray TAccessStoredRows::EncodeRow(const std::map<QString, TAccessWriteValu
     for (const TDefinedColumn& column : m_table.columns) {
         columnCount = std::max(columnCount, column.number + 1);
         if (column.fixed) {
-            const TAccessColumnDef def{column.name, TAccessColumnType(column.type), column.length};
-            fixedBytes = std::max(fixedBytes, column.fixedOffset + FixedBytes(def));
+            fixedBytes = std::max(
+                fixedBytes,
+                column.fixedOffset + TAccessTableWriter::FixedSize(TAccessColumnType(column.type)));
         }
     }
     QByteArray fixed(fixedBytes, '\0');
@@ -163,26 +164,6 @@ QByteArray TAccessStoredRows::EncodeRow(const std::map<QString, TAccessWriteValu
     }
     row.append(nullMask);
     return row;
-}
-
-int TAccessStoredRows::FixedBytes(const TAccessColumnDef& column) {
-    switch (column.type) {
-    case TAccessColumnType::Boolean:
-        return 0;
-    case TAccessColumnType::Byte:
-        return 1;
-    case TAccessColumnType::Integer:
-        return 2;
-    case TAccessColumnType::Long:
-    case TAccessColumnType::Single:
-        return 4;
-    case TAccessColumnType::Guid:
-        return 16;
-    case TAccessColumnType::Decimal:
-        return 17;
-    default:
-        return 8;
-    }
 }
 
 std::uint32_t TAccessStoredRows::StoreRow(const QByteArray& row) {

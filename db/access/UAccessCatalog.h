@@ -43,9 +43,6 @@ public:
     /// A row of the values by column name; the other columns are NULL.
     QByteArray EncodeRow(const std::map<QString, TAccessWriteValue>& values) const;
 
-    /// The bytes a value of the column takes among a row's fixed columns.
-    static int FixedBytes(const TAccessColumnDef& column);
-
     /// Puts the row on a data page of the table with room, or on a new
     /// one; where it is.
     std::uint32_t StoreRow(const QByteArray& row);

@@ -27,35 +27,6 @@ constexpr qsizetype kKeyPieceBytes = 8;
 constexpr char kKeyPieceFollows = 0x09;
 constexpr qsizetype kGuidBytes = 16;
 
-int FixedSize(TAccessColumnType type) {
-    switch (type) {
-    case TAccessColumnType::Boolean:
-        return 0;
-    case TAccessColumnType::Byte:
-        return 1;
-    case TAccessColumnType::Integer:
-        return 2;
-    case TAccessColumnType::Long:
-    case TAccessColumnType::Single:
-        return 4;
-    case TAccessColumnType::Currency:
-    case TAccessColumnType::Double:
-    case TAccessColumnType::DateTime:
-    case TAccessColumnType::BigInt:
-        return 8;
-    case TAccessColumnType::Guid:
-        return 16;
-    case TAccessColumnType::Decimal:
-        return 17;
-    case TAccessColumnType::Binary:
-    case TAccessColumnType::Text:
-    case TAccessColumnType::Ole:
-    case TAccessColumnType::Memo:
-        return -1;
-    }
-    return -1;
-}
-
 QByteArray Utf16(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
@@ -325,6 +296,35 @@ bool TAccessTableWriter::IsKnownType(TAccessColumnType type) {
 
 bool TAccessTableWriter::IsLongValue(TAccessColumnType type) {
     return type == TAccessColumnType::Memo || type == TAccessColumnType::Ole;
+}
+
+int TAccessTableWriter::FixedSize(TAccessColumnType type) {
+    switch (type) {
+    case TAccessColumnType::Boolean:
+        return 0;
+    case TAccessColumnType::Byte:
+        return 1;
+    case TAccessColumnType::Integer:
+        return 2;
+    case TAccessColumnType::Long:
+    case TAccessColumnType::Single:
+        return 4;
+    case TAccessColumnType::Currency:
+    case TAccessColumnType::Double:
+    case TAccessColumnType::DateTime:
+    case TAccessColumnType::BigInt:
+        return 8;
+    case TAccessColumnType::Guid:
+        return 16;
+    case TAccessColumnType::Decimal:
+        return 17;
+    case TAccessColumnType::Binary:
+    case TAccessColumnType::Text:
+    case TAccessColumnType::Ole:
+    case TAccessColumnType::Memo:
+        return -1;
+    }
+    return -1;
 }
 
 QByteArray TAccessTableWriter::EncodeRow(const std::vector<TAccessWriteValue>& values) const {

@@ -143,6 +143,9 @@ public:
     static QByteArray NameBlock(const QString& name);
     /// Whether the writer knows the type (and can lay out its column).
     static bool IsKnownType(TAccessColumnType type);
+    /// The bytes a value of the type takes among a row's fixed columns; -1
+    /// for a type kept in the row's variable part.
+    static int FixedSize(TAccessColumnType type);
 
 private:
     struct TIndexEntry {
